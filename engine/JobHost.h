@@ -1,0 +1,22 @@
+// What a running job needs from the program around it: the message window, the progress
+// window, the clock and the end of the process. Vlip.exe, the command-line front end and the
+// tests each supply their own.
+#pragma once
+
+#include <cstdint>
+
+class JobHost {
+ public:
+  virtual ~JobHost() = default;
+
+  // Opens the message window, modal over the job's owner window, for the request now in
+  // `messageRequest` (a notice or the set's description) and returns when the user closes it.
+  virtual void ShowMessage() = 0;
+  // Starts the progress window on its own thread (the job does not wait for it). It reads
+  // `job.progressPercent`, line 1 and line 2, and clears `job.mediaWait` when the user confirms.
+  virtual void StartProgress() = 0;
+  // Waits while the job polls for a media change and during the linger after the job.
+  virtual void Sleep(uint32_t milliseconds) = 0;
+  // Ends the process. Never returns.
+  [[noreturn]] virtual void EndProcess(uint32_t exitCode) = 0;
+};

@@ -1,0 +1,90 @@
+// The process-wide job state: the job's options, paths, sizes, counters and the few words that
+// the job shares with the progress window. There is one instance, `job`, for the whole process.
+//
+// Texts are single-byte, NUL-terminated, in fixed buffers. The fields from `wizardAtStart` to
+// `programFolder` keep their order and widths: the settings file stores an image of them.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/Files.h"
+
+using platform::FileTime;
+
+constexpr uint32_t kMaxSegmentCount = 9999;
+constexpr uint32_t kMaxSegmentSize = 4000000000u;
+constexpr uint32_t kCopyBufferSize = 100050;  // the transfer buffer; blocks are 100,000 bytes
+constexpr uint32_t kBlockSize = 100000;
+
+struct JobState {
+  // Options and mode flags.
+  uint32_t sourceReady = 0;  // a file has been inspected; also the handlers' guard
+  uint32_t splitting = 1;    // 1 split sourcePath, 0 join the chosen set
+  uint32_t percentScale = 100;
+  uint32_t encrypt = 0;
+  uint32_t useDescription = 0;
+
+  // Settings image: order and widths are the settings file's.
+  uint32_t wizardAtStart = 0;
+  uint32_t rebuildMethod = 0;    // 0 headers, 1 raw pieces and "UnVlip.bat"
+  uint32_t destinationMode = 0;  // 0 folder, 2 named folder
+  char sourcePath[310] = {};
+  char programFolder[300] = {};  // ends in "\"
+
+  char outputFolder[300] = {};
+  char segmentBase[270] = {};  // join: chosen segment's path less its last 8 characters
+  char segmentPrefix[16] = {};
+  char sourceName[310] = {};
+  char encryptionString[300] = {};
+  char description[310] = {};
+  uintptr_t instanceHandle = 0;
+
+  // Sizes and counters.
+  uint32_t segmentCount = 0;
+  uint32_t segmentSize = 0;
+  uint32_t lastSegmentSize = 0;  // 0: the last segment is a full one
+  uint32_t sourceSize = 0;       // low 32 bits; for a set, the header's 16-bit size
+  uint32_t sourceSizeHigh = 0;
+  uint32_t removableMedia = 0;
+  uint8_t* copyBuffer = nullptr;
+  uint32_t segmentShare = 0;
+  uint32_t blockSize = 0;
+  uint32_t segmentIndex = 0;
+
+  // Source metadata, carried by the first segment's header.
+  FileTime creationTime = 0;
+  FileTime lastAccessTime = 0;
+  FileTime lastWriteTime = 0;
+  uint32_t sourceAttributes = 0;
+
+  // Job working fields.
+  uint32_t headerLength = 0;
+  char statusText[1024] = {};
+  char segmentStatusText[32] = {};      // "Vlipping File 9999" at the longest
+  std::atomic<uint32_t> progressPercent{0};  // shared with the progress window
+  std::atomic<uint32_t> mediaWait{0};        // shared with the progress window
+};
+
+// The one job state of the process.
+extern JobState job;
+
+// Puts `job` back to its start values. The program never needs this (one job per process);
+// tests and fuzzers run many jobs in one process.
+void ResetJobState();
+
+// Copies `text` into a fixed buffer of `capacity` bytes. Returns false, and leaves the buffer
+// holding the longest prefix that fits, when the text does not fit whole.
+bool CopyText(char* buffer, size_t capacity, const char* text);
+// Appends `text` to the NUL-terminated text in `buffer`; false (and cut) when it does not fit.
+bool AppendText(char* buffer, size_t capacity, const char* text);
+
+template <size_t N>
+bool CopyText(char (&buffer)[N], const char* text) {
+  return CopyText(buffer, N, text);
+}
+template <size_t N>
+bool AppendText(char (&buffer)[N], const char* text) {
+  return AppendText(buffer, N, text);
+}

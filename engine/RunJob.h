@@ -1,0 +1,25 @@
+// Running a split or a join as `job` describes it.
+#pragma once
+
+#include <string>
+
+#include "engine/JobHost.h"
+
+enum class JobOutcome {
+  Finished,  // every file is complete; the progress window shows "Finished"
+  Stopped,   // the job stopped on a failure; the user has been told (a notice through the host)
+};
+
+struct JobResult {
+  JobOutcome outcome = JobOutcome::Finished;
+  std::string message;  // for Stopped: one line saying what went wrong, for a console
+};
+
+// Runs the job in `job` (split when `job.splitting` is 1, else join) and returns when it has
+// finished or stopped. Allocates and frees the transfer buffer. A failure is reported through
+// `host.ShowMessage()` as a notice before this returns.
+JobResult PerformJob(JobHost& host);
+
+// The job as the program runs it: PerformJob, then, for a finished job, the 10-second linger,
+// then the end of the process with `job.instanceHandle` as exit code (0 for a stopped job).
+[[noreturn]] void RunJob(JobHost& host);

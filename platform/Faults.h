@@ -1,0 +1,36 @@
+// Fault injection for tests: a plan that the backends consult before each system call that
+// matters for the user's data. The plan is empty in the shipped programs, so the calls go
+// straight to the system. Tests set it, run a job and reset it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+struct FaultPlan {
+  // Bytes that writes may still store; a write past the budget stores what fits and fails as a
+  // full disk. -1: no limit.
+  int64_t writeBudget = -1;
+  // Bytes that reads may still deliver; afterwards reads deliver nothing, as from a file that
+  // shrank. -1: no limit.
+  int64_t readBudget = -1;
+  // The next `failCopies` calls of CopyFile fail (-1: every call).
+  int failCopies = 0;
+  // Opening an existing file whose path contains `failOpenMatch` fails `failOpens` times
+  // (-1: always). An empty match matches nothing.
+  std::string failOpenMatch;
+  int failOpens = 0;
+  // Creating a file whose path contains `failCreateMatch` fails (as access denied).
+  std::string failCreateMatch;
+  // Creating a folder fails.
+  bool failCreateFolder = false;
+  // Renaming a file into place fails.
+  bool failReplace = false;
+};
+
+// The process's plan. Not thread-safe: set it before the job starts.
+FaultPlan& Faults();
+void ResetFaults();
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+// Files, folders, time stamps and attributes.
+//
+// Paths are Windows paths with "\" as the separator everywhere above this layer. The POSIX
+// backend turns every "\" into "/" at the boundary, so "\tmp\x\a.vlp" names /tmp/x/a.vlp; a
+// POSIX file name that itself holds a backslash cannot be named.
+//
+// Error contract: every operation that can fail returns false (or an unopened File) and leaves
+// the reason in the OsError it is given, if any. OsError carries the system's code (errno or
+// GetLastError) and the system's message; `kind` sorts the codes into one vocabulary.
+//
+// Time stamps are Win32 FILETIME values (100 ns ticks since 1601-01-01 UTC). Attributes are
+// Win32 attribute bits. How the POSIX backend maps both is documented in posix/Files.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class ErrorKind { None, NotFound, AccessDenied, AlreadyExists, DiskFull, Other };
+
+struct OsError {
+  ErrorKind kind = ErrorKind::None;
+  int code = 0;          // errno or GetLastError()
+  std::string message;   // the system's text for `code`
+};
+
+using FileTime = uint64_t;  // FILETIME as one number: low word is the FILETIME's first u32
+
+struct FileTimes {
+  FileTime creation = 0;
+  FileTime lastAccess = 0;
+  FileTime lastWrite = 0;
+};
+
+// Win32 attribute bits that the layer understands.
+constexpr uint32_t kAttributeReadOnly = 0x1;
+constexpr uint32_t kAttributeHidden = 0x2;
+constexpr uint32_t kAttributeSystem = 0x4;
+constexpr uint32_t kAttributeDirectory = 0x10;
+constexpr uint32_t kAttributeArchive = 0x20;
+constexpr uint32_t kAttributeNormal = 0x80;
+constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
+
+enum class Access { Read, Write, ReadWrite };
+enum class Disposition {
+  CreateAlways,  // create, or empty an existing file
+  CreateNew,     // create; fail if it exists
+  OpenExisting,  // open; fail if missing
+};
+
+struct OpenOptions {
+  Access access = Access::Read;
+  Disposition disposition = Disposition::OpenExisting;
+  uint32_t attributes = kAttributeNormal;  // given to a file that is created
+  bool deleteOnClose = false;              // the file is removed when this handle closes
+};
+
+// An open file, opened without sharing. Move-only; closes on destruction.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens or creates `path`. On failure the result is not open and `error` says why.
+  static File Open(const std::string& path, const OpenOptions& options, OsError* error = nullptr);
+
+  bool IsOpen() const { return handle_ != kNoHandle; }
+
+  // Reads up to `size` bytes at the current position; `*got` is the number read (0 at the end).
+  bool Read(void* buffer, uint32_t size, uint32_t* got, OsError* error = nullptr);
+  // Reads exactly `size` bytes unless the file ends first; `*got` tells how many came.
+  bool ReadFully(void* buffer, uint32_t size, uint32_t* got, OsError* error = nullptr);
+  // Writes all `size` bytes or fails.
+  bool Write(const void* buffer, uint32_t size, OsError* error = nullptr);
+  bool Seek(uint64_t offset, OsError* error = nullptr);
+  bool Size(uint64_t* size, OsError* error = nullptr);
+  bool GetTimes(FileTimes* times, OsError* error = nullptr);
+  bool SetTimes(const FileTimes& times, OsError* error = nullptr);
+  // Closes the file; false when the system reports that buffered data could not be written.
+  bool Close(OsError* error = nullptr);
+
+ private:
+  static constexpr intptr_t kNoHandle = -1;
+  explicit File(intptr_t handle) : handle_(handle) {}
+  intptr_t handle_ = kNoHandle;
+  bool deleteOnClose_ = false;
+  std::string path_;  // kept only for delete-on-close where the system has no such flag
+};
+
+// Attributes of `path`, or kInvalidAttributes when it cannot be examined.
+uint32_t GetAttributes(const std::string& path, OsError* error = nullptr);
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// Creates one folder level; its parent must exist. An existing folder is a failure.
+bool CreateFolder(const std::string& path, OsError* error = nullptr);
+bool RemoveFolder(const std::string& path, OsError* error = nullptr);  // empty folders only
+bool DeleteFile(const std::string& path, OsError* error = nullptr);
+// Copies `from` onto `to`, replacing `to`. Uses a kernel-side copy where the system has one.
+bool CopyFile(const std::string& from, const std::string& to, OsError* error = nullptr);
+// Renames `from` to `to`, replacing an existing `to` in one step.
+bool ReplaceFile(const std::string& from, const std::string& to, OsError* error = nullptr);
+
+// The system's folder for temporary files, ending in "\".
+std::string TempFolder();
+// Creates a new empty file with a unique name in `folder`, named from the first three
+// characters of `prefix`, and returns its path; empty on failure.
+std::string CreateTempFile(const std::string& folder, const std::string& prefix,
+                           OsError* error = nullptr);
+
+// True when two paths name the same file as far as the system's name rules tell (Windows
+// compares without regard to case).
+bool SamePath(const std::string& a, const std::string& b);
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+// A window held in memory: the View that the tests and the command-line front end use.
+//
+// It keeps what a real dialog keeps for the logic: texts, check states, enabled and shown
+// states, list items and selections, tooltips. Only controls that were declared exist; the rest
+// are skipped when written and read as empty, as in a dialog whose template lacks them.
+// Writing a field's text runs the window's logic (OnCommand with the control's number) before
+// the write returns, every time, like the notification of a real edit control. The user's own
+// actions (typing, clicking, focus changes) are the Type/Click/Focus/Choose calls.
+//
+// The window services record what was asked of them; tests script their answers.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/View.h"
+
+class MemoryView : public View {
+ public:
+  struct Control {
+    std::string text;
+    bool checked = false;
+    bool enabled = true;
+    bool shown = true;
+    std::vector<std::string> items;
+    int selection = -1;
+    std::string tooltip;
+    int icon = 0;
+  };
+
+  // `logic` receives the notifications; it may be null (nothing runs).
+  explicit MemoryView(WindowLogic* logic = nullptr) : logic_(logic) {}
+
+  void SetLogic(WindowLogic* logic) { logic_ = logic; }
+  // Declares controls; a declared control starts empty, enabled and shown.
+  MemoryView& Add(int control, const std::string& text = "");
+  MemoryView& AddAll(std::initializer_list<int> controls);
+  bool Has(int control) const { return controls_.count(control) != 0; }
+  Control* Find(int control);
+  const Control* Find(int control) const;
+
+  // FieldView and View.
+  std::string FieldText(int control) const override;
+  void SetFieldText(int control, const std::string& text) override;
+  bool IsChecked(int control) const override;
+  void SetChecked(int control, bool checked) override;
+  void Enable(int control, bool enabled) override;
+  void Show(int control, bool shown) override;
+  void InsertItem(int control, int position, const std::string& text) override;
+  void SetSelection(int control, int index) override;
+  int Selection(int control) const override;
+  void SetTooltip(int control, const std::string& text) override;
+  void SetButtonIcon(int control, int icon) override;
+  void ShowMessage() override;
+  bool ChooseFile(char* path, size_t capacity) override;
+  bool ChooseFolder(std::string* folder) override;
+  void OpenDocument(const std::string& path) override;
+  void HideWindow() override { hidden = true; }
+  void EndWindow(int result) override { ended = true, endResult = result; }
+  void StartTimer(unsigned milliseconds) override { timerMilliseconds = milliseconds; }
+  void StopTimer() override { timerMilliseconds = 0; }
+
+  bool IsEnabled(int control) const;
+  bool IsShown(int control) const;
+  std::string Tooltip(int control) const;
+
+  // The user's actions. Each notifies the logic, as the real control would.
+  void Type(int control, const std::string& text);  // replaces the text, one notification
+  void Click(int control);                          // toggles a check box, then notifies
+  void Choose(int control, int index);              // selects a list item or option button
+  void Focus(int control);                          // a focus change: one notification
+  void Init();
+  void Tick();
+  void Drop(const std::string& name);
+
+  // Scripted answers and records of the services.
+  std::function<void()> onShowMessage;  // runs inside ShowMessage (e.g. to answer the window)
+  std::vector<std::string> messagesShown;  // line 2 of each message shown (or line 1)
+  std::vector<std::string> fileChoices;    // answers of ChooseFile in turn; "" cancels
+  std::vector<std::string> folderChoices;  // answers of ChooseFolder in turn; "" cancels
+  std::vector<std::string> documentsOpened;
+  bool hidden = false;
+  bool ended = false;
+  int endResult = 0;
+  unsigned timerMilliseconds = 0;
+
+ private:
+  void Notify(int control);
+  WindowLogic* logic_;
+  std::map<int, Control> controls_;
+};

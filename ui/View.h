@@ -1,0 +1,64 @@
+// A window as the window logic sees it: controls addressed by number, and the few services that
+// a window offers (choosers, message windows, timers). Vlip.exe implements it over a real dialog
+// (platform/win32/Win32View); the tests and the command-line front end use MemoryView.
+//
+// Rules every implementation keeps:
+// - writing a field's text notifies the window's logic (WindowLogic::OnCommand) before the
+//   write returns, as a typed change would;
+// - a control that the window lacks is skipped when written and reads as empty (or unchecked,
+//   or no selection).
+#pragma once
+
+#include <string>
+
+#include "engine/FieldView.h"
+
+class View : public FieldView {
+ public:
+  // Check boxes and option buttons.
+  virtual bool IsChecked(int control) const = 0;
+  virtual void SetChecked(int control, bool checked) = 0;
+
+  virtual void Enable(int control, bool enabled) = 0;
+  virtual void Show(int control, bool shown) = 0;
+
+  // Drop-down lists. Selection is -1 when nothing is selected or the list is missing.
+  virtual void InsertItem(int control, int position, const std::string& text) = 0;
+  virtual void SetSelection(int control, int index) = 0;
+  virtual int Selection(int control) const = 0;
+
+  // Gives the control a tooltip; a later call for the same control replaces the text.
+  virtual void SetTooltip(int control, const std::string& text) = 0;
+  // Shows icon resource `icon` on a button in place of its text.
+  virtual void SetButtonIcon(int control, int icon) = 0;
+
+  // Opens the message window for the current `messageRequest`, owned by this window; returns
+  // when it closes.
+  virtual void ShowMessage() = 0;
+  // The system's open-file chooser, title "Vlip 1.3", filters "All Files" and "Vlip Files".
+  // `path` (capacity bytes) holds the proposed name and receives the chosen path. False when
+  // the user cancels.
+  virtual bool ChooseFile(char* path, size_t capacity) = 0;
+  // The system's folder chooser, title "Directory to customise:". False when cancelled.
+  virtual bool ChooseFolder(std::string* folder) = 0;
+  // Opens a document with the shell's default action; failures are ignored.
+  virtual void OpenDocument(const std::string& path) = 0;
+
+  // The window itself.
+  virtual void HideWindow() = 0;
+  virtual void EndWindow(int result) = 0;  // ends a modal window
+  virtual void StartTimer(unsigned milliseconds) = 0;
+  virtual void StopTimer() = 0;
+};
+
+// What a window does: the handlers that the dialog host (or a test) calls. Every notification
+// of a control, whatever its kind, arrives as OnCommand with the control's number.
+class WindowLogic {
+ public:
+  virtual ~WindowLogic() = default;
+  virtual void OnInit(View& view) { (void)view; }
+  virtual void OnCommand(View& view, int control) { (void)view, (void)control; }
+  virtual void OnTimer(View& view) { (void)view; }
+  // The first name dropped on the window (already cut as the window's rules say).
+  virtual void OnDrop(View& view, const std::string& name) { (void)view, (void)name; }
+};
