@@ -1,0 +1,27 @@
+// The segment cipher: payloads exclusive-or a 32-byte key made from the encryption string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Files.h"
+
+constexpr uint32_t kKeyLength = 32;
+
+// The setting used when encryption is on and the user's string is empty. It starts empty; the
+// program sets it from its settings at start.
+void SetDefaultEncryptionString(const std::string& value);
+const std::string& DefaultEncryptionString();
+
+// Expands `job.encryptionString` in place into the key (an empty string takes the default
+// setting first). False when there is no string at all to make a key from.
+bool ExpandEncryptionKey();
+
+// Enciphers (or deciphers) bytes of one payload in memory: `offset` is the position of
+// `bytes[0]` within its segment's payload and `payloadSize` the whole payload's size, whose last
+// byte stays plain.
+void CipherBlock(uint8_t* bytes, uint32_t length, uint32_t offset, uint32_t payloadSize);
+
+// Enciphers the payload of one open segment file in place (from `job.headerLength`,
+// `job.segmentSize` bytes), then positions it at its start.
+bool CipherSegment(platform::File& file, platform::OsError* error = nullptr);

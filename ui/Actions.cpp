@@ -1,0 +1,3 @@
+#include "ui/Actions.h"
+
+UiActions uiActions;
