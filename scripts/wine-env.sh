@@ -1,0 +1,38 @@
+# Sourced by the scripts that run Windows programs under Wine. Sets up a Wine prefix of the
+# project's own (booted once, then reused) and a display: when DISPLAY is not set, an Xvfb
+# server of our own is started and stopped again when the sourcing shell exits.
+#
+# Settings (environment): VLIP_WINEPREFIX (default: build/wineprefix in the repo),
+# VLIP_DISPLAY_NUMBER (default: a free number from 90 on).
+
+VLIP_ROOT=${VLIP_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+export WINEPREFIX=${VLIP_WINEPREFIX:-$VLIP_ROOT/build/wineprefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml="}
+export WINEARCH=win64
+
+vlip_start_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  local n=${VLIP_DISPLAY_NUMBER:-90}
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  VLIP_XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  trap 'vlip_stop_wine' EXIT
+}
+
+vlip_stop_wine() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "${VLIP_XVFB_PID:-}" ]; then kill "$VLIP_XVFB_PID" 2>/dev/null || true; fi
+}
+
+vlip_prepare_prefix() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i >/dev/null 2>&1 || return 1
+    wineserver -w
+  fi
+}
+
+vlip_start_display && vlip_prepare_prefix
