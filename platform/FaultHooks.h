@@ -1,0 +1,32 @@
+// The hooks through which every backend consults the fault plan (platform/Faults.h). Each hook
+// answers for one system call about to be made and uses up the plan's budgets and counts. With
+// the empty plan of the shipped programs every hook lets the call through.
+//
+// What a backend reports for an injected fault, in its own codes: a write over budget stores
+// what fits and fails as a full disk (ErrorKind::DiskFull); the failing copy, open, create,
+// folder creation and replace fail as access denied (ErrorKind::AccessDenied). A read over
+// budget is not an error: it delivers fewer bytes, as from a file that shrank.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// A write of `size` bytes: true when it must fail as a full disk after storing `*allowed` bytes;
+// false (and `*allowed` = `size`) when it goes through whole.
+bool FaultWrite(uint32_t size, uint32_t* allowed);
+// A read of up to `size` bytes: how many the read may deliver.
+uint32_t FaultRead(uint32_t size);
+// True when this call of CopyFile must fail.
+bool FaultCopy();
+// True when opening the existing file `path` must fail.
+bool FaultOpen(const std::string& path);
+// True when creating the file `path` must fail.
+bool FaultCreate(const std::string& path);
+// True when creating a folder must fail.
+bool FaultCreateFolder();
+// True when renaming a file into place must fail.
+bool FaultReplace();
+
+}  // namespace platform

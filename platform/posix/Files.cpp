@@ -1,0 +1,500 @@
+// POSIX backend of platform/Files.h.
+//
+// Paths: every "\" of a program path becomes "/" on the way in, and every "/" of a path that
+// the system gives back becomes "\" on the way out.
+//
+// Time stamps. A FILETIME counts 100 ns ticks since 1601-01-01 UTC, a timespec seconds and
+// nanoseconds since 1970-01-01 UTC:
+//   ticks = (sec + 11644473600) * 10^7 + nsec / 100
+//   sec = ticks / 10^7 - 11644473600, nsec = (ticks % 10^7) * 100
+// Last access maps to atime and last write to mtime, both ways (futimens). The creation time is
+// read from the birth time (statx) where the file system records one, else it is the mtime; it
+// cannot be set on POSIX, so SetTimes leaves it alone. A time of 0 means "not known" and leaves
+// that stamp unchanged, as a null FILETIME pointer does on Windows.
+//
+// Attributes. Read: DIRECTORY for a folder; READONLY when no write permission bit is set;
+// HIDDEN when the name starts with "."; ARCHIVE for a regular file; NORMAL when none of these
+// applies. On create: READONLY gives mode 0444, anything else 0666, the umask applying in both
+// cases; the other bits have no POSIX counterpart and are dropped.
+//
+// Sharing: Windows opens these files without sharing. POSIX has no mandatory locks, so every
+// open takes flock(LOCK_EX | LOCK_NB) as the advisory stand-in; a file that another open holds
+// fails to open as a sharing violation would (access denied). The lock is taken before an
+// existing file is emptied, so a file held elsewhere is never truncated.
+//
+// Delete-on-close: the name is unlinked right after the open. The data lives on while the
+// handle is open and is gone when it closes or when the process dies, and nobody else can open
+// the file by name meanwhile.
+#include "platform/Files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/FaultHooks.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t kTicksPerSecond = 10000000;
+constexpr int64_t kEpochDifference = 11644473600;  // seconds from 1601-01-01 to 1970-01-01
+
+std::string ToPosix(const std::string& path) {
+  std::string result = path;
+  std::replace(result.begin(), result.end(), '\\', '/');
+  return result;
+}
+
+std::string ToProgram(const std::string& path) {
+  std::string result = path;
+  std::replace(result.begin(), result.end(), '/', '\\');
+  return result;
+}
+
+ErrorKind KindOf(int code) {
+  switch (code) {
+    case 0:
+      return ErrorKind::None;
+    case ENOENT:
+    case ENOTDIR:
+      return ErrorKind::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EWOULDBLOCK:
+      return ErrorKind::AccessDenied;
+    case EEXIST:
+      return ErrorKind::AlreadyExists;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return ErrorKind::DiskFull;
+    default:
+      return ErrorKind::Other;
+  }
+}
+
+// Fills `error` from `code` and returns false, so that callers can `return Fail(...)`.
+bool Fail(OsError* error, int code) {
+  if (error) {
+    error->kind = KindOf(code);
+    error->code = code;
+    // A lock held elsewhere is Windows' sharing violation; say so rather than "try again".
+    error->message = code == EWOULDBLOCK ? "The file is in use by another process" : strerror(code);
+  }
+  return false;
+}
+
+bool FailErrno(OsError* error) {
+  return Fail(error, errno);
+}
+
+FileTime ToFileTime(const struct timespec& time) {
+  int64_t seconds = static_cast<int64_t>(time.tv_sec) + kEpochDifference;
+  if (seconds < 0) return 0;
+  return static_cast<uint64_t>(seconds) * kTicksPerSecond +
+         static_cast<uint64_t>(time.tv_nsec) / 100;
+}
+
+struct timespec ToTimespec(FileTime ticks) {
+  struct timespec time = {};
+  if (ticks == 0) {
+    time.tv_nsec = UTIME_OMIT;
+    return time;
+  }
+  time.tv_sec =
+      static_cast<time_t>(static_cast<int64_t>(ticks / kTicksPerSecond) - kEpochDifference);
+  time.tv_nsec = static_cast<long>((ticks % kTicksPerSecond) * 100);
+  return time;
+}
+
+int OpenFlags(const OpenOptions& options) {
+  int flags = O_CLOEXEC;
+  switch (options.access) {
+    case Access::Read:
+      flags |= O_RDONLY;
+      break;
+    case Access::Write:
+      flags |= O_WRONLY;
+      break;
+    case Access::ReadWrite:
+      flags |= O_RDWR;
+      break;
+  }
+  switch (options.disposition) {
+    case Disposition::CreateAlways:
+      flags |= O_CREAT;  // emptied after the lock is held
+      break;
+    case Disposition::CreateNew:
+      flags |= O_CREAT | O_EXCL;
+      break;
+    case Disposition::OpenExisting:
+      break;
+  }
+  return flags;
+}
+
+mode_t CreateMode(uint32_t attributes) {
+  return (attributes & kAttributeReadOnly) ? 0444 : 0666;
+}
+
+// Takes the no-sharing lock on `fd`; false when another open holds the file.
+bool LockExclusive(int fd, OsError* error) {
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  return FailErrno(error);
+}
+
+bool CloseFd(int fd, OsError* error) {
+  // Linux releases the descriptor even when close reports an error; never retry it.
+  if (close(fd) == 0) return true;
+  return FailErrno(error);
+}
+
+}  // namespace
+
+File::~File() {
+  if (IsOpen()) close(static_cast<int>(handle_));
+}
+
+File::File(File&& other) noexcept
+    : handle_(other.handle_), deleteOnClose_(other.deleteOnClose_), path_(std::move(other.path_)) {
+  other.handle_ = kNoHandle;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (IsOpen()) close(static_cast<int>(handle_));
+    handle_ = other.handle_;
+    deleteOnClose_ = other.deleteOnClose_;
+    path_ = std::move(other.path_);
+    other.handle_ = kNoHandle;
+  }
+  return *this;
+}
+
+File File::Open(const std::string& path, const OpenOptions& options, OsError* error) {
+  bool creating = options.disposition != Disposition::OpenExisting;
+  if (creating ? FaultCreate(path) : FaultOpen(path)) {
+    Fail(error, EACCES);
+    return File();
+  }
+  std::string posixPath = ToPosix(path);
+  int fd = open(posixPath.c_str(), OpenFlags(options), CreateMode(options.attributes));
+  if (fd < 0) {
+    FailErrno(error);
+    return File();
+  }
+  if (!LockExclusive(fd, error)) {
+    close(fd);
+    return File();
+  }
+  if (options.disposition == Disposition::CreateAlways && ftruncate(fd, 0) != 0) {
+    FailErrno(error);
+    close(fd);
+    return File();
+  }
+  if (options.deleteOnClose && unlink(posixPath.c_str()) != 0) {
+    FailErrno(error);
+    close(fd);
+    return File();
+  }
+  File file(fd);
+  file.deleteOnClose_ = options.deleteOnClose;
+  return file;
+}
+
+bool File::Read(void* buffer, uint32_t size, uint32_t* got, OsError* error) {
+  *got = 0;
+  if (!IsOpen()) return Fail(error, EBADF);
+  size_t wanted = FaultRead(size);
+  if (wanted == 0) return true;
+  for (;;) {
+    ssize_t n = read(static_cast<int>(handle_), buffer, wanted);
+    if (n >= 0) {
+      *got = static_cast<uint32_t>(n);
+      return true;
+    }
+    if (errno != EINTR) return FailErrno(error);
+  }
+}
+
+bool File::ReadFully(void* buffer, uint32_t size, uint32_t* got, OsError* error) {
+  *got = 0;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  while (*got < size) {
+    uint32_t part = 0;
+    if (!Read(bytes + *got, size - *got, &part, error)) return false;
+    if (part == 0) break;  // end of file
+    *got += part;
+  }
+  return true;
+}
+
+bool File::Write(const void* buffer, uint32_t size, OsError* error) {
+  if (!IsOpen()) return Fail(error, EBADF);
+  uint32_t allowed = size;
+  bool full = FaultWrite(size, &allowed);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < allowed) {
+    ssize_t n = write(static_cast<int>(handle_), bytes + done, allowed - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FailErrno(error);
+    }
+    if (n == 0) return Fail(error, ENOSPC);
+    done += static_cast<uint32_t>(n);
+  }
+  if (full) return Fail(error, ENOSPC);
+  return true;
+}
+
+bool File::Seek(uint64_t offset, OsError* error) {
+  if (!IsOpen()) return Fail(error, EBADF);
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(error, EINVAL);
+  if (lseek(static_cast<int>(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) {
+    return FailErrno(error);
+  }
+  return true;
+}
+
+bool File::Size(uint64_t* size, OsError* error) {
+  *size = 0;
+  struct stat info;
+  if (!IsOpen()) return Fail(error, EBADF);
+  if (fstat(static_cast<int>(handle_), &info) != 0) return FailErrno(error);
+  *size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+bool File::GetTimes(FileTimes* times, OsError* error) {
+  *times = FileTimes();
+  if (!IsOpen()) return Fail(error, EBADF);
+  int fd = static_cast<int>(handle_);
+#ifdef STATX_BTIME
+  struct statx extended;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_ATIME | STATX_MTIME | STATX_BTIME, &extended) == 0) {
+    auto convert = [](const struct statx_timestamp& stamp) {
+      struct timespec time = {};
+      time.tv_sec = static_cast<time_t>(stamp.tv_sec);
+      time.tv_nsec = static_cast<long>(stamp.tv_nsec);
+      return ToFileTime(time);
+    };
+    times->lastAccess = convert(extended.stx_atime);
+    times->lastWrite = convert(extended.stx_mtime);
+    times->creation =
+        (extended.stx_mask & STATX_BTIME) ? convert(extended.stx_btime) : times->lastWrite;
+    return true;
+  }
+  if (errno != ENOSYS) return FailErrno(error);
+#endif
+  struct stat info;
+  if (fstat(fd, &info) != 0) return FailErrno(error);
+  times->lastAccess = ToFileTime(info.st_atim);
+  times->lastWrite = ToFileTime(info.st_mtim);
+  times->creation = times->lastWrite;
+  return true;
+}
+
+bool File::SetTimes(const FileTimes& times, OsError* error) {
+  if (!IsOpen()) return Fail(error, EBADF);
+  // times.creation has no POSIX counterpart that can be set.
+  struct timespec stamps[2] = {ToTimespec(times.lastAccess), ToTimespec(times.lastWrite)};
+  if (futimens(static_cast<int>(handle_), stamps) != 0) return FailErrno(error);
+  return true;
+}
+
+bool File::Close(OsError* error) {
+  if (!IsOpen()) return true;
+  int fd = static_cast<int>(handle_);
+  handle_ = kNoHandle;
+  return CloseFd(fd, error);
+}
+
+uint32_t GetAttributes(const std::string& path, OsError* error) {
+  std::string posixPath = ToPosix(path);
+  struct stat info;
+  if (stat(posixPath.c_str(), &info) != 0) {
+    FailErrno(error);
+    return kInvalidAttributes;
+  }
+  uint32_t attributes = 0;
+  if (S_ISDIR(info.st_mode)) attributes |= kAttributeDirectory;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kAttributeReadOnly;
+  size_t slash = posixPath.find_last_of('/');
+  std::string name = slash == std::string::npos ? posixPath : posixPath.substr(slash + 1);
+  if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= kAttributeHidden;
+  if (S_ISREG(info.st_mode)) attributes |= kAttributeArchive;
+  if (attributes == 0) attributes = kAttributeNormal;
+  return attributes;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(ToPosix(path).c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return stat(ToPosix(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool CreateFolder(const std::string& path, OsError* error) {
+  if (FaultCreateFolder()) return Fail(error, EACCES);
+  if (mkdir(ToPosix(path).c_str(), 0777) != 0) return FailErrno(error);
+  return true;
+}
+
+bool RemoveFolder(const std::string& path, OsError* error) {
+  if (rmdir(ToPosix(path).c_str()) != 0) return FailErrno(error);
+  return true;
+}
+
+bool DeleteFile(const std::string& path, OsError* error) {
+  if (unlink(ToPosix(path).c_str()) != 0) return FailErrno(error);
+  return true;
+}
+
+namespace {
+
+// Copies the rest of `from` onto `to`: copy_file_range keeps the data in the kernel; where the
+// file systems cannot do that (older kernels, some file systems), plain reads and writes.
+bool CopyData(int from, int to, OsError* error) {
+  bool kernelCopy = true;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n;
+    if (kernelCopy) {
+      n = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+      if (n < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
+        kernelCopy = false;
+        continue;
+      }
+    } else {
+      n = read(from, buffer, sizeof buffer);
+      if (n > 0) {
+        ssize_t done = 0;
+        while (done < n) {
+          ssize_t written = write(to, buffer + done, static_cast<size_t>(n - done));
+          if (written < 0 && errno == EINTR) continue;
+          if (written <= 0) return Fail(error, written < 0 ? errno : ENOSPC);
+          done += written;
+        }
+      }
+    }
+    if (n == 0) return true;
+    if (n < 0 && errno != EINTR) return FailErrno(error);
+  }
+}
+
+}  // namespace
+
+// The copy carries the data only: `to` keeps its own permission bits when it exists, and a new
+// `to` gets the default ones. (A read-only source must not give a read-only copy: the join
+// deciphers its copy in place.)
+bool CopyFile(const std::string& from, const std::string& to, OsError* error) {
+  if (FaultCopy()) return Fail(error, EACCES);
+  int source = open(ToPosix(from).c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return FailErrno(error);
+  struct stat info;
+  int code = fstat(source, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EISDIR;
+  if (code != 0) {
+    close(source);
+    return Fail(error, code);
+  }
+  if (flock(source, LOCK_SH | LOCK_NB) != 0) {
+    FailErrno(error);
+    close(source);
+    return false;
+  }
+  int target = open(ToPosix(to).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (target < 0) {
+    FailErrno(error);
+    close(source);
+    return false;
+  }
+  // Emptying the target must never empty the source: a copy onto itself is refused.
+  struct stat targetInfo;
+  bool ok = fstat(target, &targetInfo) == 0 ? true : FailErrno(error);
+  if (ok && targetInfo.st_dev == info.st_dev && targetInfo.st_ino == info.st_ino) {
+    ok = Fail(error, EINVAL);
+  }
+  if (ok) ok = LockExclusive(target, error);
+  if (ok && ftruncate(target, 0) != 0) ok = FailErrno(error);
+  if (ok) ok = CopyData(source, target, error);
+  close(source);
+  if (!CloseFd(target, ok ? error : nullptr)) ok = false;
+  return ok;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, OsError* error) {
+  if (FaultReplace()) return Fail(error, EACCES);
+  if (rename(ToPosix(from).c_str(), ToPosix(to).c_str()) != 0) return FailErrno(error);
+  return true;
+}
+
+std::string TempFolder() {
+  const char* folder = getenv("TMPDIR");
+  std::string path = folder && *folder ? folder : "/tmp";
+  if (path.back() != '/') path += '/';
+  return ToProgram(path);
+}
+
+std::string CreateTempFile(const std::string& folder, const std::string& prefix, OsError* error) {
+  std::string pattern = folder;
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
+  pattern += prefix.substr(0, 3) + "XXXXXX.tmp";
+  if (FaultCreate(pattern)) {
+    Fail(error, EACCES);
+    return std::string();
+  }
+  std::string posixPattern = ToPosix(pattern);
+  int fd = mkstemps(&posixPattern[0], 4);
+  if (fd < 0) {
+    FailErrno(error);
+    return std::string();
+  }
+  if (!CloseFd(fd, error)) {
+    unlink(posixPattern.c_str());
+    return std::string();
+  }
+  return ToProgram(posixPattern);
+}
+
+namespace {
+
+// The text form used when the file itself cannot be examined: the real path of the folder
+// followed by the name, or the lexical path when the folder is missing too.
+std::string CanonicalText(const std::string& posixPath) {
+  size_t slash = posixPath.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : posixPath.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? posixPath : posixPath.substr(slash + 1);
+  char* real = realpath(folder.c_str(), nullptr);
+  if (!real) return posixPath;
+  std::string result = real;
+  free(real);
+  if (result.back() != '/') result += '/';
+  return result + name;
+}
+
+}  // namespace
+
+bool SamePath(const std::string& a, const std::string& b) {
+  std::string first = ToPosix(a);
+  std::string second = ToPosix(b);
+  struct stat infoA, infoB;
+  if (stat(first.c_str(), &infoA) == 0 && stat(second.c_str(), &infoB) == 0) {
+    return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+  }
+  return CanonicalText(first) == CanonicalText(second);
+}
+
+}  // namespace platform
