@@ -30,6 +30,7 @@ void ApplySizeEntry(FieldView& view);
 void ApplyCountEntry(FieldView& view);
 void ApplyPreset(FieldView& view, uint32_t presetIndex);
 
-// Why the layout in `job` cannot be split, or nullptr when it can: no segments, more than
-// 9999, an empty payload, or one that does not add up to the source size.
+// Why the split layout in `job` cannot be written, or nullptr when it can: a source of 4 GiB
+// or more, no segments, more than 9999, an empty payload, or one that does not add up to the
+// source size. The split and the windows ask before a split starts.
 const char* LayoutProblem();

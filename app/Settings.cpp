@@ -1,0 +1,109 @@
+#include "app/Settings.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/JobState.h"
+#include "platform/Files.h"
+
+namespace {
+
+// Offsets within the block behind the mark.
+constexpr size_t kWizardAtStartAt = 0;
+constexpr size_t kRebuildMethodAt = 4;
+constexpr size_t kDestinationModeAt = 8;
+constexpr size_t kSourcePathAt = 12;
+constexpr size_t kSourcePathLength = sizeof job.sourcePath;  // 310
+constexpr size_t kProgramFolderAt = kSourcePathAt + kSourcePathLength;
+constexpr size_t kProgramFolderLength = kSettingsBlockLength - kProgramFolderAt;  // 178
+static_assert(kProgramFolderAt == kSettingsAppliedLength, "the applied part ends at sourcePath");
+static_assert(kProgramFolderLength == 178, "the block keeps 178 bytes of the program folder");
+
+void PutNumber(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t GetNumber(const uint8_t* at) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= uint32_t{at[i]} << (8 * i);
+  return value;
+}
+
+// At most `maxLength` bytes of a text into a field of `width` bytes, zeros after them.
+void PutText(uint8_t* at, size_t width, const char* text, size_t maxLength) {
+  std::memset(at, 0, width);
+  std::memcpy(at, text, strnlen(text, maxLength));
+}
+
+void PutOptionWords(uint8_t* block) {
+  PutNumber(block + kWizardAtStartAt, job.wizardAtStart);
+  PutNumber(block + kRebuildMethodAt, job.rebuildMethod);
+  PutNumber(block + kDestinationModeAt, job.destinationMode);
+}
+
+void DecodeAppliedPart(const uint8_t* block) {
+  job.wizardAtStart = GetNumber(block + kWizardAtStartAt);
+  job.rebuildMethod = GetNumber(block + kRebuildMethodAt);
+  job.destinationMode = GetNumber(block + kDestinationModeAt);
+  std::memcpy(job.sourcePath, block + kSourcePathAt, kSourcePathLength);
+  if (std::memchr(job.sourcePath, '\0', kSourcePathLength) == nullptr) {
+    job.sourcePath[kSourcePathLength - 1] = '\0';
+  }
+}
+
+// programFolder + "dVlip.dat"; false when it does not fit the path buffer.
+bool SettingsPath(char (&path)[kSettingsPathCapacity]) {
+  if (std::memchr(job.programFolder, '\0', sizeof job.programFolder) == nullptr) return false;
+  return CopyText(path, job.programFolder) && AppendText(path, kSettingsFileName);
+}
+
+}  // namespace
+
+void LoadSettings() {
+  char path[kSettingsPathCapacity];
+  platform::File file;
+  if (SettingsPath(path)) {
+    file =
+        platform::File::Open(path, {platform::Access::Read, platform::Disposition::OpenExisting});
+  }
+  if (!file.IsOpen()) {
+    job.wizardAtStart = 1;
+    job.rebuildMethod = 0;
+    job.destinationMode = 2;
+    return;
+  }
+
+  // Only the bytes the file holds replace their counterparts: the read bytes are laid over an
+  // image of the current values, which is then decoded.
+  uint8_t block[kSettingsBlockLength] = {};
+  uint32_t got = 0;
+  if (file.Seek(kSettingsMarkLength)) file.ReadFully(block, sizeof block, &got);
+  file.Close();
+
+  uint8_t applied[kSettingsAppliedLength];
+  PutOptionWords(applied);
+  std::memcpy(applied + kSourcePathAt, job.sourcePath, kSourcePathLength);
+  std::memcpy(applied, block, std::min<size_t>(got, kSettingsAppliedLength));
+  DecodeAppliedPart(applied);
+}
+
+bool SaveSettings() {
+  char path[kSettingsPathCapacity];
+  if (!SettingsPath(path)) return false;
+
+  uint8_t bytes[kSettingsFileLength];
+  std::memcpy(bytes, kSettingsMark, kSettingsMarkLength);
+  uint8_t* block = bytes + kSettingsMarkLength;
+  PutOptionWords(block);
+  // sourcePath keeps its terminator inside the field; the program folder is a cut copy.
+  PutText(block + kSourcePathAt, kSourcePathLength, job.sourcePath, kSourcePathLength - 1);
+  PutText(block + kProgramFolderAt, kProgramFolderLength, job.programFolder, kProgramFolderLength);
+
+  platform::File file =
+      platform::File::Open(path, {platform::Access::Write, platform::Disposition::CreateAlways});
+  if (!file.IsOpen()) return false;
+  bool written = file.Write(bytes, sizeof bytes);
+  if (!file.Close()) written = false;
+  if (!written) platform::DeleteFile(path);
+  return written;
+}

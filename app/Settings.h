@@ -1,0 +1,34 @@
+// The settings file "dVlip.dat" in the program folder: the wizard setting, the rebuild method,
+// the destination mode and the last source path of `job`.
+//
+// Layout (508 bytes, numbers u32 little-endian, texts NUL-terminated inside their fields):
+//   0   8    "VLIP1302", not checked on loading
+//   8   4    wizardAtStart
+//   12  4    rebuildMethod
+//   16  4    destinationMode
+//   20  310  sourcePath
+//   330 178  the first 178 bytes of programFolder, never applied on loading
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr char kSettingsFileName[] = "dVlip.dat";
+constexpr char kSettingsMark[] = "VLIP1302";  // written without its terminator
+constexpr uint32_t kSettingsMarkLength = 8;
+constexpr uint32_t kSettingsBlockLength = 500;    // the block behind the mark
+constexpr uint32_t kSettingsAppliedLength = 322;  // wizardAtStart to the end of sourcePath
+constexpr uint32_t kSettingsFileLength = kSettingsMarkLength + kSettingsBlockLength;
+constexpr size_t kSettingsPathCapacity = 300;
+
+// Reads the settings file of `job.programFolder` into `job`. A file that cannot be opened (or a
+// folder too long to name it) gives the defaults: wizard at start 1, rebuild method 0,
+// destination mode 2. Otherwise the bytes that the file holds from offset 8, up to the end of
+// the sourcePath field, replace the same bytes of those fields, whatever they contain; bytes it
+// does not hold leave theirs unchanged. A sourcePath without a terminator is cut to 309 bytes.
+void LoadSettings();
+
+// Writes the settings file from `job`. False when it could not be written; a file that could
+// be created but not written whole is removed, so the next start takes the defaults rather
+// than half a file.
+bool SaveSettings();
