@@ -8,6 +8,13 @@ MemoryView& MemoryView::Add(int control, const std::string& text) {
   return *this;
 }
 
+MemoryView& MemoryView::AddButton(int control, const std::string& caption) {
+  Control& added = controls_[control];
+  added.text = caption;
+  added.notifiesOnWrite = false;
+  return *this;
+}
+
 MemoryView& MemoryView::AddAll(std::initializer_list<int> controls) {
   for (int control : controls) controls_[control];
   return *this;
@@ -36,7 +43,7 @@ void MemoryView::SetFieldText(int control, const std::string& text) {
   Control* found = Find(control);
   if (!found) return;
   found->text = text;
-  Notify(control);
+  if (found->notifiesOnWrite) Notify(control);
 }
 
 bool MemoryView::IsChecked(int control) const {
@@ -81,6 +88,10 @@ void MemoryView::SetButtonIcon(int control, int icon) {
   if (Control* found = Find(control)) found->icon = icon;
 }
 
+void MemoryView::SetBarPosition(int control, int position) {
+  if (Control* found = Find(control)) found->position = position;
+}
+
 void MemoryView::ShowMessage() {
   const char* line2 = messageRequest.messageLine2.load();
   const char* line1 = messageRequest.messageLine1.load();
@@ -106,7 +117,9 @@ bool MemoryView::ChooseFolder(std::string* folder) {
   return true;
 }
 
-void MemoryView::OpenDocument(const std::string& path) { documentsOpened.push_back(path); }
+void MemoryView::OpenDocument(const std::string& path) {
+  documentsOpened.push_back(path);
+}
 
 bool MemoryView::IsEnabled(int control) const {
   const Control* found = Find(control);
@@ -123,7 +136,9 @@ std::string MemoryView::Tooltip(int control) const {
   return found ? found->tooltip : std::string();
 }
 
-void MemoryView::Type(int control, const std::string& text) { SetFieldText(control, text); }
+void MemoryView::Type(int control, const std::string& text) {
+  SetFieldText(control, text);
+}
 
 void MemoryView::Click(int control) {
   Control* found = Find(control);
@@ -143,7 +158,9 @@ void MemoryView::Choose(int control, int index) {
   Notify(control);
 }
 
-void MemoryView::Focus(int control) { Notify(control); }
+void MemoryView::Focus(int control) {
+  Notify(control);
+}
 
 void MemoryView::Init() {
   if (logic_) logic_->OnInit(*this);

@@ -28,6 +28,8 @@ class MemoryView : public View {
     int selection = -1;
     std::string tooltip;
     int icon = 0;
+    int position = 0;             // a progress bar's position
+    bool notifiesOnWrite = true;  // false for buttons: a new caption notifies nobody
   };
 
   // `logic` receives the notifications; it may be null (nothing runs).
@@ -37,6 +39,9 @@ class MemoryView : public View {
   // Declares controls; a declared control starts empty, enabled and shown.
   MemoryView& Add(int control, const std::string& text = "");
   MemoryView& AddAll(std::initializer_list<int> controls);
+  // Declares a push button or check box. Writing its caption does not notify the logic, as with a
+  // real button (only edit fields report a new text); clicks do.
+  MemoryView& AddButton(int control, const std::string& caption = "");
   bool Has(int control) const { return controls_.count(control) != 0; }
   Control* Find(int control);
   const Control* Find(int control) const;
@@ -53,6 +58,7 @@ class MemoryView : public View {
   int Selection(int control) const override;
   void SetTooltip(int control, const std::string& text) override;
   void SetButtonIcon(int control, int icon) override;
+  void SetBarPosition(int control, int position) override;
   void ShowMessage() override;
   bool ChooseFile(char* path, size_t capacity) override;
   bool ChooseFolder(std::string* folder) override;
@@ -76,7 +82,7 @@ class MemoryView : public View {
   void Drop(const std::string& name);
 
   // Scripted answers and records of the services.
-  std::function<void()> onShowMessage;  // runs inside ShowMessage (e.g. to answer the window)
+  std::function<void()> onShowMessage;     // runs inside ShowMessage (e.g. to answer the window)
   std::vector<std::string> messagesShown;  // line 2 of each message shown (or line 1)
   std::vector<std::string> fileChoices;    // answers of ChooseFile in turn; "" cancels
   std::vector<std::string> folderChoices;  // answers of ChooseFolder in turn; "" cancels

@@ -31,6 +31,8 @@ class View : public FieldView {
   virtual void SetTooltip(int control, const std::string& text) = 0;
   // Shows icon resource `icon` on a button in place of its text.
   virtual void SetButtonIcon(int control, int icon) = 0;
+  // Progress bars: moves the bar to `position` (0 to 100).
+  virtual void SetBarPosition(int control, int position) = 0;
 
   // Opens the message window for the current `messageRequest`, owned by this window; returns
   // when it closes.
