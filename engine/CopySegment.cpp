@@ -1,0 +1,49 @@
+#include "engine/CopySegment.h"
+
+#include "engine/Cipher.h"
+#include "engine/JobState.h"
+
+uint32_t transferBlockSize = kBlockSize;
+
+uint32_t SegmentProgress(uint32_t done, uint32_t payloadSize) {
+  uint32_t total = job.lastSegmentSize != 0 ? job.segmentCount + 1 : job.segmentCount;
+  if (total == 0 || payloadSize == 0) return 0;
+  uint32_t base = ((job.segmentIndex - 1) * job.percentScale) / total;
+  // The product is formed in 64 bits: done × 100 overflows 32 bits above 42,949,672 bytes.
+  uint64_t share = (uint64_t{done} * job.percentScale) / payloadSize;
+  uint64_t percent = base + (job.segmentShare * share) / job.percentScale;
+  return percent >= 100 ? 99 : static_cast<uint32_t>(percent);
+}
+
+bool CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
+                 bool cipher, JobFailure* failure) {
+  const char* readFailure =
+      direction == CopyDirection::Split ? "Cannot read source file" : "Cannot read segment";
+  job.blockSize = transferBlockSize;
+  uint32_t remaining = payloadSize;
+  do {
+    uint32_t done = payloadSize - remaining;
+    job.progressPercent = SegmentProgress(done, payloadSize);
+    if (remaining < job.blockSize) job.blockSize = remaining;
+    if (job.blockSize == 0) break;  // an empty payload: nothing to copy
+
+    platform::OsError error;
+    uint32_t got = 0;
+    if (!from.file->ReadFully(job.copyBuffer, job.blockSize, &got, &error)) {
+      *failure = Failure(readFailure, from.name, error);
+      return false;
+    }
+    if (got != job.blockSize) {
+      error.message = "The file ended early";
+      *failure = Failure(readFailure, from.name, error);
+      return false;
+    }
+    if (cipher) CipherBlock(job.copyBuffer, job.blockSize, done, payloadSize);
+    if (!to.file->Write(job.copyBuffer, job.blockSize, &error)) {
+      *failure = Failure("Write error", to.name, error);
+      return false;
+    }
+    remaining -= job.blockSize;
+  } while (remaining > 0);
+  return true;
+}

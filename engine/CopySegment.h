@@ -1,0 +1,34 @@
+// The block copier shared by the split and the join: one segment's payload through the
+// transfer buffer, with the progress bar moved before every block.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/JobFailure.h"
+#include "platform/Files.h"
+
+// Bytes per transfer block: 100,000 in the program; tests lower it to force small and odd
+// blocks, or raise it (the job's buffer grows to match).
+extern uint32_t transferBlockSize;
+
+enum class CopyDirection {
+  Split,  // from the source into a segment file
+  Join,   // from a segment's temporary copy into the restored file
+};
+
+// One side of a copy: the open file and the name shown when it fails.
+struct CopyEnd {
+  platform::File* file;
+  const char* name;
+};
+
+// The progress of a segment: `done` of `payloadSize` bytes copied, for segment
+// `job.segmentIndex` of the job's layout. Never 100: only the job's end shows that.
+uint32_t SegmentProgress(uint32_t done, uint32_t payloadSize);
+
+// Copies `payloadSize` bytes from `from` to `to` through `job.copyBuffer`, setting
+// `job.progressPercent` before each block. With `cipher`, each block is enciphered (or
+// deciphered) in memory as payload bytes 0 to payloadSize - 1. False, with `failure` filled,
+// on a failed or short read or a failed write.
+bool CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
+                 bool cipher, JobFailure* failure);

@@ -1,0 +1,11 @@
+// The join half of the job: a segment set back into its file.
+#pragma once
+
+#include "engine/JobHost.h"
+#include "engine/RunJob.h"
+
+// Restores the file of the set at `job.segmentBase` into `job.outputFolder`, as the header
+// read into `job` names it. Needs the transfer buffer (and the key, when deciphering) in
+// place. The file is written under a temporary name and put in place only when complete, so a
+// failed join never harms a file of the same name.
+JobResult Join(JobHost& host);
