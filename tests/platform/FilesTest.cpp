@@ -1,0 +1,298 @@
+// The POSIX file backend: paths, time stamps, attributes, no sharing, delete-on-close, copies,
+// temporary files and path comparison.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ostream>
+
+#include "platform/Files.h"
+#include "tests/support/TempFolder.h"
+
+using namespace platform;
+
+namespace {
+
+// A FILETIME for a POSIX time: (sec + 11644473600) * 10^7 + nsec / 100.
+constexpr FileTime Ticks(int64_t seconds, int64_t nanoseconds) {
+  return static_cast<FileTime>((seconds + 11644473600) * 10000000 + nanoseconds / 100);
+}
+
+OpenOptions Creating(Access access = Access::ReadWrite, uint32_t attributes = kAttributeNormal) {
+  OpenOptions options;
+  options.access = access;
+  options.disposition = Disposition::CreateAlways;
+  options.attributes = attributes;
+  return options;
+}
+
+OpenOptions Opening(Access access) {
+  OpenOptions options;
+  options.access = access;
+  return options;
+}
+
+class FilesTest : public TempFolderTest {};
+
+TEST_F(FilesTest, BackslashPathsNamePosixFiles) {
+  File file = File::Open(ProgramPath("a.bin"), Creating());
+  ASSERT_TRUE(file.IsOpen());
+  ASSERT_TRUE(file.Write("hello", 5));
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes("a.bin"), std::vector<uint8_t>({'h', 'e', 'l', 'l', 'o'}));
+  EXPECT_TRUE(Exists(ProgramPath("a.bin")));
+  EXPECT_TRUE(IsDirectory(ProgramPath()));
+  EXPECT_FALSE(IsDirectory(ProgramPath("a.bin")));
+}
+
+TEST_F(FilesTest, OpenReportsTheSystemsReason) {
+  OsError error;
+  File file = File::Open(ProgramPath("missing"), Opening(Access::Read), &error);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(error.kind, ErrorKind::NotFound);
+  EXPECT_EQ(error.code, ENOENT);
+  EXPECT_EQ(error.message, "No such file or directory");
+}
+
+TEST_F(FilesTest, ReadsSeeksAndSizes) {
+  WriteBytes("data", PatternBytes(1000));
+  File file = File::Open(ProgramPath("data"), Opening(Access::Read));
+  uint64_t size = 0;
+  ASSERT_TRUE(file.Size(&size));
+  EXPECT_EQ(size, 1000u);
+  ASSERT_TRUE(file.Seek(990));
+  uint8_t buffer[20];
+  uint32_t got = 0;
+  ASSERT_TRUE(file.ReadFully(buffer, sizeof buffer, &got));
+  EXPECT_EQ(got, 10u);
+  std::vector<uint8_t> all = PatternBytes(1000);
+  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 10),
+            std::vector<uint8_t>(all.begin() + 990, all.end()));
+  ASSERT_TRUE(file.Read(buffer, sizeof buffer, &got));
+  EXPECT_EQ(got, 0u);
+}
+
+TEST_F(FilesTest, TimesMapToAtimeAndMtime) {
+  File file = File::Open(ProgramPath("t"), Creating());
+  FileTimes set;
+  set.creation = Ticks(1000000000, 0);  // cannot be set on POSIX
+  set.lastAccess = Ticks(1500000000, 123456700);
+  set.lastWrite = Ticks(1600000000, 987654300);
+  ASSERT_TRUE(file.SetTimes(set));
+
+  struct stat info;
+  ASSERT_EQ(stat(Path("t").c_str(), &info), 0);
+  EXPECT_EQ(info.st_atim.tv_sec, 1500000000);
+  EXPECT_EQ(info.st_atim.tv_nsec, 123456700);
+  EXPECT_EQ(info.st_mtim.tv_sec, 1600000000);
+  EXPECT_EQ(info.st_mtim.tv_nsec, 987654300);
+
+  FileTimes got;
+  ASSERT_TRUE(file.GetTimes(&got));
+  EXPECT_EQ(got.lastAccess, set.lastAccess);
+  EXPECT_EQ(got.lastWrite, set.lastWrite);
+  EXPECT_NE(got.creation, 0u);  // the birth time, or the mtime where there is none
+  EXPECT_NE(got.creation, set.creation);
+}
+
+TEST_F(FilesTest, ZeroTimeLeavesThatStampAlone) {
+  File file = File::Open(ProgramPath("t"), Creating());
+  FileTimes first;
+  first.lastAccess = Ticks(1500000000, 0);
+  first.lastWrite = Ticks(1600000000, 0);
+  ASSERT_TRUE(file.SetTimes(first));
+  FileTimes onlyWrite;
+  onlyWrite.lastWrite = Ticks(1700000000, 0);
+  ASSERT_TRUE(file.SetTimes(onlyWrite));
+  FileTimes got;
+  ASSERT_TRUE(file.GetTimes(&got));
+  EXPECT_EQ(got.lastAccess, first.lastAccess);
+  EXPECT_EQ(got.lastWrite, onlyWrite.lastWrite);
+}
+
+struct AttributeCase {
+  const char* name;
+  bool folder;
+  mode_t mode;
+  uint32_t expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const AttributeCase& c) {
+  return out << c.name;
+}
+
+class AttributesTest : public TempFolderTest,
+                       public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(AttributesTest, ReadFromModeTypeAndName) {
+  const AttributeCase& c = GetParam();
+  if (c.folder) {
+    ASSERT_EQ(mkdir(Path(c.name).c_str(), c.mode), 0);
+  } else {
+    WriteBytes(c.name, {1});
+    ASSERT_EQ(chmod(Path(c.name).c_str(), c.mode), 0);
+  }
+  EXPECT_EQ(GetAttributes(ProgramPath(c.name)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AttributesTest,
+    ::testing::Values(AttributeCase{"plain", false, 0644, kAttributeArchive},
+                      AttributeCase{"readonly", false, 0444,
+                                    kAttributeArchive | kAttributeReadOnly},
+                      AttributeCase{"groupwritable", false, 0464, kAttributeArchive},
+                      AttributeCase{".hidden", false, 0644, kAttributeArchive | kAttributeHidden},
+                      AttributeCase{"folder", true, 0755, kAttributeDirectory}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      return name[0] == '.' ? "dot" + name.substr(1) : name;
+    });
+
+TEST_F(FilesTest, AttributesOfMissingFileAreInvalid) {
+  OsError error;
+  EXPECT_EQ(GetAttributes(ProgramPath("missing"), &error), kInvalidAttributes);
+  EXPECT_EQ(error.kind, ErrorKind::NotFound);
+}
+
+TEST_F(FilesTest, ReadOnlyAttributeCreatesReadOnlyFileThatThisHandleCanWrite) {
+  File file = File::Open(ProgramPath("ro"), Creating(Access::Write, kAttributeReadOnly));
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_TRUE(file.Write("x", 1));
+  ASSERT_TRUE(file.Close());
+  struct stat info;
+  ASSERT_EQ(stat(Path("ro").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0222, 0u);
+  EXPECT_TRUE(GetAttributes(ProgramPath("ro")) & kAttributeReadOnly);
+}
+
+TEST_F(FilesTest, AnOpenFileIsNotShared) {
+  WriteBytes("held", PatternBytes(10));
+  File holder = File::Open(ProgramPath("held"), Opening(Access::Read));
+  ASSERT_TRUE(holder.IsOpen());
+
+  OsError error;
+  EXPECT_FALSE(File::Open(ProgramPath("held"), Opening(Access::Read), &error).IsOpen());
+  EXPECT_EQ(error.kind, ErrorKind::AccessDenied);
+  EXPECT_EQ(error.message, "The file is in use by another process");
+  // Creating over a held file fails without emptying it.
+  EXPECT_FALSE(File::Open(ProgramPath("held"), Creating()).IsOpen());
+  EXPECT_EQ(ReadBytes("held"), PatternBytes(10));
+
+  holder.Close();
+  EXPECT_TRUE(File::Open(ProgramPath("held"), Opening(Access::Read)).IsOpen());
+}
+
+TEST_F(FilesTest, CreateNewRefusesAnExistingFile) {
+  WriteBytes("there", {7});
+  OpenOptions options = Creating();
+  options.disposition = Disposition::CreateNew;
+  OsError error;
+  EXPECT_FALSE(File::Open(ProgramPath("there"), options, &error).IsOpen());
+  EXPECT_EQ(error.kind, ErrorKind::AlreadyExists);
+  EXPECT_EQ(ReadBytes("there"), std::vector<uint8_t>{7});
+}
+
+TEST_F(FilesTest, DeleteOnCloseFileIsPrivateAndGoneWhenClosed) {
+  WriteBytes("copy", PatternBytes(100));
+  OpenOptions options = Opening(Access::ReadWrite);
+  options.deleteOnClose = true;
+  File file = File::Open(ProgramPath("copy"), options);
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_FALSE(Exists(ProgramPath("copy")));  // nobody else can open it by name
+  ASSERT_TRUE(file.Write("ab", 2));
+  ASSERT_TRUE(file.Seek(0));
+  uint8_t buffer[100];
+  uint32_t got = 0;
+  ASSERT_TRUE(file.ReadFully(buffer, 100, &got));
+  EXPECT_EQ(got, 100u);
+  EXPECT_EQ(buffer[0], 'a');
+  file.Close();
+  EXPECT_TRUE(ListFiles().empty());
+}
+
+TEST_F(FilesTest, CopyFileReplacesTheTargetWithTheData) {
+  WriteBytes("from", PatternBytes(300000));
+  WriteBytes("to", PatternBytes(5, 2));
+  ASSERT_EQ(chmod(Path("from").c_str(), 0444), 0);
+  ASSERT_TRUE(CopyFile(ProgramPath("from"), ProgramPath("to")));
+  EXPECT_EQ(ReadBytes("to"), PatternBytes(300000));
+  // The copy keeps its own permissions: a read-only source gives a writable copy.
+  EXPECT_FALSE(GetAttributes(ProgramPath("to")) & kAttributeReadOnly);
+  ASSERT_TRUE(CopyFile(ProgramPath("from"), ProgramPath("new")));
+  EXPECT_EQ(ReadBytes("new"), PatternBytes(300000));
+}
+
+TEST_F(FilesTest, CopyFileFailures) {
+  OsError error;
+  EXPECT_FALSE(CopyFile(ProgramPath("missing"), ProgramPath("to"), &error));
+  EXPECT_EQ(error.kind, ErrorKind::NotFound);
+  EXPECT_FALSE(Exists(ProgramPath("to")));
+
+  WriteBytes("self", PatternBytes(50));
+  EXPECT_FALSE(CopyFile(ProgramPath("self"), ProgramPath("self")));
+  EXPECT_EQ(ReadBytes("self"), PatternBytes(50));
+
+  ASSERT_TRUE(CreateFolder(ProgramPath("dir")));
+  EXPECT_FALSE(CopyFile(ProgramPath("dir"), ProgramPath("to")));
+}
+
+TEST_F(FilesTest, FoldersAndRenames) {
+  OsError error;
+  ASSERT_TRUE(CreateFolder(ProgramPath("d")));
+  EXPECT_FALSE(CreateFolder(ProgramPath("d"), &error));
+  EXPECT_EQ(error.kind, ErrorKind::AlreadyExists);
+  EXPECT_FALSE(CreateFolder(ProgramPath("no\\parent"), &error));
+  EXPECT_EQ(error.kind, ErrorKind::NotFound);
+
+  WriteBytes("d/a", {1});
+  WriteBytes("b", {2});
+  ASSERT_TRUE(ReplaceFile(ProgramPath("b"), ProgramPath("d\\a")));
+  EXPECT_EQ(ReadBytes("d/a"), std::vector<uint8_t>{2});
+  EXPECT_FALSE(Exists(ProgramPath("b")));
+  EXPECT_FALSE(RemoveFolder(ProgramPath("d")));  // not empty
+  ASSERT_TRUE(DeleteFile(ProgramPath("d\\a")));
+  ASSERT_TRUE(RemoveFolder(ProgramPath("d")));
+  EXPECT_TRUE(ListFiles().empty());
+}
+
+TEST_F(FilesTest, TempFolderFollowsTmpdirInProgramForm) {
+  const char* saved = getenv("TMPDIR");
+  std::string keep = saved ? saved : "";
+  setenv("TMPDIR", folder().c_str(), 1);
+  EXPECT_EQ(TempFolder(), ProgramPath() + "\\");
+  if (saved) {
+    setenv("TMPDIR", keep.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
+
+TEST_F(FilesTest, TempFilesAreNewEmptyAndNamedFromThreeCharacters) {
+  std::string first = CreateTempFile(ProgramPath(), "Vlip.exe");
+  std::string second = CreateTempFile(ProgramPath() + "\\", "Vlip.exe");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    EXPECT_EQ(path.rfind(ProgramPath() + "\\Vli", 0), 0u) << path;
+    EXPECT_EQ(path.find('.', ProgramPath().size()), path.size() - 4) << path;
+    EXPECT_TRUE(Exists(path));
+  }
+  EXPECT_EQ(ListFiles().size(), 2u);
+  OsError error;
+  EXPECT_TRUE(CreateTempFile(ProgramPath("missing"), "Vlip.exe", &error).empty());
+  EXPECT_EQ(error.kind, ErrorKind::NotFound);
+}
+
+TEST_F(FilesTest, SamePathComparesFilesAndNames) {
+  WriteBytes("a", {1});
+  ASSERT_TRUE(CreateFolder(ProgramPath("sub")));
+  ASSERT_EQ(link(Path("a").c_str(), Path("sub/hard").c_str()), 0);
+  EXPECT_TRUE(SamePath(ProgramPath("a"), ProgramPath("sub\\..\\a")));
+  EXPECT_TRUE(SamePath(ProgramPath("a"), ProgramPath("sub\\hard")));
+  EXPECT_TRUE(SamePath(ProgramPath("sub\\new"), ProgramPath("sub\\.\\new")));
+  EXPECT_FALSE(SamePath(ProgramPath("a"), ProgramPath("A")));  // POSIX names keep their case
+  EXPECT_FALSE(SamePath(ProgramPath("a"), ProgramPath("sub\\a")));
+  EXPECT_FALSE(SamePath(ProgramPath("x"), ProgramPath("y")));
+}
+
+}  // namespace
