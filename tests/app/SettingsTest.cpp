@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Settings.h"
+#include "engine/JobState.h"
+#include "platform/Faults.h"
+#include "platform/Files.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+std::vector<uint8_t> Number(uint32_t value) {
+  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+}
+
+std::vector<uint8_t> Field(const std::string& text, size_t width) {
+  std::vector<uint8_t> bytes(width, 0);
+  std::memcpy(bytes.data(), text.data(), std::min(text.size(), width));
+  return bytes;
+}
+
+// A settings file as the program writes it.
+std::vector<uint8_t> SettingsFile(const std::string& mark, uint32_t wizard, uint32_t rebuild,
+                                  uint32_t destination, const std::string& sourcePath,
+                                  const std::string& programFolder) {
+  std::vector<uint8_t> bytes(mark.begin(), mark.end());
+  for (const auto& part : {Number(wizard), Number(rebuild), Number(destination),
+                           Field(sourcePath, 310), Field(programFolder, 178)}) {
+    bytes.insert(bytes.end(), part.begin(), part.end());
+  }
+  return bytes;
+}
+
+class SettingsTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    ASSERT_TRUE(CopyText(job.programFolder, (ProgramPath() + "\\").c_str()));
+  }
+  std::vector<uint8_t> Saved() const { return ReadBytes(kSettingsFileName); }
+};
+
+TEST_F(SettingsTest, MissingFileGivesDefaults) {
+  LoadSettings();
+  EXPECT_EQ(job.wizardAtStart, 1u);
+  EXPECT_EQ(job.rebuildMethod, 0u);
+  EXPECT_EQ(job.destinationMode, 2u);
+  EXPECT_STREQ(job.sourcePath, "");
+}
+
+TEST_F(SettingsTest, SaveWritesTheFileLayout) {
+  job.wizardAtStart = 1;
+  job.rebuildMethod = 0x11223344;  // shows the byte order
+  job.destinationMode = 2;
+  CopyText(job.sourcePath, "C:\\My Files\\report.doc");
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(Saved(), SettingsFile("VLIP1302", 1, 0x11223344, 2, "C:\\My Files\\report.doc",
+                                  job.programFolder));
+}
+
+TEST_F(SettingsTest, SaveLoadSaveKeepsTheSettings) {
+  job.wizardAtStart = 0;
+  job.rebuildMethod = 1;
+  job.destinationMode = 0;
+  CopyText(job.sourcePath, "D:\\a b\\c.vlp");
+  ASSERT_TRUE(SaveSettings());
+  const std::vector<uint8_t> first = Saved();
+  ASSERT_EQ(first.size(), kSettingsFileLength);
+
+  const std::string folder = job.programFolder;
+  ResetJobState();
+  CopyText(job.programFolder, folder.c_str());
+  LoadSettings();
+  EXPECT_EQ(job.wizardAtStart, 0u);
+  EXPECT_EQ(job.rebuildMethod, 1u);
+  EXPECT_EQ(job.destinationMode, 0u);
+  EXPECT_STREQ(job.sourcePath, "D:\\a b\\c.vlp");
+
+  ASSERT_TRUE(SaveSettings());
+  const std::vector<uint8_t> second = Saved();
+  ASSERT_EQ(second.size(), kSettingsFileLength);
+  EXPECT_TRUE(std::equal(first.begin(), first.begin() + 330, second.begin()));
+}
+
+TEST_F(SettingsTest, MarkIsNotChecked) {
+  WriteBytes(kSettingsFileName, SettingsFile("NOTVLIP!", 0, 1, 0, "C:\\x.doc", ""));
+  LoadSettings();
+  EXPECT_EQ(job.wizardAtStart, 0u);
+  EXPECT_EQ(job.rebuildMethod, 1u);
+  EXPECT_STREQ(job.sourcePath, "C:\\x.doc");
+}
+
+TEST_F(SettingsTest, EmptyFileGivesZerosNotDefaults) {
+  WriteBytes(kSettingsFileName, {});
+  LoadSettings();
+  EXPECT_EQ(job.wizardAtStart, 0u);
+  EXPECT_EQ(job.rebuildMethod, 0u);
+  EXPECT_EQ(job.destinationMode, 0u);
+  EXPECT_STREQ(job.sourcePath, "");
+}
+
+TEST_F(SettingsTest, StoredProgramFolderIsNotApplied) {
+  // The folder was moved with its settings file: the settings load, the folder stays, and the
+  // next save goes where the file was found.
+  WriteBytes(kSettingsFileName, SettingsFile("VLIP1302", 0, 1, 2, "C:\\x.doc", "C:\\Old\\"));
+  const std::string folder = job.programFolder;
+  LoadSettings();
+  EXPECT_EQ(job.programFolder, folder);
+  EXPECT_EQ(job.rebuildMethod, 1u);
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(Saved(), SettingsFile("VLIP1302", 0, 1, 2, "C:\\x.doc", folder));
+}
+
+TEST_F(SettingsTest, LongestWindowPathIsStoredWhole) {
+  const std::string path = "C:\\" + std::string(256, 'p');  // 259 characters
+  CopyText(job.sourcePath, path.c_str());
+  ASSERT_TRUE(SaveSettings());
+  const std::vector<uint8_t> saved = Saved();
+  EXPECT_EQ(std::string(saved.begin() + 20, saved.begin() + 20 + 259), path);
+  EXPECT_EQ(saved[20 + 259], 0);
+  job.sourcePath[0] = '\0';
+  LoadSettings();
+  EXPECT_EQ(job.sourcePath, path);
+}
+
+TEST_F(SettingsTest, UnterminatedSourcePathIsTerminatedInsideItsField) {
+  std::vector<uint8_t> bytes = SettingsFile("VLIP1302", 0, 0, 0, "", "");
+  std::fill(bytes.begin() + 20, bytes.begin() + 330, 'a');
+  WriteBytes(kSettingsFileName, bytes);
+  LoadSettings();
+  EXPECT_EQ(std::string(job.sourcePath), std::string(309, 'a'));
+  EXPECT_EQ(job.programFolder, ProgramPath() + "\\");
+}
+
+TEST_F(SettingsTest, FolderTooLongToNameTheFile) {
+  // programFolder + "dVlip.dat" does not fit 300 bytes: defaults, and nothing is written.
+  std::string folder = ProgramPath() + "\\";
+  folder += std::string(295 - folder.size(), 'd') + "\\";
+  ASSERT_TRUE(CopyText(job.programFolder, folder.c_str()));
+  LoadSettings();
+  EXPECT_EQ(job.wizardAtStart, 1u);
+  EXPECT_EQ(job.destinationMode, 2u);
+  EXPECT_FALSE(SaveSettings());
+}
+
+TEST_F(SettingsTest, FileHeldByAnotherOpenIsNeitherReadNorReplaced) {
+  const std::vector<uint8_t> held = SettingsFile("VLIP1302", 0, 1, 0, "C:\\held.doc", "");
+  WriteBytes(kSettingsFileName, held);
+  platform::File holder = platform::File::Open(ProgramPath(kSettingsFileName), {});
+  ASSERT_TRUE(holder.IsOpen());
+  LoadSettings();
+  EXPECT_EQ(job.wizardAtStart, 1u);
+  EXPECT_EQ(job.destinationMode, 2u);
+  EXPECT_FALSE(SaveSettings());
+  holder.Close();
+  EXPECT_EQ(Saved(), held);
+}
+
+TEST_F(SettingsTest, FailedCreateReportsFalse) {
+  platform::Faults().failCreateMatch = kSettingsFileName;
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_TRUE(ListFiles().empty());
+}
+
+TEST_F(SettingsTest, PartlyWrittenFileIsRemoved) {
+  platform::Faults().writeBudget = 100;
+  EXPECT_FALSE(SaveSettings());
+  EXPECT_TRUE(ListFiles().empty());
+}
+
+// Loading a file cut short: only the bytes the file holds replace their counterparts.
+struct ShortFileCase {
+  const char* name;
+  size_t length;
+  uint32_t wizardAtStart;
+  uint32_t rebuildMethod;
+  uint32_t destinationMode;
+  const char* sourcePath;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShortFileCase& c) {
+  return out << c.name << " (" << c.length << " bytes)";
+}
+
+class ShortSettingsFileTest : public SettingsTest,
+                              public ::testing::WithParamInterface<ShortFileCase> {};
+
+TEST_P(ShortSettingsFileTest, ReplacesOnlyTheBytesItHolds) {
+  const ShortFileCase& c = GetParam();
+  std::vector<uint8_t> bytes = SettingsFile("VLIP1302", 1, 1, 2, "C:\\new.doc", "C:\\Old\\");
+  bytes.resize(c.length, 0x55);  // longer cases carry bytes past the layout
+  WriteBytes(kSettingsFileName, bytes);
+  job.wizardAtStart = 7;
+  job.rebuildMethod = 0x00080000;
+  job.destinationMode = 9;
+  CopyText(job.sourcePath, "C:\\old\\file.txt");
+
+  LoadSettings();
+  EXPECT_EQ(job.wizardAtStart, c.wizardAtStart);
+  EXPECT_EQ(job.rebuildMethod, c.rebuildMethod);
+  EXPECT_EQ(job.destinationMode, c.destinationMode);
+  EXPECT_STREQ(job.sourcePath, c.sourcePath);
+  EXPECT_EQ(job.programFolder, ProgramPath() + "\\");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ShortSettingsFileTest,
+    ::testing::Values(ShortFileCase{"Empty", 0, 7, 0x00080000, 9, "C:\\old\\file.txt"},
+                      ShortFileCase{"MarkOnly", 8, 7, 0x00080000, 9, "C:\\old\\file.txt"},
+                      ShortFileCase{"WizardWordOnly", 12, 1, 0x00080000, 9, "C:\\old\\file.txt"},
+                      ShortFileCase{"HalfOfRebuildWord", 14, 1, 0x00080001, 9, "C:\\old\\file.txt"},
+                      ShortFileCase{"OptionWordsOnly", 20, 1, 1, 2, "C:\\old\\file.txt"},
+                      ShortFileCase{"StartOfPath", 25, 1, 1, 2, "C:\\ned\\file.txt"},
+                      ShortFileCase{"UpToProgramFolder", 330, 1, 1, 2, "C:\\new.doc"},
+                      ShortFileCase{"Whole", 508, 1, 1, 2, "C:\\new.doc"},
+                      ShortFileCase{"LongerThanLayout", 700, 1, 1, 2, "C:\\new.doc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,380 @@
+// The sizing handlers driven as the windows drive them: a field write notifies the window's
+// logic, which runs the field's handler while `sourceReady` is set.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/JobState.h"
+#include "engine/Sizing.h"
+#include "resources/resource.h"
+#include "ui/MemoryView.h"
+
+namespace {
+
+// The size and count fields' handlers, wired as in the main window and the wizard.
+class SizingLogic : public WindowLogic {
+ public:
+  void OnCommand(View& view, int control) override {
+    if (control == IDC_COUNT_FIELD) countTexts.push_back(view.FieldText(control));
+    if (!job.sourceReady) return;
+    if (control == IDC_SIZE_FIELD) ApplySizeEntry(view);
+    if (control == IDC_COUNT_FIELD) ApplyCountEntry(view);
+  }
+  std::vector<std::string> countTexts;  // every text the count field was notified with
+};
+
+// A sizing window as the main window opens it, with a source of `sourceSize` bytes inspected.
+class SizingWindow {
+ public:
+  explicit SizingWindow(uint32_t sourceSize) : view(&logic) {
+    ResetJobState();
+    job.segmentCount = 2;
+    job.segmentSize = 921600;
+    job.sourceSize = sourceSize;
+    view.Add(IDC_SIZE_FIELD, "900").Add(IDC_COUNT_FIELD, "2");
+    job.sourceReady = 1;
+  }
+  SizingLogic logic;
+  MemoryView view;
+};
+
+enum class Entry { Size, Count, Preset, SizeFocus };
+struct Step {
+  Entry entry;
+  uint32_t value;
+};
+
+struct LayoutCase {
+  const char* name;
+  uint32_t sourceSize;
+  std::vector<Step> steps;
+  uint32_t segmentSize;
+  uint32_t segmentCount;
+  uint32_t lastSegmentSize;
+  const char* sizeField;
+  const char* countField;
+  const char* problem;  // LayoutProblem() afterwards; nullptr: the split can write it
+};
+
+std::ostream& operator<<(std::ostream& out, const LayoutCase& c) {
+  return out << c.name << " (source " << c.sourceSize << ")";
+}
+
+void Apply(SizingWindow& window, const Step& step) {
+  switch (step.entry) {
+    case Entry::Size:
+      window.view.Type(IDC_SIZE_FIELD, std::to_string(step.value));
+      break;
+    case Entry::Count:
+      window.view.Type(IDC_COUNT_FIELD, std::to_string(step.value));
+      break;
+    case Entry::Preset:
+      ApplyPreset(window.view, step.value);
+      break;
+    case Entry::SizeFocus:
+      window.view.Focus(IDC_SIZE_FIELD);
+      break;
+  }
+}
+
+class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutTest, DerivesLayoutAndFields) {
+  const LayoutCase& c = GetParam();
+  SizingWindow window(c.sourceSize);
+  for (const Step& step : c.steps) Apply(window, step);
+
+  EXPECT_EQ(job.segmentSize, c.segmentSize);
+  EXPECT_EQ(job.segmentCount, c.segmentCount);
+  EXPECT_EQ(job.lastSegmentSize, c.lastSegmentSize);
+  EXPECT_EQ(window.view.FieldText(IDC_SIZE_FIELD), c.sizeField);
+  EXPECT_EQ(window.view.FieldText(IDC_COUNT_FIELD), c.countField);
+  EXPECT_EQ(job.sourceReady, 1u);
+  const char* problem = LayoutProblem();
+  EXPECT_STREQ(problem, c.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, LayoutTest,
+    ::testing::Values(
+        LayoutCase{"SizeWithShortLastSegment",
+                   1000000,
+                   {{Entry::Size, 900}},
+                   921600,
+                   2,
+                   78400,
+                   "900",
+                   "2",
+                   nullptr},
+        LayoutCase{"SizeDividingSourceKeepsFullLastSegment",
+                   1843200,
+                   {{Entry::Size, 900}},
+                   921600,
+                   2,
+                   921600,
+                   "900",
+                   "2",
+                   nullptr},
+        LayoutCase{"TinySizeIsCappedAt9999Segments",
+                   100000000,
+                   {{Entry::Size, 1}},
+                   10002,
+                   9999,
+                   4,
+                   "9",
+                   "9999",
+                   nullptr},
+        LayoutCase{"SizeAboveMaximumIsLowered",
+                   4100000000u,
+                   {{Entry::Size, 5000000}},
+                   4000000000u,
+                   2,
+                   100000000,
+                   "3906250",
+                   "2",
+                   nullptr},
+        LayoutCase{"SizeWhoseBytesWrap32BitsSaturates",
+                   4100000000u,
+                   {{Entry::Size, 4194305}},
+                   4000000000u,
+                   2,
+                   100000000,
+                   "3906250",
+                   "2",
+                   nullptr},
+        LayoutCase{"SizeZeroKeepsCountAndLast",
+                   1000000,
+                   {{Entry::Size, 900}, {Entry::Size, 0}},
+                   0,
+                   2,
+                   78400,
+                   "0",
+                   "2",
+                   "Segment size is 0"},
+        LayoutCase{"SizeOnEmptySource",
+                   0,
+                   {{Entry::Size, 900}},
+                   921600,
+                   0,
+                   0,
+                   "900",
+                   "0",
+                   "No segments to write"},
+        LayoutCase{"CountOneHoldsWholeSource",
+                   5000000,
+                   {{Entry::Count, 1}},
+                   5000000,
+                   1,
+                   0,
+                   "4882",
+                   "1",
+                   nullptr},
+        LayoutCase{"CountTwoLastCarriesLeftover",
+                   1000001,
+                   {{Entry::Count, 2}},
+                   500000,
+                   2,
+                   500001,
+                   "488",
+                   "2",
+                   nullptr},
+        LayoutCase{"CountThreeLastHoldsRemainder",
+                   10000001,
+                   {{Entry::Count, 3}},
+                   5000000,
+                   3,
+                   1,
+                   "4882",
+                   "3",
+                   nullptr},
+        LayoutCase{
+            "CountFourDividesEvenly", 1200, {{Entry::Count, 4}}, 300, 4, 0, "0", "4", nullptr},
+        LayoutCase{"CountZeroKeepsSizeAndLast",
+                   1000000,
+                   {{Entry::Size, 900}, {Entry::Count, 0}},
+                   921600,
+                   0,
+                   78400,
+                   "900",
+                   "0",
+                   "No segments to write"},
+        LayoutCase{"CountAbove9999IsLowered",
+                   100000000,
+                   {{Entry::Count, 12000}},
+                   10002,
+                   9999,
+                   4,
+                   "9",
+                   "9999",
+                   nullptr},
+        LayoutCase{"CountAboveSourceBytes",
+                   5,
+                   {{Entry::Count, 10}},
+                   0,
+                   10,
+                   5,
+                   "0",
+                   "10",
+                   "Segment size is 0"},
+        LayoutCase{"SizeNotificationAfterCountRederives",
+                   10000000,
+                   {{Entry::Count, 3}, {Entry::SizeFocus, 0}},
+                   3333120,
+                   4,
+                   640,
+                   "3255",
+                   "4",
+                   nullptr},
+        LayoutCase{"PresetThatFits",
+                   3000000,
+                   {{Entry::Preset, 1}},
+                   1433600,
+                   3,
+                   132800,
+                   "1400",
+                   "3",
+                   nullptr},
+        LayoutCase{"PresetLargerThanSource",
+                   500000,
+                   {{Entry::Preset, 0}},
+                   500736,
+                   1,
+                   500000,
+                   "489",
+                   "1",
+                   nullptr},
+        LayoutCase{"DvdPresetOnLargeSource",
+                   2000000000,
+                   {{Entry::Preset, 8}},
+                   2000000000,
+                   1,
+                   2000000000,
+                   "1953125",
+                   "1",
+                   nullptr},
+        LayoutCase{"DvdPresetOnLargestSource",
+                   4294967295u,
+                   {{Entry::Preset, 8}},
+                   4000000000u,
+                   2,
+                   294967295,
+                   "3906250",
+                   "2",
+                   nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SizingChainTest, CountFieldShowsDerivedCountBeforeTheCap) {
+  SizingWindow window(100000000);
+  window.view.Type(IDC_SIZE_FIELD, "1");
+  // The count that the size handler derived, then the cap, whose notification runs the count
+  // handler.
+  EXPECT_EQ(window.logic.countTexts, (std::vector<std::string>{"97657", "9999"}));
+}
+
+TEST(SizingChainTest, HandlersIgnoreEntriesWhileGuardIsClear) {
+  SizingWindow window(1000000);
+  job.sourceReady = 0;
+  window.view.Type(IDC_SIZE_FIELD, "1");
+  ApplyCountEntry(window.view);
+  EXPECT_EQ(job.segmentSize, 921600u);
+  EXPECT_EQ(job.segmentCount, 2u);
+  EXPECT_EQ(window.view.FieldText(IDC_COUNT_FIELD), "2");
+}
+
+TEST(SizingChainTest, PresetRunsSizeHandlerEvenWhenGuardWasClear) {
+  SizingWindow window(1000000);
+  job.sourceReady = 0;
+  ApplyPreset(window.view, 0);
+  EXPECT_EQ(job.sourceReady, 1u);
+  EXPECT_EQ(job.segmentCount, 2u);
+  EXPECT_EQ(job.lastSegmentSize, 78400u);
+}
+
+TEST(SizingChainTest, PresetOutsideTableChangesNothing) {
+  SizingWindow window(1000000);
+  ApplyPreset(window.view, static_cast<uint32_t>(-1));  // an empty list's selection
+  ApplyPreset(window.view, kPresetCount);
+  EXPECT_EQ(window.view.FieldText(IDC_SIZE_FIELD), "900");
+  EXPECT_EQ(window.view.FieldText(IDC_COUNT_FIELD), "2");
+  EXPECT_EQ(job.segmentSize, 921600u);
+  EXPECT_EQ(window.logic.countTexts.size(), 0u);
+}
+
+TEST(SizingChainTest, SizeEntryCapsCountWithoutCountHandler) {
+  // A view whose count field notifies nobody still ends at no more than 9999 segments.
+  ResetJobState();
+  job.sourceSize = 100000000;
+  job.sourceReady = 1;
+  MemoryView view;
+  view.Add(IDC_SIZE_FIELD, "1").Add(IDC_COUNT_FIELD);
+  ApplySizeEntry(view);
+  EXPECT_EQ(job.segmentCount, 9999u);
+  EXPECT_EQ(job.segmentSize, 10002u);
+  EXPECT_EQ(job.lastSegmentSize, 4u);
+  EXPECT_EQ(view.FieldText(IDC_COUNT_FIELD), "9999");
+  EXPECT_EQ(LayoutProblem(), nullptr);
+}
+
+TEST(PresetTableTest, EveryPresetThatFitsGivesItsOwnSize) {
+  // The table's KB column, not its labels, decides; only the DVD never fits 32 bits.
+  for (uint32_t index = 0; index < kPresetCount; ++index) {
+    SCOPED_TRACE(kSizePresets[index].mainLabel);
+    SizingWindow window(4294967295u);
+    ApplyPreset(window.view, index);
+    if (index == 8) {
+      EXPECT_EQ(job.segmentCount, 2u);
+    } else {
+      EXPECT_EQ(job.segmentSize, kSizePresets[index].kilobytes * 1024);
+      EXPECT_EQ(window.view.FieldText(IDC_SIZE_FIELD),
+                std::to_string(kSizePresets[index].kilobytes));
+    }
+    EXPECT_EQ(LayoutProblem(), nullptr);
+  }
+}
+
+struct ProblemCase {
+  const char* name;
+  uint32_t sourceSize;
+  uint32_t sourceSizeHigh;
+  uint32_t segmentCount;
+  uint32_t segmentSize;
+  uint32_t lastSegmentSize;
+  const char* problem;
+};
+
+std::ostream& operator<<(std::ostream& out, const ProblemCase& c) {
+  return out << c.name;
+}
+
+class LayoutProblemTest : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(LayoutProblemTest, NamesWhatTheSplitCannotWrite) {
+  const ProblemCase& c = GetParam();
+  ResetJobState();
+  job.sourceSize = c.sourceSize;
+  job.sourceSizeHigh = c.sourceSizeHigh;
+  job.segmentCount = c.segmentCount;
+  job.segmentSize = c.segmentSize;
+  job.lastSegmentSize = c.lastSegmentSize;
+  EXPECT_STREQ(LayoutProblem(), c.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, LayoutProblemTest,
+    ::testing::Values(
+        ProblemCase{"EqualSegments", 1000, 0, 4, 250, 0, nullptr},
+        ProblemCase{"ShortLastSegment", 1000, 0, 3, 400, 200, nullptr},
+        ProblemCase{"LongLastSegment", 1000001, 0, 2, 500000, 500001, nullptr},
+        ProblemCase{"SingleSegmentLargerThanSource", 1000, 0, 1, 921600, 1000, nullptr},
+        ProblemCase{"NoSegments", 1000, 0, 0, 250, 0, "No segments to write"},
+        ProblemCase{"TooManySegments", 10000, 0, 10000, 1, 0, "More than 9999 segments"},
+        ProblemCase{"EmptySegments", 1000, 0, 4, 0, 0, "Segment size is 0"},
+        ProblemCase{"ShortOfSource", 1000, 0, 3, 300, 0, "Layout does not match the source size"},
+        ProblemCase{"TotalWrapping32Bits", 0, 0, 2, 2147483648u, 0,
+                    "Layout does not match the source size"},
+        ProblemCase{"SourceOf4GiB", 0, 1, 1, 1, 0, "Source is 4 GB or larger"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
