@@ -1,0 +1,469 @@
+// vlipdrive: runs one end-to-end script against Vlip.exe under Wine (or Windows). It starts the
+// program, finds its windows by caption and works their controls by number, as a user would.
+//
+// Usage: vlipdrive [-v] SCRIPT
+// Exit code: 0 when every step held; 1 at the first step that did not (the step, what was seen
+// and the program's windows are printed, and a program still running is ended); 2 when the
+// script cannot be read or a step is malformed.
+//
+// Steps (ID is a control number, TIMEOUT milliseconds, default 10000):
+//   start EXE [ARG...]              start the program; each argument is passed quoted
+//   wait-window CAPTION [TIMEOUT [ID TEXT]]
+//                                   wait for a visible top-level window of the program with that
+//                                   caption (and control ID reading TEXT); later steps act on it
+//   wait-closed [TIMEOUT]           wait until that window is gone or hidden
+//   set ID TEXT                     write a field (WM_SETTEXT: the program is told, as typing)
+//   click ID                        press a button (posted BN_CLICKED: the driver does not wait
+//                                   for the job that the button may start)
+//   check ID 0|1                    set a check box and tell the program (BN_CLICKED)
+//   select ID INDEX                 choose a list item and tell the program (CBN_SELCHANGE)
+//   expect-text ID TEXT             the control reads exactly TEXT
+//   wait-text ID TEXT [TIMEOUT]     wait until it does
+//   expect-enabled ID 0|1, expect-visible ID 0|1, expect-checked ID 0|1, expect-selected ID INDEX
+//   expect-file PATH 0|1            a file or folder exists (1) or not (0)
+//   wait-exit [TIMEOUT]             wait for the program to end
+//   expect-exit CODE|module         its 32-bit exit code; "module" is the value of its module
+//                                   handle (its load address), read while it ran
+//   sleep MS
+// Working a control that is disabled or hidden fails, since the user could not do it either.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/Controls.h"
+#include "tests/e2e/Script.h"
+#include "tests/e2e/TargetProcess.h"
+
+namespace {
+
+constexpr DWORD kDefaultTimeoutMs = 10000;
+constexpr DWORD kPollMs = 50;
+
+class Driver {
+ public:
+  // Runs the steps in order; the exit code described at the top.
+  int Run(const std::vector<Step>& steps, bool verbose);
+
+ private:
+  using Words = std::vector<std::string>;
+  struct StepKind {
+    const char* name;
+    size_t minArgs;
+    size_t maxArgs;
+    bool (Driver::*run)(const Words& args);
+  };
+  static const StepKind kSteps[];
+
+  bool Start(const Words& args);
+  bool WaitWindow(const Words& args);
+  bool WaitClosed(const Words& args);
+  bool Set(const Words& args);
+  bool Click(const Words& args);
+  bool Check(const Words& args);
+  bool Select(const Words& args);
+  bool ExpectText(const Words& args);
+  bool WaitText(const Words& args);
+  bool ExpectEnabled(const Words& args);
+  bool ExpectVisible(const Words& args);
+  bool ExpectChecked(const Words& args);
+  bool ExpectSelected(const Words& args);
+  bool ExpectFile(const Words& args);
+  bool WaitExit(const Words& args);
+  bool ExpectExit(const Words& args);
+  bool SleepStep(const Words& args);
+
+  // Helpers; each failure sets `seen_` (or `malformed_` for a bad argument).
+  bool Number(const std::string& word, long long& value);
+  bool Flag(const std::string& word, bool& value);
+  DWORD Timeout(const Words& args, size_t index);
+  HWND Control(const std::string& word);
+  HWND WorkableControl(const std::string& word);
+  bool Poll(DWORD timeoutMs, const std::function<bool()>& condition);
+
+  TargetProcess target_;
+  HWND window_ = nullptr;
+  std::string seen_;
+  bool malformed_ = false;
+};
+
+const Driver::StepKind Driver::kSteps[] = {
+    {"start", 1, 99, &Driver::Start},
+    {"wait-window", 1, 4, &Driver::WaitWindow},
+    {"wait-closed", 0, 1, &Driver::WaitClosed},
+    {"set", 2, 2, &Driver::Set},
+    {"click", 1, 1, &Driver::Click},
+    {"check", 2, 2, &Driver::Check},
+    {"select", 2, 2, &Driver::Select},
+    {"expect-text", 2, 2, &Driver::ExpectText},
+    {"wait-text", 2, 3, &Driver::WaitText},
+    {"expect-enabled", 2, 2, &Driver::ExpectEnabled},
+    {"expect-visible", 2, 2, &Driver::ExpectVisible},
+    {"expect-checked", 2, 2, &Driver::ExpectChecked},
+    {"expect-selected", 2, 2, &Driver::ExpectSelected},
+    {"expect-file", 2, 2, &Driver::ExpectFile},
+    {"wait-exit", 0, 1, &Driver::WaitExit},
+    {"expect-exit", 1, 1, &Driver::ExpectExit},
+    {"sleep", 1, 1, &Driver::SleepStep},
+};
+
+int Driver::Run(const std::vector<Step>& steps, bool verbose) {
+  for (const Step& step : steps) {
+    const StepKind* kind = nullptr;
+    for (const StepKind& candidate : kSteps)
+      if (step.words[0] == candidate.name) kind = &candidate;
+    Words args(step.words.begin() + 1, step.words.end());
+    if (kind == nullptr || args.size() < kind->minArgs || args.size() > kind->maxArgs) {
+      std::printf("vlipdrive: line %d: malformed step: %s\n", step.line, StepText(step).c_str());
+      return 2;
+    }
+    if (verbose) std::printf("vlipdrive: line %d: %s\n", step.line, StepText(step).c_str());
+    seen_.clear();
+    if ((this->*kind->run)(args)) continue;
+    if (malformed_) {
+      std::printf("vlipdrive: line %d: malformed step: %s: %s\n", step.line, StepText(step).c_str(),
+                  seen_.c_str());
+      return 2;
+    }
+    std::printf("vlipdrive: FAIL line %d: %s: %s\n", step.line, StepText(step).c_str(),
+                seen_.c_str());
+    if (target_.Running()) {
+      std::printf("%s", DescribeWindows(target_.Id()).c_str());
+      target_.Terminate();
+      std::printf("  (the program was still running and has been ended)\n");
+    }
+    return 1;
+  }
+  if (target_.Running()) {
+    if (verbose) std::printf("vlipdrive: the program still runs at the end; ending it\n");
+    target_.Terminate();
+  }
+  return 0;
+}
+
+bool Driver::Number(const std::string& word, long long& value) {
+  char* end = nullptr;
+  value = std::strtoll(word.c_str(), &end, 0);
+  if (word.empty() || *end != '\0') {
+    seen_ = "not a number: " + Shown(word);
+    malformed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool Driver::Flag(const std::string& word, bool& value) {
+  if (word != "0" && word != "1") {
+    seen_ = "not 0 or 1: " + Shown(word);
+    malformed_ = true;
+    return false;
+  }
+  value = word == "1";
+  return true;
+}
+
+DWORD Driver::Timeout(const Words& args, size_t index) {
+  long long value = kDefaultTimeoutMs;
+  if (index < args.size() && !Number(args[index], value)) return 0;
+  return static_cast<DWORD>(value);
+}
+
+HWND Driver::Control(const std::string& word) {
+  long long id = 0;
+  if (!Number(word, id)) return nullptr;
+  if (window_ == nullptr || !IsWindow(window_)) {
+    seen_ = "no current window (wait-window first, or it has closed)";
+    return nullptr;
+  }
+  HWND control = GetDlgItem(window_, static_cast<int>(id));
+  if (control == nullptr) seen_ = "the window has no control " + word;
+  return control;
+}
+
+HWND Driver::WorkableControl(const std::string& word) {
+  HWND control = Control(word);
+  if (control == nullptr) return nullptr;
+  if ((GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) == 0) {
+    seen_ = "control " + word + " is hidden";
+    return nullptr;
+  }
+  if (!IsWindowEnabled(control)) {
+    seen_ = "control " + word + " is disabled";
+    return nullptr;
+  }
+  return control;
+}
+
+bool Driver::Poll(DWORD timeoutMs, const std::function<bool()>& condition) {
+  DWORD start = GetTickCount();
+  while (true) {
+    if (condition()) return true;
+    if (malformed_ || GetTickCount() - start >= timeoutMs) return false;
+    Sleep(kPollMs);
+  }
+}
+
+bool Driver::Start(const Words& args) {
+  window_ = nullptr;
+  if (!target_.Start(args, seen_)) return false;
+  DWORD ignored = 0;
+  target_.ModuleValue(ignored);
+  return true;
+}
+
+bool Driver::WaitWindow(const Words& args) {
+  if (!target_.Started()) {
+    seen_ = "no program started";
+    return false;
+  }
+  DWORD timeout = Timeout(args, 1);
+  long long control = 0;
+  std::string text;
+  if (args.size() == 3) {
+    seen_ = "a control number needs its text";
+    malformed_ = true;
+    return false;
+  }
+  if (args.size() == 4) {
+    if (!Number(args[2], control)) return false;
+    text = args[3];
+  }
+  bool found = Poll(timeout, [&] {
+    window_ = FindTopWindow(target_.Id(), args[0], static_cast<int>(control), text);
+    return window_ != nullptr || !target_.Running();
+  });
+  if (found && window_ != nullptr) {
+    DWORD ignored = 0;
+    target_.ModuleValue(ignored);
+    return true;
+  }
+  DWORD code = 0;
+  if (target_.ExitCode(code))
+    seen_ = "the program ended with exit code " + std::to_string(code) + " first";
+  else if (!malformed_)
+    seen_ = "no such window after " + std::to_string(timeout) + " ms";
+  return false;
+}
+
+bool Driver::WaitClosed(const Words& args) {
+  DWORD timeout = Timeout(args, 0);
+  if (window_ == nullptr) {
+    seen_ = "no current window";
+    return false;
+  }
+  if (Poll(timeout, [&] { return !IsWindow(window_) || !IsWindowVisible(window_); })) {
+    window_ = nullptr;
+    return true;
+  }
+  if (!malformed_) seen_ = "still open after " + std::to_string(timeout) + " ms";
+  return false;
+}
+
+bool Driver::Set(const Words& args) {
+  HWND control = WorkableControl(args[0]);
+  if (control == nullptr) return false;
+  if (SendTimed(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(args[1].c_str()))) return true;
+  seen_ = "the program did not answer";
+  return false;
+}
+
+bool Driver::Click(const Words& args) {
+  HWND control = WorkableControl(args[0]);
+  if (control == nullptr) return false;
+  WPARAM command = MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED);
+  if (PostMessageA(window_, WM_COMMAND, command, reinterpret_cast<LPARAM>(control))) return true;
+  seen_ = "PostMessage failed";
+  return false;
+}
+
+bool Driver::Check(const Words& args) {
+  bool checked = false;
+  if (!Flag(args[1], checked)) return false;
+  HWND control = WorkableControl(args[0]);
+  if (control == nullptr) return false;
+  WPARAM command = MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED);
+  if (SendTimed(control, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0) &&
+      SendTimed(window_, WM_COMMAND, command, reinterpret_cast<LPARAM>(control)))
+    return true;
+  seen_ = "the program did not answer";
+  return false;
+}
+
+bool Driver::Select(const Words& args) {
+  long long index = 0;
+  if (!Number(args[1], index)) return false;
+  HWND control = WorkableControl(args[0]);
+  if (control == nullptr) return false;
+  LRESULT selected = CB_ERR;
+  if (!SendTimed(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0, &selected)) {
+    seen_ = "the program did not answer";
+    return false;
+  }
+  if (selected != index) {
+    seen_ = "the list has no item " + args[1];
+    return false;
+  }
+  WPARAM command = MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE);
+  if (SendTimed(window_, WM_COMMAND, command, reinterpret_cast<LPARAM>(control))) return true;
+  seen_ = "the program did not answer";
+  return false;
+}
+
+bool Driver::ExpectText(const Words& args) {
+  HWND control = Control(args[0]);
+  if (control == nullptr) return false;
+  std::string text;
+  if (!ReadText(control, text)) {
+    seen_ = "the program did not answer";
+    return false;
+  }
+  if (text == args[1]) return true;
+  seen_ = "reads " + Shown(text);
+  return false;
+}
+
+bool Driver::WaitText(const Words& args) {
+  DWORD timeout = Timeout(args, 2);
+  std::string text;
+  bool found = Poll(timeout, [&] {
+    seen_.clear();
+    HWND control = Control(args[0]);
+    return control != nullptr && ReadText(control, text) && text == args[1];
+  });
+  if (found) return true;
+  if (!malformed_ && seen_.empty())
+    seen_ = "reads " + Shown(text) + " after " + std::to_string(timeout) + " ms";
+  return false;
+}
+
+bool Driver::ExpectEnabled(const Words& args) {
+  bool wanted = false;
+  if (!Flag(args[1], wanted)) return false;
+  HWND control = Control(args[0]);
+  if (control == nullptr) return false;
+  if ((IsWindowEnabled(control) != 0) == wanted) return true;
+  seen_ = wanted ? "disabled" : "enabled";
+  return false;
+}
+
+bool Driver::ExpectVisible(const Words& args) {
+  bool wanted = false;
+  if (!Flag(args[1], wanted)) return false;
+  HWND control = Control(args[0]);
+  if (control == nullptr) return false;
+  if (((GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0) == wanted) return true;
+  seen_ = wanted ? "hidden" : "visible";
+  return false;
+}
+
+bool Driver::ExpectChecked(const Words& args) {
+  bool wanted = false;
+  if (!Flag(args[1], wanted)) return false;
+  HWND control = Control(args[0]);
+  if (control == nullptr) return false;
+  LRESULT state = 0;
+  if (!SendTimed(control, BM_GETCHECK, 0, 0, &state)) {
+    seen_ = "the program did not answer";
+    return false;
+  }
+  if ((state == BST_CHECKED) == wanted) return true;
+  seen_ = wanted ? "not checked" : "checked";
+  return false;
+}
+
+bool Driver::ExpectSelected(const Words& args) {
+  long long wanted = 0;
+  if (!Number(args[1], wanted)) return false;
+  HWND control = Control(args[0]);
+  if (control == nullptr) return false;
+  LRESULT selected = CB_ERR;
+  if (!SendTimed(control, CB_GETCURSEL, 0, 0, &selected)) {
+    seen_ = "the program did not answer";
+    return false;
+  }
+  if (selected == wanted) return true;
+  seen_ = "selection is " + std::to_string(selected);
+  return false;
+}
+
+bool Driver::ExpectFile(const Words& args) {
+  bool wanted = false;
+  if (!Flag(args[1], wanted)) return false;
+  bool exists = GetFileAttributesA(args[0].c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (exists == wanted) return true;
+  seen_ = exists ? "it exists" : "it does not exist";
+  return false;
+}
+
+bool Driver::WaitExit(const Words& args) {
+  DWORD timeout = Timeout(args, 0);
+  if (malformed_) return false;
+  if (!target_.Started()) {
+    seen_ = "no program started";
+    return false;
+  }
+  DWORD ignored = 0;
+  target_.ModuleValue(ignored);
+  if (target_.WaitForExit(timeout)) return true;
+  seen_ = "still running after " + std::to_string(timeout) + " ms";
+  return false;
+}
+
+bool Driver::ExpectExit(const Words& args) {
+  DWORD code = 0;
+  if (!target_.ExitCode(code)) {
+    seen_ = target_.Started() ? "the program still runs" : "no program started";
+    return false;
+  }
+  long long wanted = 0;
+  if (args[0] == "module") {
+    DWORD module = 0;
+    if (!target_.ModuleValue(module)) {
+      seen_ = "the module handle was not read while the program ran";
+      return false;
+    }
+    wanted = module;
+  } else if (!Number(args[0], wanted)) {
+    return false;
+  }
+  if (code == static_cast<DWORD>(wanted)) return true;
+  seen_ = "exit code " + std::to_string(code) + " (want " + std::to_string(wanted) + ")";
+  return false;
+}
+
+bool Driver::SleepStep(const Words& args) {
+  long long milliseconds = 0;
+  if (!Number(args[0], milliseconds)) return false;
+  Sleep(static_cast<DWORD>(milliseconds));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool verbose = false;
+  const char* script = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "-v")
+      verbose = true;
+    else
+      script = argv[i];
+  }
+  if (script == nullptr) {
+    std::printf("usage: vlipdrive [-v] SCRIPT\n");
+    return 2;
+  }
+  std::vector<Step> steps;
+  std::string error;
+  if (!ReadScript(script, steps, error)) {
+    std::printf("vlipdrive: %s\n", error.c_str());
+    return 2;
+  }
+  Driver driver;
+  int result = driver.Run(steps, verbose);
+  std::fflush(stdout);
+  return result;
+}
