@@ -1,0 +1,343 @@
+#!/usr/bin/env bash
+# End-to-end runs of Vlip.exe under Wine. Every scenario gets a fresh program folder (Vlip.exe,
+# its read-me and ini file, and a settings file where the scenario needs one) under one
+# temporary folder, makes its inputs with Linux tools, lets vlipdrive.exe work the windows as
+# a user would (tests/e2e/scenarios/NAME.vds), and then checks the files byte for byte.
+#
+# Usage: tests/e2e/run.sh BUILD_FOLDER [SCENARIO...]
+# Environment: VLIP_EXE (default BUILD_FOLDER/app/Vlip.exe), VLIPDRIVE (default
+# BUILD_FOLDER/tests/e2e/vlipdrive.exe), VLIP_CLI (the Linux `vlip` tool, for cross-checks when
+# present; default build/native/cli/vlip), E2E_KEEP=1 keeps the work folder.
+# Prints one line per scenario (PASS, FAIL, SKIP, ERROR for a setup failure) and a summary.
+# Exit code: 0 when nothing failed, 1 when a scenario failed, 99 when the setup failed.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+[ $# -ge 1 ] || { echo "usage: $0 BUILD_FOLDER [SCENARIO...]" >&2; exit 99; }
+build=$(cd "$1" 2>/dev/null && pwd) || { echo "e2e: no build folder $1" >&2; exit 99; }
+shift
+vlip_exe=${VLIP_EXE:-$build/app/Vlip.exe}
+drive_exe=${VLIPDRIVE:-$build/tests/e2e/vlipdrive.exe}
+vlip_cli=${VLIP_CLI:-$root/build/native/cli/vlip}
+
+setup_error() { echo "e2e: setup failed: $*"; echo "0 passed, 0 failed, 0 skipped, 1 setup error"; exit 99; }
+[ -f "$vlip_exe" ] || setup_error "no $vlip_exe (build the Windows configuration first)"
+[ -f "$drive_exe" ] || setup_error "no $drive_exe"
+command -v python3 >/dev/null || setup_error "python3 is needed for the set writer"
+# shellcheck source=../../scripts/wine-env.sh
+. "$root/scripts/wine-env.sh" || setup_error "the Wine prefix or the display could not be set up"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vlip-e2e.XXXXXX") || setup_error "no temporary folder"
+drive_w=$(winepath -w "$drive_exe" 2>/dev/null) || setup_error "winepath does not work"
+
+# --- helpers -------------------------------------------------------------------------------
+# Each check prints what was wrong and returns non-zero; scenarios chain them with ||.
+
+problem() { echo "    $*"; return 1; }
+
+# A fresh scenario folder $dir with prog/, in/ and out/, and their Windows forms exported for
+# the scripts as E2E_PROG, E2E_IN and E2E_OUT. The program folder's name may be given.
+new_scenario() {
+  dir=$work/$scenario
+  prog=$dir/${1:-prog}
+  mkdir -p "$prog" "$dir/in" "$dir/out" || return 99
+  cp "$vlip_exe" "$prog/Vlip.exe" || return 99
+  local extra place
+  for extra in ReadMe.htm Vlip.ini; do
+    for place in "$(dirname "$vlip_exe")" "$root/resources"; do
+      if [ -f "$place/$extra" ]; then cp "$place/$extra" "$prog/" && break; fi
+    done
+  done
+  local dir_w
+  dir_w=$(winepath -w "$dir") || return 99
+  export E2E_PROG="$dir_w\\${1:-prog}" E2E_IN="$dir_w\\in" E2E_OUT="$dir_w\\out"
+}
+
+# The settings file as the program writes it: mark, wizardAtStart, rebuildMethod,
+# destinationMode, then an empty sourcePath and program folder (508 bytes).
+write_settings() {
+  local wizard=$1 rebuild=$2 destination=$3
+  {
+    printf 'VLIP1302'
+    printf "\\x$(printf %02x "$wizard")\\0\\0\\0\\x$(printf %02x "$rebuild")\\0\\0\\0"
+    printf "\\x$(printf %02x "$destination")\\0\\0\\0"
+    head -c 488 /dev/zero
+  } >"$prog/dVlip.dat"
+}
+
+u32_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+u16_at() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
+u8_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+text_at() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null | tr '\0' '\n' | head -n1; }
+size_of() { stat -c %s "$1"; }
+
+# Runs one script of tests/e2e/scenarios; its output goes to the scenario's log and, on
+# failure, to the screen. A driver stopped by the time limit counts as a failure too.
+drive() {
+  local script=$here/scenarios/$1.vds script_w log=$dir/$1.log
+  script_w=$(winepath -w "$script") || return 99
+  timeout 120 wine "$drive_w" "$script_w" >"$log" 2>&1
+  local status=$?
+  [ $status -eq 0 ] && return 0
+  sed 's/^/    /' "$log"
+  if [ $status -eq 2 ]; then
+    problem "the script $1.vds is malformed"
+    return 99
+  fi
+  [ $status -ne 124 ] || problem "the driver did not finish in 120 s"
+  return 1
+}
+
+# A random source of $2 bytes at in/$1 with a fixed, old last-write time.
+make_source() {
+  head -c "$2" /dev/urandom >"$dir/in/$1" && touch -d '2001-02-03 04:05:06' "$dir/in/$1"
+}
+
+expect_same() { cmp -s "$1" "$2" || problem "$2 differs from $1"; }
+
+# The folder holds exactly the names given, in `ls` order.
+expect_files() {
+  local folder=$1 actual wanted
+  shift
+  actual=$(ls -A "$folder" 2>/dev/null | tr '\n' ' ')
+  wanted="${*:+$* }"
+  [ "$actual" = "$wanted" ] || problem "$folder holds [$actual], expected [$wanted]"
+}
+
+# The set in folder $1 with prefix $2 and headers holds source $3: every segment starts with
+# the magic, and the payloads (after 639 bytes, then after 8) give the source back.
+expect_set_payloads() {
+  local folder=$1 prefix=$2 source=$3 joined=$dir/payloads number=1 file
+  : >"$joined"
+  for file in "$folder/$prefix"[0-9][0-9][0-9][0-9].vlp; do
+    [ "$(head -c 8 "$file")" = VLIP1302 ] || problem "$file does not start with VLIP1302" || return 1
+    if [ $number -eq 1 ]; then tail -c +640 "$file"; else tail -c +9 "$file"; fi >>"$joined"
+    number=$((number + 1))
+  done
+  cmp -s "$joined" "$source" || problem "the payloads of $folder do not give back $source"
+}
+
+# The settings file: 508 bytes, the mark, the three words and the source path.
+expect_settings() {
+  local file=$prog/dVlip.dat wizard=$1 rebuild=$2 destination=$3 path=$4
+  [ -f "$file" ] || problem "no dVlip.dat was written" || return 1
+  [ "$(size_of "$file")" = 508 ] || problem "dVlip.dat has $(size_of "$file") bytes, not 508" || return 1
+  [ "$(head -c 8 "$file")" = VLIP1302 ] || problem "dVlip.dat does not start with VLIP1302" || return 1
+  local seen
+  seen="$(u32_at "$file" 8) $(u32_at "$file" 12) $(u32_at "$file" 16)"
+  [ "$seen" = "$wizard $rebuild $destination" ] ||
+    problem "dVlip.dat holds wizard, method, destination $seen, expected $wizard $rebuild $destination" ||
+    return 1
+  seen=$(text_at "$file" 20 310)
+  [ "$seen" = "$path" ] || problem "dVlip.dat holds the source path [$seen], expected [$path]"
+}
+
+# One registry value (REG_SZ) as `wine reg` shows it; name "" for the default value.
+registry_value() {
+  local key=$1 name=$2
+  if [ -z "$name" ]; then
+    wine reg query "$key" /ve 2>/dev/null
+  else
+    wine reg query "$key" /v "$name" 2>/dev/null
+  fi | tr -d '\r' | sed -n 's/^    .*    REG_SZ    //p'
+}
+
+expect_registry() {
+  local key=$1 name=$2 wanted=$3 seen
+  seen=$(registry_value "$key" "$name")
+  [ "$seen" = "$wanted" ] || problem "$key [${name:-(default)}] is [$seen], expected [$wanted]"
+}
+
+# --- scenarios -----------------------------------------------------------------------------
+# Each returns 0 (pass), 1 (fail), 77 (skip) or 99 (setup failure).
+
+# A split set up in the main window: path typed, "Check", output folder that does not exist
+# yet; the job runs to its end and the process ends on its own after the linger.
+scenario_split_from_main_window() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 2500000 || return 99
+  drive split-from-main-window || return $?
+  local set=$dir/out/set
+  expect_files "$set" repo0001.vlp repo0002.vlp repo0003.vlp || return 1
+  local sizes
+  sizes="$(size_of "$set/repo0001.vlp") $(size_of "$set/repo0002.vlp") $(size_of "$set/repo0003.vlp")"
+  [ "$sizes" = "922239 921608 656808" ] || problem "segment sizes $sizes" || return 1
+  [ "$(u16_at "$set/repo0001.vlp" 8)" = 3 ] || problem "the header's count is not 3" || return 1
+  [ "$(text_at "$set/repo0001.vlp" 311 300)" = report.bin ] || problem "the header's name" || return 1
+  [ "$(u16_at "$set/repo0001.vlp" 611)" = $((2500000 % 65536)) ] || problem "the header's size" ||
+    return 1
+  expect_set_payloads "$set" repo "$dir/in/report.bin" || return 1
+  expect_settings 0 0 0 "$E2E_IN\\report.bin" || return 1
+  if [ -x "$vlip_cli" ]; then
+    "$vlip_cli" join "$set/repo0002.vlp" --out "$dir/out/joined" >"$dir/cli.log" 2>&1 ||
+      problem "vlip join failed: $(cat "$dir/cli.log")" || return 1
+    expect_same "$dir/in/report.bin" "$dir/out/joined/report.bin" || return 1
+  fi
+}
+
+# A join prepared by a segment on the command line (the shell's "UnVlip" verb), of a set that
+# make_set.py wrote; the restored file keeps the source's bytes and last-write time.
+scenario_join_from_argument() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 2000000 &&
+    python3 "$here/make_set.py" "$dir/in/report.bin" "$dir/in/set" 921600 || return 99
+  (cd "$dir/in/set" && md5sum ./*) >"$dir/set.md5"
+  drive join-from-argument || return $?
+  expect_files "$dir/out" report.bin || return 1
+  expect_same "$dir/in/report.bin" "$dir/out/report.bin" || return 1
+  [ "$(stat -c %Y "$dir/out/report.bin")" = "$(stat -c %Y "$dir/in/report.bin")" ] ||
+    problem "the restored file's last-write time is not the source's" || return 1
+  (cd "$dir/in/set" && md5sum --quiet -c "$dir/set.md5") >/dev/null ||
+    problem "the join changed its segments"
+}
+
+# A set with a description: split from the main window in Named Folder mode, then joined;
+# the description window comes first, and "Continue" lets the join go on.
+scenario_description_before_join() {
+  new_scenario && write_settings 0 0 2 && make_source notes.txt 1200000 &&
+    mkdir -p "$dir/out/restored/notes" || return 99
+  drive description-split || return $?
+  local first=$dir/out/notes/note0001.vlp
+  [ -f "$first" ] || problem "no $first" || return 1
+  [ "$(u8_at "$first" 10)" = 1 ] || problem "the header's description flag is not 1" || return 1
+  [ "$(text_at "$first" 11 300)" = "Minutes of the spring meeting" ] ||
+    problem "the header's description is [$(text_at "$first" 11 300)]" || return 1
+  drive description-join || return $?
+  expect_same "$dir/in/notes.txt" "$dir/out/restored/notes/notes.txt"
+}
+
+# An output folder that exists already: the notice "Directory creation error", nothing
+# written, and exit code 0 once the notice is closed.
+scenario_directory_creation_error() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 100000 &&
+    mkdir "$dir/out/exists" || return 99
+  drive directory-creation-error || return $?
+  expect_files "$dir/out/exists" || return 1
+}
+
+# "Floppy": before every segment after the first the progress window asks "Media Ready?";
+# the segment's file appears only after OK. "Floppy" is stored as destination 0.
+scenario_removable_media() {
+  new_scenario && write_settings 0 0 2 && make_source report.bin 2000000 || return 99
+  drive removable-media || return $?
+  expect_files "$dir/out/floppy" repo0001.vlp repo0002.vlp repo0003.vlp || return 1
+  expect_set_payloads "$dir/out/floppy" repo "$dir/in/report.bin" || return 1
+  expect_settings 0 0 0 "$E2E_IN\\report.bin"
+}
+
+# "Cancel" in the progress window while the split copies a large source ends the process at
+# once with exit code 0 and leaves the set unfinished.
+scenario_cancel_progress() {
+  new_scenario && write_settings 0 0 0 || return 99
+  truncate -s 2000M "$dir/in/big.bin" || return 99  # sparse: quick to read, nothing to store
+  drive cancel-progress || return $?
+  local written
+  written=$(ls "$dir/out/set" 2>/dev/null | wc -l)
+  rm -f "$dir/in/big.bin"
+  [ "$written" -ge 1 ] || problem "the split wrote no segment before it was cancelled" || return 1
+  [ "$written" -lt 2276 ] || problem "all 2276 segments were written: the job was not cancelled"
+}
+
+# "Cancel" in the main window: exit code is the module handle's value, and the settings are
+# saved with the wizard box and the destination as shown, the method as loaded.
+scenario_cancel_main_window() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 100000 || return 99
+  drive cancel-main-window || return $?
+  expect_settings 1 0 2 "$E2E_IN\\report.bin" || return 1
+  expect_files "$dir/out" || return 1
+}
+
+# Every start writes the shell association; here from a folder whose name has blanks.
+scenario_registry_after_start() {
+  new_scenario "Program Files (e2e)" && write_settings 0 0 0 || return 99
+  drive registry-after-start || return $?
+  local exe="$E2E_PROG\\Vlip.exe"
+  local command="\"$exe\" \"%1\""
+  expect_registry 'HKCR\Applications\Vlip.exe\shell' "" UnVlip || return 1
+  expect_registry 'HKLM\Software\Applications\Vlip.exe\shell\UnVlip\Command' "" "$command" ||
+    return 1
+  expect_registry 'HKCR\Applications\Vlip.exe\shell\UnVlip\Command' "" "$command" || return 1
+  expect_registry 'HKCR\.vlp' "" Vlip || return 1
+  expect_registry 'HKCR\Vlip\shell\UnVlip\Command' "" "$command" || return 1
+  expect_registry 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\FileExts\.vlp' \
+    Application Vlip.exe || return 1
+  expect_registry 'HKCR\Vlip\DefaultIcon' "" "$exe,2" || return 1
+  expect_registry 'HKCR\Applications\Vlip.exe\DefaultIcon' "" "$exe,2"
+}
+
+# Method "BAT file": raw pieces and UnVlip.bat, which the command interpreter runs to rebuild
+# the source.
+scenario_batch_file_method() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 2500000 || return 99
+  drive batch-file-method || return $?
+  local raw=$dir/out/raw
+  expect_files "$raw" UnVlip.bat repo0001.vlp repo0002.vlp repo0003.vlp || return 1
+  local wanted='Copy /b repo0001.vlp+repo0002.vlp+repo0003.vlp "report.bin"'
+  [ "$(cat "$raw/UnVlip.bat")" = "$wanted" ] && [ "$(size_of "$raw/UnVlip.bat")" = ${#wanted} ] ||
+    problem "UnVlip.bat holds [$(cat "$raw/UnVlip.bat")]" || return 1
+  cat "$raw"/repo000[123].vlp >"$dir/pieces"
+  expect_same "$dir/in/report.bin" "$dir/pieces" || return 1
+  expect_settings 0 1 0 "$E2E_IN\\report.bin" || return 1
+  (cd "$raw" && wine cmd /c UnVlip.bat >/dev/null 2>&1)
+  expect_same "$dir/in/report.bin" "$raw/report.bin"
+}
+
+# An enciphered set: split with "Encrypt", then joined in a new process. "Encrypt" can only be
+# ticked in split mode, so the join first inspects a source, ticks it, and then checks the
+# segment typed into the path field.
+scenario_encrypted_round_trip() {
+  new_scenario && write_settings 0 0 0 && make_source secret.bin 1500000 &&
+    mkdir "$dir/out/restored" || return 99
+  drive encrypted-split || return $?
+  local set=$dir/out/set
+  expect_files "$set" secr0001.vlp secr0002.vlp || return 1
+  ! expect_set_payloads "$set" secr "$dir/in/secret.bin" >/dev/null ||
+    problem "the payloads are stored in plain" || return 1
+  drive encrypted-join || return $?
+  expect_same "$dir/in/secret.bin" "$dir/out/restored/secret.bin" || return 1
+  if [ -x "$vlip_cli" ]; then
+    printf 'correct horse\n' >"$dir/key"
+    "$vlip_cli" join "$set/secr0001.vlp" --out "$dir/out" --decrypt --key-file "$dir/key" \
+      >"$dir/cli.log" 2>&1 || problem "vlip join failed: $(cat "$dir/cli.log")" || return 1
+    expect_same "$dir/in/secret.bin" "$dir/out/secret.bin" || return 1
+  fi
+}
+
+all_scenarios=(split_from_main_window join_from_argument description_before_join
+  directory_creation_error removable_media cancel_progress cancel_main_window
+  registry_after_start batch_file_method encrypted_round_trip)
+
+# --- run -----------------------------------------------------------------------------------
+
+selected=("$@")
+[ ${#selected[@]} -gt 0 ] || selected=("${all_scenarios[@]}")
+passed=0 failed=0 skipped=0 errors=0
+for scenario in "${selected[@]}"; do
+  scenario=${scenario//-/_}
+  if ! declare -F "scenario_$scenario" >/dev/null; then
+    echo "ERROR: $scenario (no such scenario)"
+    errors=$((errors + 1))
+    continue
+  fi
+  start=$SECONDS
+  output=$("scenario_$scenario" 2>&1)
+  status=$?
+  took="$((SECONDS - start)) s"
+  case $status in
+    0) echo "PASS: $scenario ($took)"; passed=$((passed + 1)); rm -rf "${work:?}/$scenario" ;;
+    77) echo "SKIP: $scenario"; skipped=$((skipped + 1)) ;;
+    99) echo "ERROR: $scenario (setup failed)"; errors=$((errors + 1)) ;;
+    *) echo "FAIL: $scenario ($took)"; failed=$((failed + 1)) ;;
+  esac
+  [ -z "$output" ] || echo "$output"
+  # Nothing of a failed scenario (a program left by a stopped driver) may outlive it.
+  [ $status -eq 0 ] || wineserver -k >/dev/null 2>&1
+done
+
+echo "$passed passed, $failed failed, $skipped skipped, $errors setup errors"
+if [ "${E2E_KEEP:-0}" = 1 ] || [ $((failed + errors)) -gt 0 ]; then
+  echo "e2e: work folder kept: $work"
+else
+  rm -rf "$work"
+fi
+[ $failed -eq 0 ] || exit 1
+[ $errors -eq 0 ] || exit 99
+exit 0
