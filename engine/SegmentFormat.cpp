@@ -138,18 +138,31 @@ bool IsPlainFileName(const char* name) {
   return true;
 }
 
+namespace {
+
+// A name as the command interpreter must read it back: "%" is expanded even inside quotes, so
+// each one is written "%%"; a character that separates or chains commands outside quotes puts
+// the name between quotes (no name here can hold a quote: the split refuses those).
+std::string BatchName(const std::string& name, bool alwaysQuoted) {
+  bool quoted = alwaysQuoted || name.find_first_of("&^,;=()|<>") != std::string::npos;
+  std::string text = quoted ? "\"" : "";
+  for (char c : name) {
+    if (c == '%') text += '%';
+    text += c;
+  }
+  if (quoted) text += '"';
+  return text;
+}
+
+}  // namespace
+
 std::string BatchText(const char* prefix, uint32_t count, const char* sourceName) {
   std::string text = "Copy /b ";
   for (uint32_t i = 1; i <= count; ++i) {
     if (i > 1) text += '+';
-    text += prefix + PaddedNumber(i, 4) + ".vlp";
+    text += BatchName(prefix + PaddedNumber(i, 4) + ".vlp", false);
   }
-  text += " \"";
-  // The command interpreter expands "%" even inside quotes; "%%" gives one "%".
-  for (const char* c = sourceName; *c; ++c) {
-    if (*c == '%') text += '%';
-    text += *c;
-  }
-  text += '"';
+  text += ' ';
+  text += BatchName(sourceName, true);
   return text;
 }

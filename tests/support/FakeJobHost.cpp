@@ -19,6 +19,7 @@ void FakeJobHost::ShowMessage() {
   shown.line3 = LineText(messageRequest.messageLine3);
   shown.line4 = LineText(messageRequest.messageLine4);
   messages.push_back(shown);
+  if (onShow) onShow(shown);
   // Closing with "Continue", as the message window does for kinds 0, 2 and 3.
   messageRequest.messageResult = 1;
   messageRequest.messageKind = kMessageNotice;

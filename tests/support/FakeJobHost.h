@@ -36,6 +36,9 @@ class FakeJobHost : public JobHost {
   std::vector<uint32_t> sleeps;  // the milliseconds of every Sleep call, in order
   // Run on every Sleep after it has been recorded; nullptr: nothing.
   std::function<void(uint32_t milliseconds)> onSleep;
+  // Run on every ShowMessage after the message has been recorded, while the request is still
+  // in place; nullptr: nothing.
+  std::function<void(const ShownMessage& shown)> onShow;
   // Refuses to wait for ever: after this many sleeps Sleep throws ProcessEnded{0xDEAD}.
   size_t sleepLimit = 10000;
 };

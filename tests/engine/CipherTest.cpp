@@ -1,0 +1,131 @@
+// The segment cipher: key expansion, which payload bytes are combined with which key byte, and
+// the in-place form on a file.
+#include <ostream>
+
+#include "engine/Cipher.h"
+#include "engine/JobState.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+struct KeyCase {
+  const char* name;
+  const char* user;
+  const char* defaultSetting;
+  const char* key;  // the expanded encryptionString
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyCase& c) {
+  return out << c.name;
+}
+
+class KeyExpansionTest : public ::testing::TestWithParam<KeyCase> {
+ protected:
+  void SetUp() override { ResetJobState(); }
+  void TearDown() override { SetDefaultEncryptionString(""); }
+};
+
+TEST_P(KeyExpansionTest, RepeatsTheStringToAtLeast32Characters) {
+  SetDefaultEncryptionString(GetParam().defaultSetting);
+  CopyText(job.encryptionString, GetParam().user);
+  ASSERT_TRUE(ExpandEncryptionKey());
+  EXPECT_STREQ(job.encryptionString, GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, KeyExpansionTest,
+    ::testing::Values(KeyCase{"ThreeCharacters", "abc", "", "abcabcabcabcabcabcabcabcabcabcabc"},
+                      KeyCase{"OneCharacter", "z", "", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"},
+                      KeyCase{"EmptyTakesDefault", "", "CopperOwlMeadow",
+                              "CopperOwlMeadowCopperOwlMeadowCopperOwlMeadow"},
+                      KeyCase{"UserBeatsDefault", "k", "CopperOwlMeadow",
+                              "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"},
+                      KeyCase{"ThirtyOne", "0123456789012345678901234567890", "",
+                              "01234567890123456789012345678900123456789012345678901234567890"},
+                      KeyCase{"ThirtyTwoUnchanged", "0123456789abcdef0123456789ABCDEF", "",
+                              "0123456789abcdef0123456789ABCDEF"},
+                      KeyCase{"FortyUnchanged", "0123456789abcdef0123456789ABCDEFghijklmn", "",
+                              "0123456789abcdef0123456789ABCDEFghijklmn"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyExpansionFailureTest, NoStringAndNoDefaultGivesNoKey) {
+  ResetJobState();
+  SetDefaultEncryptionString("");
+  EXPECT_FALSE(ExpandEncryptionKey());
+}
+
+class CipherBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetJobState();
+    CopyText(job.encryptionString, "0123456789abcdef0123456789ABCDEFextra");
+  }
+  uint8_t Key(size_t j) const { return static_cast<uint8_t>(job.encryptionString[j]); }
+};
+
+TEST_F(CipherBlockTest, LastPayloadByteStaysPlain) {
+  uint8_t one[1] = {0x55};
+  CipherBlock(one, 1, 0, 1);
+  EXPECT_EQ(one[0], 0x55);
+  uint8_t two[2] = {0x55, 0x66};
+  CipherBlock(two, 2, 0, 2);
+  EXPECT_EQ(two[0], 0x55 ^ Key(0));
+  EXPECT_EQ(two[1], 0x66);
+}
+
+TEST_F(CipherBlockTest, KeyRestartsEvery32BytesAndOnlyThe32FirstCount) {
+  std::vector<uint8_t> bytes(70, 0);
+  CipherBlock(bytes.data(), 70, 0, 70);
+  for (size_t k = 0; k < 69; ++k) ASSERT_EQ(bytes[k], Key(k % 32)) << k;
+  EXPECT_EQ(bytes[69], 0);
+  EXPECT_EQ(bytes[32], Key(0));
+}
+
+TEST_F(CipherBlockTest, BlocksAtAnyOffsetMatchOneWholePass) {
+  std::vector<uint8_t> whole = PatternBytes(1000);
+  std::vector<uint8_t> pieces = whole;
+  CipherBlock(whole.data(), 1000, 0, 1000);
+  for (uint32_t offset = 0; offset < 1000; offset += 7) {
+    uint32_t length = offset + 7 <= 1000 ? 7 : 1000 - offset;
+    CipherBlock(pieces.data() + offset, length, offset, 1000);
+  }
+  EXPECT_EQ(pieces, whole);
+}
+
+TEST_F(CipherBlockTest, TwiceGivesThePlainBytesBack) {
+  std::vector<uint8_t> bytes = PatternBytes(333);
+  CipherBlock(bytes.data(), 333, 0, 333);
+  EXPECT_NE(bytes, PatternBytes(333));
+  CipherBlock(bytes.data(), 333, 0, 333);
+  EXPECT_EQ(bytes, PatternBytes(333));
+}
+
+class CipherSegmentTest : public TempFolderTest {};
+
+TEST_F(CipherSegmentTest, RewritesThePayloadInPlaceAndRewinds) {
+  CopyText(job.encryptionString, "0123456789abcdef0123456789ABCDEF");
+  std::vector<uint8_t> header(8, 'H');
+  std::vector<uint8_t> payload = PatternBytes(200000);  // more than one internal chunk
+  std::vector<uint8_t> bytes = header;
+  bytes.insert(bytes.end(), payload.begin(), payload.end());
+  WriteBytes("seg", bytes);
+
+  platform::OpenOptions options;
+  options.access = platform::Access::ReadWrite;
+  platform::File file = platform::File::Open(ProgramPath("seg"), options);
+  job.headerLength = 8;
+  job.segmentSize = static_cast<uint32_t>(payload.size());
+  ASSERT_TRUE(CipherSegment(file));
+  uint8_t first[8];
+  uint32_t got = 0;
+  ASSERT_TRUE(file.ReadFully(first, 8, &got));  // positioned at the start
+  EXPECT_EQ(std::vector<uint8_t>(first, first + 8), header);
+  file.Close();
+
+  std::vector<uint8_t> expected = payload;
+  CipherBlock(expected.data(), job.segmentSize, 0, job.segmentSize);
+  expected.insert(expected.begin(), header.begin(), header.end());
+  EXPECT_EQ(ReadBytes("seg"), expected);
+}
+
+}  // namespace

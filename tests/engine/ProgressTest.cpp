@@ -1,0 +1,82 @@
+// The progress bar during a copy: where each segment's span starts, how it fills, and that
+// only the end of a job shows 100.
+#include <ostream>
+
+#include "engine/CopySegment.h"
+#include "engine/JobState.h"
+#include "tests/engine/EngineTest.h"
+
+namespace {
+
+struct ProgressCase {
+  const char* name;
+  uint32_t segmentCount;  // as the copy loop sees it (a split has lowered it for the last)
+  uint32_t lastSegmentSize;
+  uint32_t segmentIndex;
+  uint32_t done;
+  uint32_t payloadSize;
+  uint32_t expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const ProgressCase& c) {
+  return out << c.name;
+}
+
+class SegmentProgressTest : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(SegmentProgressTest, MatchesTheWorkedExamples) {
+  const ProgressCase& c = GetParam();
+  ResetJobState();
+  job.segmentCount = c.segmentCount;
+  job.lastSegmentSize = c.lastSegmentSize;
+  job.segmentShare = 100 / (c.segmentCount + 1);
+  job.segmentIndex = c.segmentIndex;
+  EXPECT_EQ(SegmentProgress(c.done, c.payloadSize), c.expected);
+}
+
+// A split into four with a separate last segment: total 4, share 25, spans 0-24 ... 75-99.
+// A join of four: share 20, bases 0, 25, 50, 75, spans 0-19 ... 75-94.
+INSTANTIATE_TEST_SUITE_P(
+    Examples, SegmentProgressTest,
+    ::testing::Values(ProgressCase{"SplitFirstStart", 3, 7, 1, 0, 1000, 0},
+                      ProgressCase{"SplitFirstEnd", 3, 7, 1, 999, 1000, 24},
+                      ProgressCase{"SplitSecondStart", 3, 7, 2, 0, 1000, 25},
+                      ProgressCase{"SplitThirdMiddle", 3, 7, 3, 500, 1000, 62},
+                      ProgressCase{"SplitLastStart", 3, 7, 4, 0, 7, 75},
+                      ProgressCase{"SplitLastEnd", 3, 7, 4, 6, 7, 96},
+                      ProgressCase{"JoinFirstEnd", 4, 0, 1, 999, 1000, 19},
+                      ProgressCase{"JoinSecondStart", 4, 0, 2, 0, 1000, 25},
+                      ProgressCase{"JoinLastEnd", 4, 0, 4, 999, 1000, 94},
+                      // done × 100 needs 64 bits here; in 32 bits it would wrap to a small value.
+                      ProgressCase{"HugePayload", 1, 0, 1, 3999999999u, 4000000000u, 49},
+                      ProgressCase{"OneSegmentNeverShows100", 1, 0, 1, 99, 100, 49},
+                      ProgressCase{"ManySegmentsCapAt99", 9999, 0, 9999, 0, 1, 99}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CopyProgressTest : public EngineTest {};
+
+// Progress is published before each block: after a copy of 10 bytes in blocks of 3, the last
+// value shown is that of the 9 bytes copied before the last block.
+TEST_F(CopyProgressTest, PublishedBeforeEachBlock) {
+  WriteBytes("from", PatternBytes(10));
+  platform::File from = platform::File::Open(ProgramPath("from"), platform::OpenOptions());
+  platform::OpenOptions creating;
+  creating.access = platform::Access::Write;
+  creating.disposition = platform::Disposition::CreateAlways;
+  platform::File to = platform::File::Open(ProgramPath("to"), creating);
+  std::vector<uint8_t> buffer(kCopyBufferSize);
+  job.copyBuffer = buffer.data();
+  job.segmentCount = 1;
+  job.segmentShare = 50;
+  job.segmentIndex = 1;
+  transferBlockSize = 3;
+
+  JobFailure failure;
+  ASSERT_TRUE(CopySegment(CopyDirection::Split, 10, {&from, "from"}, {&to, "to"}, false, &failure));
+  EXPECT_EQ(job.progressPercent, 45u);  // (50 × 90) / 100
+  EXPECT_EQ(job.blockSize, 1u);         // lowered to the last block
+  to.Close();
+  EXPECT_EQ(ReadBytes("to"), PatternBytes(10));
+}
+
+}  // namespace
