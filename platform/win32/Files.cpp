@@ -1,0 +1,399 @@
+// Win32 backend of platform/Files.h, on the ANSI API.
+//
+// Sharing: every file is opened with share mode 0, so nobody else can open it while the job
+// holds it (a second open fails with a sharing violation, reported as access denied).
+//
+// Delete-on-close: the join's temporary copies are opened with FILE_FLAG_DELETE_ON_CLOSE, so the
+// system removes them when the handle closes, also when the process is ended in the middle of a
+// job (ExitProcess closes the handles).
+//
+// Attributes on create: only the bits that a file may be created with are passed on
+// (read-only, hidden, system, archive, not content indexed). The attributes of a restored file
+// come from a set's header, which is outside input: its other bits would be taken as
+// FILE_FLAG_* options (delete on close, overlapped, no buffering) and must never reach
+// CreateFileA.
+//
+// Errors: GetLastError() right after the failing call, with FormatMessageA's text.
+#ifdef _WIN32
+
+#include "platform/Files.h"
+
+#include <windows.h>
+// windows.h maps these names to their A or W forms; here they are the layer's own functions.
+#undef CopyFile
+#undef DeleteFile
+#undef ReplaceFile
+
+#include <string.h>
+
+#include <vector>
+
+#include "platform/FaultHooks.h"
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kCreatableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                       FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+ErrorKind KindOf(DWORD code) {
+  switch (code) {
+    case ERROR_SUCCESS:
+      return ErrorKind::None;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NOT_READY:
+      return ErrorKind::NotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return ErrorKind::AccessDenied;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return ErrorKind::AlreadyExists;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ErrorKind::DiskFull;
+    default:
+      return ErrorKind::Other;
+  }
+}
+
+std::string MessageOf(DWORD code) {
+  char* text = nullptr;
+  DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message;
+  if (length != 0 && text) message.assign(text, length);
+  if (text) LocalFree(text);
+  // The system's texts end in a line break (and often a full stop before it).
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  if (message.empty()) message = "System error " + std::to_string(code);
+  return message;
+}
+
+// Fills `error` from `code` and returns false, so that callers can `return Fail(...)`.
+bool Fail(OsError* error, DWORD code) {
+  if (error) {
+    error->kind = KindOf(code);
+    error->code = static_cast<int>(code);
+    error->message = MessageOf(code);
+  }
+  return false;
+}
+
+bool FailLast(OsError* error) {
+  return Fail(error, GetLastError());
+}
+
+HANDLE AsHandle(intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+FILETIME ToFiletime(FileTime time) {
+  FILETIME result;
+  result.dwLowDateTime = static_cast<DWORD>(time & 0xFFFFFFFFu);
+  result.dwHighDateTime = static_cast<DWORD>(time >> 32);
+  return result;
+}
+
+FileTime FromFiletime(const FILETIME& time) {
+  return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+DWORD DesiredAccess(Access access) {
+  switch (access) {
+    case Access::Read:
+      return GENERIC_READ;
+    case Access::Write:
+      return GENERIC_WRITE;
+    case Access::ReadWrite:
+      return GENERIC_READ | GENERIC_WRITE;
+  }
+  return GENERIC_READ;
+}
+
+DWORD CreationDisposition(Disposition disposition) {
+  switch (disposition) {
+    case Disposition::CreateAlways:
+      return CREATE_ALWAYS;
+    case Disposition::CreateNew:
+      return CREATE_NEW;
+    case Disposition::OpenExisting:
+      return OPEN_EXISTING;
+  }
+  return OPEN_EXISTING;
+}
+
+}  // namespace
+
+File::~File() {
+  if (IsOpen()) CloseHandle(AsHandle(handle_));
+}
+
+File::File(File&& other) noexcept
+    : handle_(other.handle_), deleteOnClose_(other.deleteOnClose_), path_(std::move(other.path_)) {
+  other.handle_ = kNoHandle;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (IsOpen()) CloseHandle(AsHandle(handle_));
+    handle_ = other.handle_;
+    deleteOnClose_ = other.deleteOnClose_;
+    path_ = std::move(other.path_);
+    other.handle_ = kNoHandle;
+  }
+  return *this;
+}
+
+File File::Open(const std::string& path, const OpenOptions& options, OsError* error) {
+  bool creating = options.disposition != Disposition::OpenExisting;
+  if (creating ? FaultCreate(path) : FaultOpen(path)) {
+    Fail(error, ERROR_ACCESS_DENIED);
+    return File();
+  }
+  DWORD flags = options.attributes & kCreatableAttributes;
+  if (flags == 0) flags = FILE_ATTRIBUTE_NORMAL;
+  if (options.deleteOnClose) flags |= FILE_FLAG_DELETE_ON_CLOSE;
+  HANDLE handle = CreateFileA(path.c_str(), DesiredAccess(options.access), 0, nullptr,
+                              CreationDisposition(options.disposition), flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    FailLast(error);
+    return File();
+  }
+  File file(reinterpret_cast<intptr_t>(handle));
+  file.deleteOnClose_ = options.deleteOnClose;
+  return file;
+}
+
+bool File::Read(void* buffer, uint32_t size, uint32_t* got, OsError* error) {
+  *got = 0;
+  if (!IsOpen()) return Fail(error, ERROR_INVALID_HANDLE);
+  DWORD wanted = FaultRead(size);
+  if (wanted == 0) return true;
+  DWORD read = 0;
+  // At the end of the file ReadFile succeeds and reads 0 bytes.
+  if (!ReadFile(AsHandle(handle_), buffer, wanted, &read, nullptr)) return FailLast(error);
+  *got = read;
+  return true;
+}
+
+bool File::ReadFully(void* buffer, uint32_t size, uint32_t* got, OsError* error) {
+  *got = 0;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  while (*got < size) {
+    uint32_t part = 0;
+    if (!Read(bytes + *got, size - *got, &part, error)) return false;
+    if (part == 0) break;  // end of file
+    *got += part;
+  }
+  return true;
+}
+
+bool File::Write(const void* buffer, uint32_t size, OsError* error) {
+  if (!IsOpen()) return Fail(error, ERROR_INVALID_HANDLE);
+  uint32_t allowed = size;
+  bool full = FaultWrite(size, &allowed);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < allowed) {
+    DWORD written = 0;
+    if (!WriteFile(AsHandle(handle_), bytes + done, allowed - done, &written, nullptr)) {
+      return FailLast(error);
+    }
+    // A disk file is written whole or the call fails; a short write without an error is taken
+    // as a full disk rather than retried for ever.
+    if (written == 0) return Fail(error, ERROR_DISK_FULL);
+    done += written;
+  }
+  if (full) return Fail(error, ERROR_DISK_FULL);
+  return true;
+}
+
+bool File::Seek(uint64_t offset, OsError* error) {
+  if (!IsOpen()) return Fail(error, ERROR_INVALID_HANDLE);
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(error, ERROR_NEGATIVE_SEEK);
+  LARGE_INTEGER distance;
+  distance.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(AsHandle(handle_), distance, nullptr, FILE_BEGIN)) return FailLast(error);
+  return true;
+}
+
+bool File::Size(uint64_t* size, OsError* error) {
+  *size = 0;
+  if (!IsOpen()) return Fail(error, ERROR_INVALID_HANDLE);
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(AsHandle(handle_), &length)) return FailLast(error);
+  *size = static_cast<uint64_t>(length.QuadPart);
+  return true;
+}
+
+bool File::GetTimes(FileTimes* times, OsError* error) {
+  *times = FileTimes();
+  if (!IsOpen()) return Fail(error, ERROR_INVALID_HANDLE);
+  FILETIME creation, access, write;
+  if (!GetFileTime(AsHandle(handle_), &creation, &access, &write)) return FailLast(error);
+  times->creation = FromFiletime(creation);
+  times->lastAccess = FromFiletime(access);
+  times->lastWrite = FromFiletime(write);
+  return true;
+}
+
+bool File::SetTimes(const FileTimes& times, OsError* error) {
+  if (!IsOpen()) return Fail(error, ERROR_INVALID_HANDLE);
+  // A time of 0 is "not known": a null pointer leaves that stamp as it is.
+  FILETIME creation = ToFiletime(times.creation);
+  FILETIME access = ToFiletime(times.lastAccess);
+  FILETIME write = ToFiletime(times.lastWrite);
+  if (!SetFileTime(AsHandle(handle_), times.creation ? &creation : nullptr,
+                   times.lastAccess ? &access : nullptr, times.lastWrite ? &write : nullptr)) {
+    return FailLast(error);
+  }
+  return true;
+}
+
+bool File::Close(OsError* error) {
+  if (!IsOpen()) return true;
+  HANDLE handle = AsHandle(handle_);
+  handle_ = kNoHandle;
+  if (!CloseHandle(handle)) return FailLast(error);
+  return true;
+}
+
+uint32_t GetAttributes(const std::string& path, OsError* error) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) FailLast(error);
+  return attributes;
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateFolder(const std::string& path, OsError* error) {
+  if (FaultCreateFolder()) return Fail(error, ERROR_ACCESS_DENIED);
+  if (!CreateDirectoryA(path.c_str(), nullptr)) return FailLast(error);
+  return true;
+}
+
+bool RemoveFolder(const std::string& path, OsError* error) {
+  if (!RemoveDirectoryA(path.c_str())) return FailLast(error);
+  return true;
+}
+
+bool DeleteFile(const std::string& path, OsError* error) {
+  if (!DeleteFileA(path.c_str())) return FailLast(error);
+  return true;
+}
+
+// CopyFileA also copies the attributes. A segment read from a CD is read-only, and so would be
+// its copy, which the join must open for writing to decipher it in place: the copy's read-only
+// bit is cleared.
+bool CopyFile(const std::string& from, const std::string& to, OsError* error) {
+  if (FaultCopy()) return Fail(error, ERROR_ACCESS_DENIED);
+  if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) return FailLast(error);
+  DWORD attributes = GetFileAttributesA(to.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    DWORD writable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (!SetFileAttributesA(to.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL)) {
+      return FailLast(error);
+    }
+  }
+  return true;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, OsError* error) {
+  if (FaultReplace()) return Fail(error, ERROR_ACCESS_DENIED);
+  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return FailLast(error);
+  return true;
+}
+
+std::string TempFolder() {
+  std::vector<char> buffer(MAX_PATH + 1);
+  for (;;) {
+    DWORD length = GetTempPathA(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) return std::string();
+    if (length < buffer.size()) {
+      std::string folder(buffer.data(), length);
+      if (folder.back() != '\\') folder += '\\';
+      return folder;
+    }
+    buffer.resize(length + 1);
+  }
+}
+
+// GetTempFileNameA creates the file (unique number 0) from the first three characters of the
+// prefix; its result must fit MAX_PATH.
+std::string CreateTempFile(const std::string& folder, const std::string& prefix, OsError* error) {
+  if (FaultCreate(folder + prefix.substr(0, 3))) {
+    Fail(error, ERROR_ACCESS_DENIED);
+    return std::string();
+  }
+  char path[MAX_PATH];
+  if (GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, path) == 0) {
+    FailLast(error);
+    return std::string();
+  }
+  return path;
+}
+
+namespace {
+
+// The file's identity (volume and index) when it can be examined. Opened for no access with
+// full sharing, so that files the job holds open can still be examined; folders need the
+// backup-semantics flag.
+bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE handle =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  bool ok = GetFileInformationByHandle(handle, info) != 0;
+  CloseHandle(handle);
+  return ok;
+}
+
+std::string FullPath(const std::string& path) {
+  std::vector<char> buffer(MAX_PATH + 1);
+  for (;;) {
+    DWORD length =
+        GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length == 0) return path;
+    if (length < buffer.size()) return std::string(buffer.data(), length);
+    buffer.resize(length + 1);
+  }
+}
+
+}  // namespace
+
+// Two existing files are the same when the system gives them one identity (this also sees
+// through short names and differences of case); otherwise the full paths are compared without
+// regard to case, as Windows names are.
+bool SamePath(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  if (FileIdentity(a, &first) && FileIdentity(b, &second)) {
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+  }
+  return lstrcmpiA(FullPath(a).c_str(), FullPath(b).c_str()) == 0;
+}
+
+}  // namespace platform
+
+#endif  // _WIN32
