@@ -1,0 +1,129 @@
+#ifdef _WIN32
+
+#include "platform/win32/DialogHost.h"
+
+#include <shellapi.h>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "platform/win32/Win32View.h"
+#include "resources/resource.h"
+#include "ui/MessageWindow.h"
+
+static_assert(std::is_same<decltype(&HostDialogProc), DLGPROC>::value,
+              "the dialog procedure has the exact DLGPROC type");
+
+namespace {
+
+// What RunDialog hands to the dialog procedure; it lives on RunDialog's stack for the life of
+// the dialog.
+struct HostRecord {
+  WindowLogic* logic;
+  DialogPlacement placement;
+  std::unique_ptr<Win32View> view;
+};
+
+HostRecord* RecordOf(HWND dialog) {
+  return reinterpret_cast<HostRecord*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+// The program icon on the task bar and in the task switcher; the dialogs have no system menu,
+// so no caption shows it.
+void SetWindowIcons(HWND dialog) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  auto big = reinterpret_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXICON),
+                                                GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  auto small = reinterpret_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PROGRAM),
+                                                  IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                  GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  if (big) SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (small) SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+}
+
+// The first dropped name, whole: the logic decides what is too long.
+std::string FirstDroppedName(HDROP drop) {
+  std::string name;
+  if (DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+    UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+    name.assign(length + 1, '\0');
+    UINT got = DragQueryFileA(drop, 0, &name[0], length + 1);
+    name.resize(got <= length ? got : length);
+  }
+  DragFinish(drop);
+  return name;
+}
+
+// Where the focus starts, as WM_INITDIALOG answers: on the default button while it is enabled,
+// so that Enter gives it; else on the dialog's first tab stop (TRUE lets the dialog choose).
+// Either way no edit field starts with the focus unasked: its focus notification would run its
+// handler as if the user had gone into it (the main window's path field would undo a ready
+// source).
+BOOL PlaceFocus(HWND dialog) {
+  LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+  if (HIWORD(defaultId) == DC_HASDEFID) {
+    HWND button = GetDlgItem(dialog, LOWORD(defaultId));
+    if (button && IsWindowEnabled(button) && (GetWindowLongA(button, GWL_STYLE) & WS_VISIBLE)) {
+      SetFocus(button);
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* record = reinterpret_cast<HostRecord*>(lParam);
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
+    record->view.reset(new Win32View(dialog));
+    SetWindowIcons(dialog);
+    if (record->placement == DialogPlacement::Topmost) {
+      SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    record->logic->OnInit(*record->view);
+    return PlaceFocus(dialog);
+  }
+
+  // Controls may notify before WM_INITDIALOG (while the template is being built); the logic
+  // hears nothing until it has been initialised.
+  HostRecord* record = RecordOf(dialog);
+  if (!record || !record->view) return FALSE;
+  Win32View& view = *record->view;
+  switch (message) {
+    case WM_COMMAND:
+      // Every notification code alike: a click, a change of text, a focus change, a list opening.
+      record->logic->OnCommand(view, LOWORD(wParam));
+      return TRUE;
+    case WM_TIMER:
+      record->logic->OnTimer(view);
+      return TRUE;
+    case WM_DROPFILES: {
+      std::string name = FirstDroppedName(reinterpret_cast<HDROP>(wParam));
+      if (!name.empty()) record->logic->OnDrop(view, name);
+      return TRUE;
+    }
+    case WM_CLOSE:
+      // The window's close command is the second button's command, as Escape is.
+      record->logic->OnCommand(view, IDCANCEL);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR RunDialog(int templateId, HWND owner, WindowLogic& logic, DialogPlacement placement) {
+  HostRecord record{&logic, placement, nullptr};
+  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), owner,
+                         HostDialogProc, reinterpret_cast<LPARAM>(&record));
+}
+
+void RunMessageWindow(HWND owner) {
+  MessageWindowLogic logic;
+  RunDialog(IDD_MESSAGE, owner, logic, DialogPlacement::Topmost);
+}
+
+#endif  // _WIN32

@@ -1,0 +1,27 @@
+// The dialog host: one dialog procedure that runs any WindowLogic over a dialog made from a
+// template. Initialisation, every command notification, timers, dropped files and the close
+// command reach the logic through a Win32View of the dialog.
+#pragma once
+
+#include <windows.h>
+
+#include "ui/View.h"
+
+enum class DialogPlacement {
+  Normal,
+  Topmost,  // above every window that is not topmost, placed so without moving or activating
+};
+
+// Runs dialog template `templateId` modally, owned by `owner` (NULL: no owner), with `logic`
+// handling it; returns the result that the logic ended it with (EndWindow), or -1 when the
+// dialog could not be created.
+INT_PTR RunDialog(int templateId, HWND owner, WindowLogic& logic,
+                  DialogPlacement placement = DialogPlacement::Normal);
+
+// Opens the message window (template 1005, topmost) for the request in `messageRequest`, owned
+// by `owner`, and returns when it closes.
+void RunMessageWindow(HWND owner);
+
+// The dialog procedure itself, of the exact DLGPROC type. Its lParam at WM_INITDIALOG is the
+// host record that RunDialog passes.
+INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,58 @@
+// The View of a real dialog: controls addressed by number through the dialog's HWND, the
+// system's choosers and the message window. Vlip.exe's windows and the wizard's pages use it.
+//
+// What it relies on: an edit control notifies its dialog (EN_UPDATE, EN_CHANGE) from inside
+// SetDlgItemTextA, so writing a field runs the logic before the write returns; push buttons and
+// check boxes do not notify when their caption is written. GetDlgItem answers NULL for a
+// control that the template lacks: writes to it are skipped and reads give empty texts.
+#pragma once
+
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+#include "ui/View.h"
+
+class Win32View : public View {
+ public:
+  explicit Win32View(HWND window) : window_(window) {}
+  Win32View(const Win32View&) = delete;
+  Win32View& operator=(const Win32View&) = delete;
+
+  HWND Window() const { return window_; }
+
+  std::string FieldText(int control) const override;
+  void SetFieldText(int control, const std::string& text) override;
+  bool IsChecked(int control) const override;
+  void SetChecked(int control, bool checked) override;
+  void Enable(int control, bool enabled) override;
+  void Show(int control, bool shown) override;
+  void InsertItem(int control, int position, const std::string& text) override;
+  void SetSelection(int control, int index) override;
+  int Selection(int control) const override;
+  void SetTooltip(int control, const std::string& text) override;
+  void SetButtonIcon(int control, int icon) override;
+  void SetBarPosition(int control, int position) override;
+  // The message window (template 1005) for the current request, owned by this dialog.
+  void ShowMessage() override;
+  bool ChooseFile(char* path, size_t capacity) override;
+  bool ChooseFolder(std::string* folder) override;
+  void OpenDocument(const std::string& path) override;
+  void HideWindow() override;
+  void EndWindow(int result) override;
+  void StartTimer(unsigned milliseconds) override;
+  void StopTimer() override;
+
+ private:
+  HWND Control(int control) const { return GetDlgItem(window_, control); }
+
+  HWND window_;
+  // One tooltip window for the whole dialog, made on first use. It is owned by the dialog's
+  // top-level window and is destroyed with it.
+  HWND tooltip_ = nullptr;
+  std::set<int> tooltipControls_;  // controls that already have a tool
+};
+
+// The dialog of `view` when it is a Win32View, else NULL (no owner).
+HWND WindowOf(View& view);
