@@ -1,0 +1,276 @@
+// The message and progress window: the layout of each kind, closing, the About and Contact
+// views, the progress tick and the media-ready handshake, and titles read across threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "engine/JobState.h"
+#include "engine/MessageRequest.h"
+#include "resources/resource.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/MessageWindow.h"
+
+namespace {
+
+class MessageWindowTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    DeclareMessageWindow(view);
+  }
+  // Opens a window for the current request, as ShowMessage does.
+  void Open(MessageWindowLogic* logic) {
+    view.SetLogic(logic);
+    view.Init();
+  }
+  std::vector<std::string> Lines() const {
+    return {view.FieldText(IDC_MSG_LINE1), view.FieldText(IDC_MSG_LINE2),
+            view.FieldText(IDC_MSG_LINE3), view.FieldText(IDC_MSG_LINE4)};
+  }
+  std::string Button(int control) const { return view.FieldText(control); }
+
+  MessageWindowLogic logic;
+  MemoryView view;
+};
+
+TEST_F(MessageWindowTest, NoticeWithLineTwoOnly) {
+  messageRequest.messageLine2 = "Cannot find first file!";
+  messageRequest.messageResult = 9;
+  Open(&logic);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"", "Cannot find first file!", "", ""}));
+  EXPECT_EQ(Button(IDC_MSG_BUTTON1), "Continue");
+  EXPECT_FALSE(view.IsShown(IDC_MSG_BUTTON2));
+  EXPECT_FALSE(view.IsShown(IDC_MSG_PROGRESS));
+  EXPECT_EQ(view.timerMilliseconds, 0u);
+  EXPECT_EQ(messageRequest.messageResult, 0u);
+}
+
+struct CloseCase {
+  const char* name;
+  MessageKind kind;
+  int command;
+  bool closes;
+  uint32_t result;
+};
+std::ostream& operator<<(std::ostream& out, const CloseCase& c) {
+  return out << c.name;
+}
+
+class MessageCloseTest : public MessageWindowTest,
+                         public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(MessageCloseTest, CommandClosesOrNot) {
+  const CloseCase& c = GetParam();
+  messageRequest.messageKind = c.kind;
+  messageRequest.messageLine1 = "one";
+  messageRequest.messageLine2 = "two";
+  messageRequest.messageLine3 = "three";
+  messageRequest.messageLine4 = "four";
+  Open(&logic);
+  view.Click(c.command);
+  EXPECT_EQ(view.ended, c.closes);
+  if (c.closes) {
+    EXPECT_EQ(view.endResult, static_cast<int>(c.result));
+    EXPECT_EQ(messageRequest.messageResult, c.result);
+    EXPECT_EQ(messageRequest.messageKind, kMessageNotice);
+    EXPECT_EQ(messageRequest.messageLine1.load(), nullptr);
+    EXPECT_EQ(messageRequest.messageLine2.load(), nullptr);
+    EXPECT_EQ(messageRequest.messageLine3.load(), nullptr);
+    EXPECT_EQ(messageRequest.messageLine4.load(), nullptr);
+  } else {
+    EXPECT_EQ(messageRequest.messageKind, c.kind);
+  }
+  EXPECT_TRUE(events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MessageCloseTest,
+    ::testing::Values(
+        CloseCase{"NoticeEnter", kMessageNotice, IDC_MSG_BUTTON1, true, 1},
+        CloseCase{"NoticeEscape", kMessageNotice, IDC_MSG_BUTTON2, true, 2},
+        CloseCase{"AboutContinue", kMessageAbout, IDC_MSG_BUTTON1, true, 1},
+        CloseCase{"AboutEscapeSwitchesView", kMessageAbout, IDC_MSG_BUTTON2, false, 0},
+        CloseCase{"DescriptionContinue", kMessageDescription, IDC_MSG_BUTTON1, true, 1},
+        CloseCase{"DescriptionIgnoresEscape", kMessageDescription, IDC_MSG_BUTTON2, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageWindowTest, AboutAndContactViews) {
+  messageRequest.messageKind = kMessageAbout;
+  messageRequest.messageLine1 = kAboutTitle;
+  messageRequest.messageLine2 = kCopyrightLine;
+  messageRequest.messageLine4 = kAboutLine4;
+  Open(&logic);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Vlip 1.3", kCopyrightLine, "", kAboutLine4}));
+  EXPECT_TRUE(view.IsShown(IDC_MSG_BUTTON2));
+  EXPECT_EQ(Button(IDC_MSG_BUTTON2), "Contact");
+
+  view.Click(IDC_MSG_BUTTON2);
+  EXPECT_TRUE(logic.showingContact());
+  EXPECT_EQ(Button(IDC_MSG_BUTTON2), "About");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"The Vlip developers", "Bug reports and ideas:",
+                                               "see ReadMe.htm", "Thank you for using Vlip!"}));
+
+  view.Click(IDC_MSG_BUTTON2);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Vlip 1.3", kCopyrightLine, " ", kAboutLine4}));
+  EXPECT_EQ(Button(IDC_MSG_BUTTON2), "Contact");
+
+  // "Continue" closes from the Contact view too, and the next opening starts with About.
+  view.Click(IDC_MSG_BUTTON2);
+  view.Click(IDC_MSG_BUTTON1);
+  EXPECT_TRUE(view.ended);
+  messageRequest.messageKind = kMessageAbout;
+  Open(&logic);
+  EXPECT_FALSE(logic.showingContact());
+}
+
+TEST_F(MessageWindowTest, DescriptionShowsFieldInsteadOfLines) {
+  CopyText(job.description, "A long description that the field wraps at word boundaries.");
+  messageRequest.messageKind = kMessageDescription;
+  PublishLine1(job.description);
+  Open(&logic);
+  EXPECT_TRUE(view.IsShown(IDC_MSG_DESCRIPTION));
+  EXPECT_EQ(view.FieldText(IDC_MSG_DESCRIPTION), job.description);
+  for (int line : {IDC_MSG_LINE1, IDC_MSG_LINE2, IDC_MSG_LINE3, IDC_MSG_LINE4}) {
+    EXPECT_FALSE(view.IsShown(line)) << line;
+  }
+  EXPECT_FALSE(view.IsShown(IDC_MSG_BUTTON2));
+}
+
+class ProgressWindowTest : public MessageWindowTest {
+ protected:
+  void SetUp() override {
+    MessageWindowTest::SetUp();
+    PublishTitle(job.statusText, sizeof job.statusText, "Vlipping ", "report.doc");
+    Open(&progress);
+  }
+  MessageWindowLogic progress{kMessageProgress};
+};
+
+TEST_F(ProgressWindowTest, OpensRunningAndTicksJobState) {
+  EXPECT_EQ(Button(IDC_MSG_BUTTON1), "Cancel");
+  EXPECT_FALSE(view.IsShown(IDC_MSG_BUTTON2));
+  EXPECT_TRUE(view.IsShown(IDC_MSG_PROGRESS));
+  EXPECT_EQ(view.timerMilliseconds, 200u);
+  EXPECT_EQ(Lines()[0], "Vlipping report.doc");
+
+  PublishTitle(job.segmentStatusText, sizeof job.segmentStatusText, "Vlipping File ", "2");
+  job.progressPercent = 40;
+  view.Tick();
+  EXPECT_EQ(Lines()[0], "Vlipping File 2");
+  EXPECT_EQ(view.Find(IDC_MSG_PROGRESS)->position, 40);
+
+  // Escape while no medium is awaited does nothing.
+  view.Click(IDC_MSG_BUTTON2);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(view.ended);
+}
+
+TEST_F(ProgressWindowTest, MediaReadyHandshake) {
+  job.progressPercent = 40;
+  view.Tick();
+  job.mediaWait = 1;
+  view.Tick();
+  EXPECT_TRUE(progress.askingForMedia());
+  EXPECT_EQ(Lines()[1], "Media Ready?");
+  EXPECT_EQ(Button(IDC_MSG_BUTTON1), "OK");
+  EXPECT_TRUE(view.IsShown(IDC_MSG_BUTTON2));
+  EXPECT_EQ(Button(IDC_MSG_BUTTON2), "Cancel");
+  EXPECT_EQ(view.timerMilliseconds, 0u);
+  job.progressPercent = 60;
+  view.Tick();  // the timer is off: nothing moves until the user answers
+  EXPECT_EQ(view.Find(IDC_MSG_PROGRESS)->position, 40);
+
+  view.Click(IDC_MSG_BUTTON1);
+  EXPECT_EQ(job.mediaWait, 0u);
+  EXPECT_FALSE(view.IsShown(IDC_MSG_BUTTON2));
+  EXPECT_EQ(Button(IDC_MSG_BUTTON1), "Cancel");
+  EXPECT_EQ(view.timerMilliseconds, 200u);
+  view.Tick();
+  EXPECT_EQ(Lines()[1], "");
+  EXPECT_EQ(view.Find(IDC_MSG_PROGRESS)->position, 60);
+  EXPECT_TRUE(events.empty());
+
+  job.mediaWait = 1;
+  view.Tick();
+  view.Click(IDC_MSG_BUTTON2);  // Cancel or Escape at "Media Ready?"
+  EXPECT_EQ(events, std::vector<std::string>{"exit 0"});
+}
+
+TEST_F(ProgressWindowTest, CancelEndsProcess) {
+  view.Click(IDC_MSG_BUTTON1);
+  EXPECT_EQ(events, std::vector<std::string>{"exit 0"});
+}
+
+TEST_F(ProgressWindowTest, FinishedAtHundred) {
+  messageRequest.messageLine2 = "Directory creation error";
+  PublishLine1("Finished");
+  job.progressPercent = 100;
+  view.Tick();
+  EXPECT_EQ(Button(IDC_MSG_BUTTON1), "Finished");
+  EXPECT_EQ(Lines()[0], "Finished");
+  EXPECT_EQ(Lines()[1], "");
+  EXPECT_EQ(messageRequest.messageLine2.load(), nullptr);
+  EXPECT_EQ(view.Find(IDC_MSG_PROGRESS)->position, 100);
+  EXPECT_EQ(view.timerMilliseconds, 200u);
+  EXPECT_TRUE(events.empty());
+  view.Click(IDC_MSG_BUTTON1);
+  EXPECT_EQ(events, std::vector<std::string>{"exit 0"});
+}
+
+// A job's notice raised while the progress window runs opens as a notice, even when it reads
+// the progress thread's kind, and the progress window shows its text at the next tick.
+TEST_F(ProgressWindowTest, JobNoticeOpensAsNotice) {
+  messageRequest.messageKind = kMessageProgress;
+  messageRequest.messageLine2 = "Directory creation error";
+  MessageWindowLogic notice;
+  MemoryView noticeView(&notice);
+  DeclareMessageWindow(noticeView);
+  noticeView.Init();
+  EXPECT_EQ(notice.kind(), kMessageNotice);
+  EXPECT_EQ(noticeView.FieldText(IDC_MSG_BUTTON1), "Continue");
+  EXPECT_EQ(noticeView.FieldText(IDC_MSG_LINE2), "Directory creation error");
+  EXPECT_EQ(noticeView.timerMilliseconds, 0u);
+
+  view.Tick();
+  EXPECT_EQ(Lines()[1], "Directory creation error");
+  noticeView.Click(IDC_MSG_BUTTON1);
+  EXPECT_TRUE(noticeView.ended);
+  EXPECT_FALSE(view.ended);
+  EXPECT_TRUE(events.empty());
+}
+
+// The job publishes titles and progress on its own thread while the window ticks on another;
+// every title the window shows is one that was published whole.
+TEST_F(ProgressWindowTest, TitlesNeverTornAcrossThreads) {
+  const std::vector<std::string> titles = {"Vlipping File 1", "UnVlipping a-much-longer-name.bin",
+                                           "Vlipping File 9999"};
+  const std::set<std::string> complete(titles.begin(), titles.end());
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    for (uint32_t round = 0; !stop.load(); ++round) {
+      const std::string& title = titles[round % titles.size()];
+      PublishTitle(job.statusText, sizeof job.statusText, title.c_str(), "");
+      job.progressPercent = round % 100;
+    }
+  });
+  // Tick until the window has shown several of the job's titles (bounded, whatever the
+  // scheduler does).
+  std::set<std::string> seen;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int tick = 0;
+       (tick < 2000 || seen.size() < 3) && std::chrono::steady_clock::now() < deadline; ++tick) {
+    view.Tick();
+    const std::string shown = Lines()[0];
+    ASSERT_TRUE(complete.count(shown) || shown == "Vlipping report.doc") << shown;
+    if (complete.count(shown)) seen.insert(shown);
+    ASSERT_LT(view.Find(IDC_MSG_PROGRESS)->position, 100);
+  }
+  stop = true;
+  worker.join();
+  EXPECT_EQ(seen, complete);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The output destination: the named-folder rule on the main window's output field, the
+// destination list, the folder chooser and the desktop folder.
+#include <gtest/gtest.h>
+
+#include "engine/JobState.h"
+#include "resources/resource.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/Actions.h"
+#include "ui/MainWindow.h"
+#include "ui/OutputDestination.h"
+
+namespace {
+
+class OutputDestinationTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    DeclareMainWindow(view);
+    int position = 0;
+    for (const char* label : {"Folder", "Floppy", "Named Folder"}) {
+      view.InsertItem(IDC_DESTINATION_LIST, position++, label);
+    }
+    job.destinationMode = kDestinationNamedFolder;
+    job.sourceReady = 1;
+    UseSource("D:\\films\\movie.part1.avi");
+  }
+  void UseSource(const std::string& path) { CopyText(job.sourcePath, path.c_str()); }
+  std::string Output() const { return view.FieldText(IDC_OUTPUT_FIELD); }
+
+  MainWindowLogic logic;
+  MemoryView view{&logic};
+};
+
+struct RuleCase {
+  const char* name;
+  std::string sourcePath;
+  std::string typed;     // the output field's new text
+  std::string expected;  // the field afterwards
+  bool written;          // `outputFolder` follows the field
+};
+std::ostream& operator<<(std::ostream& out, const RuleCase& c) {
+  return out << c.name;
+}
+
+class NamedFolderRuleTest : public OutputDestinationTest,
+                            public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(NamedFolderRuleTest, ComposesOutputField) {
+  const RuleCase& c = GetParam();
+  UseSource(c.sourcePath);
+  view.Type(IDC_OUTPUT_FIELD, c.typed);
+  EXPECT_EQ(Output(), c.expected);
+  if (c.written) {
+    EXPECT_EQ(job.outputFolder, c.expected);
+  }
+  // Running the rule again changes nothing.
+  ComposeNamedFolder(view);
+  EXPECT_EQ(Output(), c.expected);
+}
+
+const std::string kLongFolder = "C:\\" + std::string(247, 'f');  // 250 characters
+const std::string kFullFolder = "C:\\" + std::string(246, 'f');  // 249 characters
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamedFolderRuleTest,
+    ::testing::Values(
+        RuleCase{"UpToFirstDot", "D:\\films\\movie.part1.avi", "C:\\Users\\ann\\Desktop",
+                 "C:\\Users\\ann\\Desktop\\movie", true},
+        RuleCase{"AlreadyInPlace", "D:\\films\\movie.avi", "C:\\Users\\ann\\Desktop\\movie",
+                 "C:\\Users\\ann\\Desktop\\movie", true},
+        RuleCase{"DriveRootGetsNoBackslash", "D:\\movie.avi", "C:\\", "C:\\movie", true},
+        RuleCase{"TrailingBackslashDoubled", "D:\\movie.avi", "D:\\out\\", "D:\\out\\\\movie",
+                 true},
+        RuleCase{"NameWithoutDotWhole", "D:\\docs\\README", "C:\\x", "C:\\x\\README", true},
+        RuleCase{"PathWithoutFolder", "movie.avi", "C:\\x", "C:\\x\\movie", true},
+        RuleCase{"CaseCounts", "D:\\movie.avi", "C:\\x\\Movie", "C:\\x\\Movie\\movie", true},
+        // The rule runs again on its own write, and a short text has no "\name" yet.
+        RuleCase{"ShortTextRunsTwice", "D:\\movie.avi", "D", "Dmovie\\movie", true},
+        RuleCase{"EmptyFieldRunsTwice", "D:\\movie.avi", "", "movie\\movie", true},
+        // An empty name on a short folder adds nothing and must not run the rule forever.
+        RuleCase{"EmptyNameOnShortFolder", "D:\\.profile", "C:", "C:", true},
+        // Never cut the user's folder, never write past `outputFolder`.
+        RuleCase{"FieldTooLongLeftAlone", "D:\\movie.avi", kLongFolder, kLongFolder, false},
+        RuleCase{"ResultTooLongNotWritten", "D:\\" + std::string(60, 'n') + ".avi", kFullFolder,
+                 kFullFolder, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutputDestinationTest, OtherModesAndNoSourceLeaveFieldAlone) {
+  job.destinationMode = kDestinationFolder;
+  view.Type(IDC_OUTPUT_FIELD, "C:\\out");
+  EXPECT_EQ(Output(), "C:\\out");
+  job.destinationMode = kDestinationNamedFolder;
+  job.sourceReady = 0;
+  view.Type(IDC_OUTPUT_FIELD, "C:\\out2");
+  EXPECT_EQ(Output(), "C:\\out2");
+}
+
+TEST_F(OutputDestinationTest, JoinUsesNameFromHeader) {
+  job.splitting = 0;
+  UseSource("X:\\sets\\ABCD0003.vlp");
+  CopyText(job.sourceName, "holiday.tar.gz");
+  view.Type(IDC_OUTPUT_FIELD, "C:\\restore");
+  EXPECT_EQ(Output(), "C:\\restore\\holiday");
+  EXPECT_STREQ(job.sourceName, "holiday.tar.gz");
+}
+
+TEST_F(OutputDestinationTest, DestinationListModes) {
+  job.destinationMode = kDestinationFolder;
+  view.Type(IDC_OUTPUT_FIELD, "C:\\out");
+
+  view.Choose(IDC_DESTINATION_LIST, kDestinationFloppy);
+  EXPECT_EQ(job.removableMedia, 1u);
+  EXPECT_EQ(job.destinationMode, 0u);
+  EXPECT_EQ(Output(), "C:\\out");
+
+  view.Choose(IDC_DESTINATION_LIST, kDestinationNamedFolder);
+  EXPECT_EQ(job.removableMedia, 0u);
+  EXPECT_EQ(job.destinationMode, 2u);
+  EXPECT_EQ(Output(), "C:\\out\\movie");
+
+  view.Choose(IDC_DESTINATION_LIST, kDestinationFolder);
+  EXPECT_EQ(job.destinationMode, 0u);
+  EXPECT_EQ(Output(), "C:\\out\\movie");
+}
+
+TEST_F(OutputDestinationTest, FolderChooser) {
+  view.folderChoices = {"E:\\backup", "", "F:\\other"};
+  view.Click(IDC_FOLDER_CHOOSE);
+  EXPECT_EQ(Output(), "E:\\backup\\movie");
+  EXPECT_STREQ(job.outputFolder, "E:\\backup\\movie");
+  view.Click(IDC_FOLDER_CHOOSE);  // cancelled
+  EXPECT_EQ(Output(), "E:\\backup\\movie");
+  job.sourceReady = 0;
+  view.Click(IDC_FOLDER_CHOOSE);  // a folder, but no source ready
+  EXPECT_EQ(Output(), "E:\\backup\\movie");
+  EXPECT_TRUE(view.folderChoices.empty());
+}
+
+TEST_F(OutputDestinationTest, DesktopFolderUpTo249Characters) {
+  char buffer[kDesktopFolderCapacity];
+  desktop = std::string(249, 'd');
+  ReadDesktopFolder(buffer);
+  EXPECT_EQ(std::string(buffer), desktop);
+  desktop += 'd';
+  ReadDesktopFolder(buffer);
+  EXPECT_STREQ(buffer, "");
+  uiActions.desktopFolder = nullptr;
+  ReadDesktopFolder(buffer);
+  EXPECT_STREQ(buffer, "");
+}
+
+}  // namespace

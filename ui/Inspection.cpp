@@ -1,0 +1,158 @@
+#include "ui/Inspection.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/Text.h"
+#include "engine/JobState.h"
+#include "engine/SegmentFormat.h"
+#include "engine/Sizing.h"
+#include "platform/Files.h"
+#include "resources/resource.h"
+#include "ui/MessageWindow.h"
+#include "ui/OutputDestination.h"
+#include "ui/UpdateControls.h"
+
+namespace {
+
+constexpr size_t kNumberAndExtension = 8;  // "0001.vlp": the last characters of a segment's path
+constexpr char kFirstSegment[] = "0001.vlp";
+constexpr char kCannotFindFirstFile[] = "Cannot find first file!";
+constexpr char kFileTooLarge[] = "File too large (4 GB or more)";
+constexpr uint64_t kLargestSource = 0xFFFFFFFFu;  // sizes and the layout are 32-bit
+
+// A path shorter than a segment number and extension has no base, so it is taken as a source
+// even when it ends in ".vlp".
+bool IsSegmentPath(const char* path) {
+  if (TextLength(path) < kNumberAndExtension) return false;
+  char extension[5];
+  RightText(path, extension, 4);
+  LowerText(extension);
+  return std::strcmp(extension, ".vlp") == 0;
+}
+
+// The fields that a header is decoded into, kept so that a header that is refused leaves the
+// previous inspection whole.
+struct HeaderFields {
+  uint32_t segmentCount, useDescription, sourceSize, sourceAttributes;
+  FileTime creationTime, lastAccessTime, lastWriteTime;
+  char description[sizeof job.description];
+  char sourceName[sizeof job.sourceName];
+};
+
+HeaderFields SaveHeaderFields() {
+  HeaderFields saved;
+  saved.segmentCount = job.segmentCount;
+  saved.useDescription = job.useDescription;
+  saved.sourceSize = job.sourceSize;
+  saved.sourceAttributes = job.sourceAttributes;
+  saved.creationTime = job.creationTime;
+  saved.lastAccessTime = job.lastAccessTime;
+  saved.lastWriteTime = job.lastWriteTime;
+  std::memcpy(saved.description, job.description, sizeof saved.description);
+  std::memcpy(saved.sourceName, job.sourceName, sizeof saved.sourceName);
+  return saved;
+}
+
+void RestoreHeaderFields(const HeaderFields& saved) {
+  job.segmentCount = saved.segmentCount;
+  job.useDescription = saved.useDescription;
+  job.sourceSize = saved.sourceSize;
+  job.sourceAttributes = saved.sourceAttributes;
+  job.creationTime = saved.creationTime;
+  job.lastAccessTime = saved.lastAccessTime;
+  job.lastWriteTime = saved.lastWriteTime;
+  std::memcpy(job.description, saved.description, sizeof saved.description);
+  std::memcpy(job.sourceName, saved.sourceName, sizeof saved.sourceName);
+}
+
+void InspectSourceToSplit(View& view) {
+  // A folder is not a source; some systems would open it like a file.
+  if (platform::IsDirectory(job.sourcePath)) return;
+  platform::File file = platform::File::Open(job.sourcePath, platform::OpenOptions{});
+  if (!file.IsOpen()) return;
+  uint64_t size = 0;
+  if (!file.Size(&size) || size == 0) return;
+  if (size > kLargestSource) {
+    ShowNotice(view, kFileTooLarge);
+    return;
+  }
+  job.sourceSize = static_cast<uint32_t>(size);
+  job.sourceSizeHigh = static_cast<uint32_t>(size >> 32);
+
+  view.SetFieldText(IDC_SIZE_DISPLAY, std::to_string(job.sourceSize));
+  // In the main window this runs the path field's handler, which clears `sourceReady`.
+  view.SetFieldText(IDC_PATH_FIELD, job.sourcePath);
+  job.splitting = 1;
+  job.sourceReady = 1;
+  view.SetFieldText(IDC_DESCRIPTION_FIELD, "");
+  view.SetChecked(IDC_USE_DESCRIPTION, false);
+  view.SetFieldText(IDC_START, "Go Vlip!");
+  job.useDescription = 0;
+  UpdateControls(view);
+
+  // The output field's handler applies the named-folder rule, now that a source is ready.
+  char desktop[kDesktopFolderCapacity];
+  ReadDesktopFolder(desktop);
+  view.SetFieldText(IDC_OUTPUT_FIELD, desktop);
+
+  // Writing the size field runs the size handler, which derives the layout from it.
+  int preset = view.Selection(IDC_PRESET_LIST);
+  if (preset < 0 || preset >= kPresetCount) preset = 0;
+  const uint32_t kilobytes = PresetSize(view, static_cast<uint32_t>(preset));
+  WriteFieldNumber(view, IDC_SIZE_FIELD, kilobytes);
+
+  ComposeNamedFolder(view);
+}
+
+void InspectSegment(View& view) {
+  const size_t length = TextLength(job.sourcePath);
+  const std::string base(job.sourcePath, length - kNumberAndExtension);
+  // A base that does not fit `segmentBase` names no first segment that the join could open.
+  if (base.size() >= sizeof job.segmentBase) {
+    ShowNotice(view, kCannotFindFirstFile);
+    return;
+  }
+  platform::File first = platform::File::Open(base + kFirstSegment, platform::OpenOptions{});
+  if (!first.IsOpen()) {
+    ShowNotice(view, kCannotFindFirstFile);
+    return;
+  }
+  uint8_t header[kHeaderLength];
+  uint32_t got = 0;
+  if (!first.ReadFully(header, kHeaderLength, &got) || got < kMagicLength ||
+      std::memcmp(header, kMagic, kMagicLength) != 0) {
+    return;
+  }
+  const HeaderFields previous = SaveHeaderFields();
+  DecodeHeaderIntoJob(header + kMagicLength, got - kMagicLength);
+  if (const char* problem = JoinHeaderProblem()) {
+    RestoreHeaderFields(previous);
+    ShowNotice(view, problem);
+    return;
+  }
+  first.Close();
+  // Taken only for a set that is accepted: a ready join of another set keeps its own base.
+  CopyText(job.segmentBase, base.c_str());
+
+  view.SetFieldText(IDC_PATH_FIELD, job.sourcePath);
+  job.splitting = 0;
+  job.sourceReady = 1;
+  view.SetFieldText(IDC_DESCRIPTION_FIELD, job.useDescription ? job.description : "");
+  view.SetChecked(IDC_USE_DESCRIPTION, job.useDescription != 0);
+  view.SetChecked(IDC_ENCRYPT, job.encrypt != 0);
+  view.SetFieldText(IDC_START, "Go UnVlip!");
+  // The header keeps only the low 16 bits of the size, so no size is shown.
+  view.SetFieldText(IDC_SIZE_DISPLAY, "XXX");
+  UpdateControls(view);
+}
+
+}  // namespace
+
+void InspectSource(View& view) {
+  if (IsSegmentPath(job.sourcePath)) {
+    InspectSegment(view);
+  } else {
+    InspectSourceToSplit(view);
+  }
+}

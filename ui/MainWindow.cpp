@@ -1,0 +1,267 @@
+#include "ui/MainWindow.h"
+
+#include "app/CommandLine.h"
+#include "engine/JobState.h"
+#include "engine/MessageRequest.h"
+#include "engine/Sizing.h"
+#include "resources/resource.h"
+#include "ui/Actions.h"
+#include "ui/Inspection.h"
+#include "ui/MessageWindow.h"
+#include "ui/OutputDestination.h"
+#include "ui/UpdateControls.h"
+
+namespace {
+
+constexpr char kNoneSelected[] = "None Selected";
+constexpr char kReadMe[] = "ReadMe.htm";
+constexpr uint32_t kStartSegmentCount = 2;
+constexpr uint32_t kStartSegmentSize = 921600;
+constexpr uint32_t kStartSizeKilobytes = 900;
+constexpr uint32_t kWizardFinished = 100;  // `progressPercent` after the wizard's Finish
+
+// The window's fields and their capacities in characters. A longer text is refused rather than
+// cut: a cut path or folder names another file.
+constexpr size_t kPathLimit = 259;
+constexpr size_t kOutputLimit = 269;
+constexpr size_t kEncryptionLimit = 249;
+constexpr size_t kDescriptionLimit = 299;
+constexpr size_t kPathCapacity = kPathLimit + 1;  // the file chooser's buffer
+constexpr size_t kDropNameLimit = 127;
+
+struct FieldLimit {
+  int control;
+  size_t limit;
+  const char* notice;
+};
+
+const FieldLimit kStartFields[] = {
+    {IDC_DESCRIPTION_FIELD, kDescriptionLimit, "Description too long (at most 299 characters)"},
+    {IDC_OUTPUT_FIELD, kOutputLimit, "Output folder too long (at most 269 characters)"},
+    {IDC_ENCRYPTION_FIELD, kEncryptionLimit, "Encryption string too long (at most 249 characters)"},
+    {IDC_PATH_FIELD, kPathLimit, "Path too long (at most 259 characters)"},
+};
+constexpr char kPathTooLong[] = "Path too long (at most 259 characters)";
+constexpr char kDropNameTooLong[] = "Name too long (at most 127 characters)";
+
+const char* const kMethodLabels[] = {"Vlip", "BAT file"};
+const char* const kDestinationLabels[] = {"Folder", "Floppy", "Named Folder"};
+
+void FillList(View& view, int control, const char* const* labels, int count, uint32_t selected) {
+  for (int position = 0; position < count; ++position) {
+    view.InsertItem(control, position, labels[position]);
+  }
+  view.SetSelection(control, static_cast<int>(selected));
+}
+
+void SaveSettings() {
+  if (uiActions.saveSettings) uiActions.saveSettings();
+}
+
+void RunJob(View& view) {
+  if (uiActions.runJob) uiActions.runJob(view);
+}
+
+// The layout handlers act only on a source to split: in join mode the count is the header's.
+bool LayoutEditable() {
+  return job.sourceReady && job.splitting;
+}
+
+}  // namespace
+
+void MainWindowLogic::OnInit(View& view) {
+  // The path field's handler enables "Check"; it is disabled again at the end.
+  view.SetFieldText(IDC_PATH_FIELD, kNoneSelected);
+  char desktop[kDesktopFolderCapacity];
+  ReadDesktopFolder(desktop);
+  view.SetFieldText(IDC_OUTPUT_FIELD, desktop);
+  job.segmentCount = kStartSegmentCount;
+  job.segmentSize = kStartSegmentSize;
+  job.sourceSize = 0;
+  WriteFieldNumber(view, IDC_COUNT_FIELD, kStartSegmentCount);
+  WriteFieldNumber(view, IDC_SIZE_FIELD, kStartSizeKilobytes);
+  view.SetButtonIcon(IDC_INFO, IDI_HOURGLASS);
+
+  for (int position = 0; position < kPresetCount; ++position) {
+    view.InsertItem(IDC_PRESET_LIST, position, kSizePresets[position].mainLabel);
+  }
+  view.SetSelection(IDC_PRESET_LIST, 0);
+  FillList(view, IDC_METHOD_LIST, kMethodLabels, 2, job.rebuildMethod);
+  FillList(view, IDC_DESTINATION_LIST, kDestinationLabels, 3, job.destinationMode);
+  AddInitialTooltips(view);
+
+  if (GetCommandArgument(1, job.sourcePath) == kArgumentFound) InspectSource(view);
+  if (job.wizardAtStart) RunWizard(view);
+  view.SetChecked(IDC_SHOW_WIZARD, job.wizardAtStart != 0);
+  view.Enable(IDC_CHECK, false);
+}
+
+void MainWindowLogic::RunWizard(View& view) {
+  if (uiActions.runSetupWizard) uiActions.runSetupWizard(view);
+  if (job.progressPercent == kWizardFinished) {
+    job.progressPercent = 0;
+    RunJob(view);
+    return;
+  }
+  RefreshAfterWizard(view);
+}
+
+// A cancelled wizard leaves in `job` whatever its pages set: a source, a mode, a layout made on
+// its own page, the Encrypt flag, a destination. The window's fields still show what this
+// window's initialisation put there, and the start command takes the layout from `job`. So the
+// window is brought in line with `job`: the boxes and lists that mirror it are set from it, and
+// the wizard's file is inspected again here, which derives the layout afresh from this window's
+// preset. A file that no longer passes leaves no source ready.
+void MainWindowLogic::RefreshAfterWizard(View& view) {
+  view.SetChecked(IDC_ENCRYPT, job.encrypt != 0);
+  const bool floppy = job.removableMedia && job.destinationMode == kDestinationFolder;
+  view.SetSelection(IDC_DESTINATION_LIST,
+                    floppy ? kDestinationFloppy : static_cast<int>(job.destinationMode));
+  job.sourceReady = 0;
+  if (job.sourcePath[0] != '\0') InspectSource(view);
+  UpdateControls(view);
+}
+
+void MainWindowLogic::OnCommand(View& view, int control) {
+  switch (control) {
+    case IDC_START:
+      Start(view);
+      break;
+    case IDC_CANCEL:
+      Cancel(view);
+      break;
+    case IDC_HELP_BUTTON:
+      view.OpenDocument(std::string(job.programFolder) + kReadMe);
+      break;
+    case IDC_INFO:
+      ShowAbout(view);
+      break;
+    case IDC_FILE_CHOOSE:
+      ChooseSource(view);
+      break;
+    case IDC_PATH_FIELD:
+      PathChanged(view);
+      break;
+    case IDC_CHECK:
+      Check(view);
+      break;
+    case IDC_FOLDER_CHOOSE:
+      ChooseOutputFolder(view);
+      break;
+    case IDC_OUTPUT_FIELD:
+      OutputFieldChanged(view);
+      break;
+    case IDC_DESTINATION_LIST:
+      DestinationListChanged(view);
+      break;
+    case IDC_PRESET_LIST:
+      PresetChosen(view);
+      break;
+    case IDC_SIZE_FIELD:
+      if (LayoutEditable()) ApplySizeEntry(view);
+      break;
+    case IDC_COUNT_FIELD:
+      if (LayoutEditable()) ApplyCountEntry(view);
+      break;
+    case IDC_METHOD_LIST:
+      // `rebuildMethod` itself changes only at the start command.
+      UpdateControls(view);
+      break;
+    case IDC_ENCRYPT:
+      job.encrypt = view.IsChecked(IDC_ENCRYPT) ? 1 : 0;
+      view.Enable(IDC_ENCRYPTION_FIELD, job.encrypt != 0);
+      break;
+    case IDC_USE_DESCRIPTION:
+      job.useDescription = view.IsChecked(IDC_USE_DESCRIPTION) ? 1 : 0;
+      view.Enable(IDC_DESCRIPTION_FIELD, job.useDescription != 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindowLogic::OnDrop(View& view, const std::string& name) {
+  if (name.size() > kDropNameLimit) {
+    ShowNotice(view, kDropNameTooLong);
+    return;
+  }
+  if (name.find('.') != std::string::npos) {
+    CopyText(job.sourcePath, name.c_str());
+    InspectSource(view);
+  } else if (job.sourceReady == 1) {
+    TakeDroppedFolder(view, name);
+  }
+}
+
+// Nothing is derived again here: the layout, `encrypt`, `useDescription` and the destination
+// are in `job` already. What cannot be run is refused before anything is saved or hidden.
+void MainWindowLogic::Start(View& view) {
+  if (!job.sourceReady) return;
+  for (const FieldLimit& field : kStartFields) {
+    if (view.FieldText(field.control).size() > field.limit) {
+      ShowNotice(view, field.notice);
+      return;
+    }
+  }
+  if (job.splitting) {
+    if (const char* problem = LayoutProblem()) {
+      ShowNotice(view, problem);
+      return;
+    }
+  }
+
+  CopyText(job.description, view.FieldText(IDC_DESCRIPTION_FIELD).c_str());
+  CopyText(job.outputFolder, view.FieldText(IDC_OUTPUT_FIELD).c_str());
+  CopyText(job.encryptionString, view.FieldText(IDC_ENCRYPTION_FIELD).c_str());
+  CopyText(job.sourcePath, view.FieldText(IDC_PATH_FIELD).c_str());
+  const int method = view.Selection(IDC_METHOD_LIST);
+  if (method == 0 || method == 1) job.rebuildMethod = static_cast<uint32_t>(method);
+  job.wizardAtStart = view.IsChecked(IDC_SHOW_WIZARD) ? 1 : 0;
+  SaveSettings();
+  view.HideWindow();
+  RunJob(view);
+}
+
+void MainWindowLogic::Cancel(View& view) {
+  job.wizardAtStart = view.IsChecked(IDC_SHOW_WIZARD) ? 1 : 0;
+  SaveSettings();
+  view.EndWindow(0);
+}
+
+void MainWindowLogic::ShowAbout(View& view) {
+  messageRequest.messageKind = kMessageAbout;
+  messageRequest.messageLine1 = kAboutTitle;
+  messageRequest.messageLine2 = kCopyrightLine;
+  messageRequest.messageLine3 = nullptr;
+  messageRequest.messageLine4 = kAboutLine4;
+  view.ShowMessage();
+}
+
+// The chooser proposes `sourcePath` and writes the chosen path straight into it.
+void MainWindowLogic::ChooseSource(View& view) {
+  if (view.ChooseFile(job.sourcePath, kPathCapacity)) InspectSource(view);
+}
+
+// Any change of the path, or the focus moving through it, asks for "Check" before a job.
+void MainWindowLogic::PathChanged(View& view) {
+  job.sourceReady = 0;
+  view.Enable(IDC_CHECK, true);
+  UpdateControls(view);
+}
+
+void MainWindowLogic::Check(View& view) {
+  const std::string path = view.FieldText(IDC_PATH_FIELD);
+  if (path.size() > kPathLimit) {
+    ShowNotice(view, kPathTooLong);
+    return;
+  }
+  CopyText(job.sourcePath, path.c_str());
+  InspectSource(view);
+  view.Enable(IDC_CHECK, false);
+}
+
+// Opening the list or moving the focus through it applies the selected preset again.
+void MainWindowLogic::PresetChosen(View& view) {
+  const int preset = view.Selection(IDC_PRESET_LIST);
+  if (LayoutEditable() && preset >= 0) ApplyPreset(view, static_cast<uint32_t>(preset));
+}
