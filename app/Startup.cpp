@@ -1,0 +1,79 @@
+// Vlip.exe's entry: the module handle, the program folder, the shell association, the settings,
+// then the main window as a modal dialog whose loop is the program's main loop. A job that runs
+// ends the process itself; the end here is for a main window closed without one.
+#ifdef _WIN32
+
+#include <windows.h>
+// After windows.h, which they build on.
+#include <commctrl.h>
+#include <ole2.h>
+
+#include <string>
+
+#include "app/EncryptionSetting.h"
+#include "app/Settings.h"
+#include "app/ShellRegistration.h"
+#include "app/Text.h"
+#include "engine/JobState.h"
+#include "engine/RunJob.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
+#include "platform/win32/DialogHost.h"
+#include "platform/win32/Win32JobHost.h"
+#include "platform/win32/Win32View.h"
+#include "resources/resource.h"
+#include "ui/Actions.h"
+#include "ui/MainWindow.h"
+
+namespace {
+
+constexpr char kProgramFileName[] = "Vlip.exe";
+constexpr size_t kProgramPathCapacity = 270;  // the search's buffer, terminator included
+constexpr uint32_t kDesktopFolderCapacity = 250;
+
+// `programFolder` := the folder of the first "Vlip.exe" in the system's search order (the
+// program's own folder comes first), with its trailing backslash. When the search finds none,
+// or a path too long for the search's buffer, the running program's own file stands in, so that
+// the settings file and the registered command never name a bare file in some current folder.
+void FindProgramFolder() {
+  std::string path = platform::SearchProgramFile(kProgramFileName);
+  if (path.empty() || path.size() >= kProgramPathCapacity) path = platform::ProgramFilePath();
+  if (path.empty() || path.size() >= kProgramPathCapacity) return;
+  CopyText(job.programFolder, path.c_str());
+  FolderOfPath(job.programFolder);
+}
+
+void FillUiActions() {
+  uiActions.runJob = [](View& owner) {
+    Win32JobHost host(WindowOf(owner));
+    RunJob(host);
+  };
+  uiActions.saveSettings = [] { SaveSettings(); };
+  uiActions.desktopFolder = [] { return platform::DesktopFolder(kDesktopFolderCapacity); };
+  uiActions.endProcess = [](uint32_t exitCode) { ExitProcess(exitCode); };
+  // runSetupWizard: filled by the wizard's host.
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  job.instanceHandle = reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr));
+  FindProgramFolder();
+  RegisterShellVerbs();
+  LoadSettings();
+  LoadEncryptionSetting(job.programFolder);
+
+  // The folder chooser needs COM on this thread; the progress bar and the tooltips need their
+  // window classes.
+  OleInitialize(nullptr);
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  FillUiActions();
+
+  MainWindowLogic mainWindow;
+  RunDialog(IDD_MAIN, nullptr, mainWindow);
+  // The exit code is the module handle's value, cut to the 32 bits of an exit code.
+  ExitProcess(static_cast<UINT>(job.instanceHandle));
+}
+
+#endif  // _WIN32
