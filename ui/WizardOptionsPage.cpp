@@ -1,0 +1,100 @@
+#include "ui/WizardOptionsPage.h"
+
+#include <string>
+
+#include "engine/JobState.h"
+#include "engine/Sizing.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr int kRebuildButtons[] = {IDC_WIZ_USE_VLIP, IDC_WIZ_CREATE_BAT};
+constexpr OptionGroup kRebuildGroup(kRebuildButtons);
+
+// The page's shares of the job's texts; longer texts are cut. Only the first 32 characters of
+// the string make the key, and the description is free text.
+constexpr size_t kEncryptionStringCapacity = 300;
+constexpr size_t kDescriptionCapacity = 250;
+constexpr char kNoFile[] = "No file selected!";
+
+void TakeText(const View& view, int control, char* buffer, size_t capacity) {
+  CopyText(buffer, capacity, view.FieldText(control).c_str());
+}
+
+// The enabled states for the mode, the rebuild method, `encrypt` and `useDescription`. A set
+// to join keeps its description and method; only its deciphering is the user's choice.
+void UpdateOptions(View& view) {
+  const bool joining = !job.splitting;
+  const bool batch = !joining && view.IsChecked(IDC_WIZ_CREATE_BAT);
+  view.Enable(IDC_WIZ_USE_VLIP, !joining);
+  view.Enable(IDC_WIZ_CREATE_BAT, !joining);
+  view.Enable(IDC_WIZ_ENCRYPT, !batch);
+  view.Enable(IDC_WIZ_ENCRYPTION_FIELD, !batch && job.encrypt);
+  view.Enable(IDC_WIZ_DESCRIPTION_BOX, !joining && !batch);
+  view.Enable(IDC_WIZ_DESCRIPTION_FIELD, !joining && !batch && job.useDescription);
+}
+
+}  // namespace
+
+void WizardOptionsPage::OnInit(View& view) {
+  SelectOption(view, kRebuildGroup, IDC_WIZ_USE_VLIP);
+  view.Enable(IDC_WIZ_ENCRYPTION_FIELD, false);
+  view.Enable(IDC_WIZ_DESCRIPTION_FIELD, false);
+}
+
+void WizardOptionsPage::OnCommand(View& view, int control) {
+  switch (control) {
+    case IDC_WIZ_ENCRYPT:
+      job.encrypt = view.IsChecked(IDC_WIZ_ENCRYPT) ? 1 : 0;
+      break;
+    case IDC_WIZ_DESCRIPTION_BOX:
+      if (!job.splitting) return;
+      job.useDescription = view.IsChecked(IDC_WIZ_DESCRIPTION_BOX) ? 1 : 0;
+      break;
+    case IDC_WIZ_USE_VLIP:
+    case IDC_WIZ_CREATE_BAT:
+      // `encrypt` and `useDescription` keep their values; a batch split ignores them.
+      SelectOption(view, kRebuildGroup, control);
+      break;
+    default:
+      return;
+  }
+  UpdateOptions(view);
+}
+
+void WizardOptionsPage::OnActivate(View& view, WizardFrame& frame) {
+  frame.RequestButtons(kWizardBack | kWizardFinish);
+  // The boxes show the job state, which page 1 may have changed since the last visit: a set
+  // brings its own description (or none), a new source has none.
+  view.SetChecked(IDC_WIZ_ENCRYPT, job.encrypt != 0);
+  view.SetChecked(IDC_WIZ_DESCRIPTION_BOX, job.useDescription != 0);
+  if (!job.splitting) {
+    view.SetFieldText(IDC_WIZ_DESCRIPTION_FIELD, job.useDescription ? job.description : "");
+  }
+  UpdateOptions(view);
+}
+
+int WizardOptionsPage::OnBack(View& view) {
+  (void)view;
+  return kDestinationPage;
+}
+
+bool WizardOptionsPage::OnFinish(View& view) {
+  if (!job.sourceReady) {
+    ShowWizardNotice(view, kNoFile);
+    return false;
+  }
+  if (job.splitting) {
+    // The sizes must fit the file now chosen, which may not be the one they were made for.
+    method_.RefitLayout();
+    if (const char* problem = LayoutProblem()) {
+      ShowWizardNotice(view, problem);
+      return false;
+    }
+  }
+  job.rebuildMethod = view.IsChecked(IDC_WIZ_USE_VLIP) ? 0 : 1;
+  TakeText(view, IDC_WIZ_ENCRYPTION_FIELD, job.encryptionString, kEncryptionStringCapacity);
+  TakeText(view, IDC_WIZ_DESCRIPTION_FIELD, job.description, kDescriptionCapacity);
+  job.progressPercent = 100;
+  return true;
+}
