@@ -1,0 +1,96 @@
+#include "tests/ui/WizardFixture.h"
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/JobState.h"
+#include "engine/MessageRequest.h"
+#include "engine/SegmentFormat.h"
+#include "resources/resource.h"
+#include "ui/Actions.h"
+
+std::string wizardTestArgument;
+
+ArgumentResult ReadWizardTestArgument(uint32_t index, char* destination, size_t capacity) {
+  if (index != 1 || wizardTestArgument.empty()) {
+    if (capacity) destination[0] = '\0';
+    return kArgumentMissing;
+  }
+  return CopyText(destination, capacity, wizardTestArgument.c_str()) ? kArgumentFound
+                                                                     : kArgumentTooLong;
+}
+
+void WizardTest::SetUp() {
+  TempFolderTest::SetUp();
+  wizardTestArgument.clear();
+  std::filesystem::create_directory(Path("Desktop"));
+  desktop = ProgramPath("Desktop");
+  uiActions = UiActions{};
+  uiActions.desktopFolder = [this] { return desktop; };
+  Restart();
+}
+
+void WizardTest::Restart() {
+  ResetJobState();
+  ResetMessageRequest();
+  // A first start: no settings file.
+  job.wizardAtStart = 1;
+  job.destinationMode = 2;
+  sheet.reset();
+  wizard.emplace(ReadWizardTestArgument);
+  sheet.emplace(*wizard);
+}
+
+void WizardTest::TearDown() {
+  uiActions = UiActions{};
+  wizardTestArgument.clear();
+  TempFolderTest::TearDown();
+}
+
+std::string WizardTest::MakeSource(const std::string& name, size_t size, uint32_t seed) {
+  WriteBytes(name, PatternBytes(size, seed));
+  return ProgramPath(name);
+}
+
+std::string WizardTest::MakeSparseSource(const std::string& name, uint64_t size) {
+  WriteBytes(name, {});
+  std::filesystem::resize_file(Path(name), size);
+  return ProgramPath(name);
+}
+
+std::string WizardTest::MakeSetHeader(const std::string& prefix, const std::string& sourceName,
+                                      uint32_t segmentCount, const std::string& description,
+                                      uint32_t number) {
+  // The header is encoded from the job state; the fields it borrows are put back afterwards.
+  const uint32_t count = job.segmentCount, flag = job.useDescription, size = job.sourceSize;
+  char savedName[sizeof job.sourceName], savedDescription[sizeof job.description];
+  std::memcpy(savedName, job.sourceName, sizeof savedName);
+  std::memcpy(savedDescription, job.description, sizeof savedDescription);
+
+  job.segmentCount = segmentCount;
+  job.useDescription = description.empty() ? 0 : 1;
+  job.sourceSize = 1000;
+  CopyText(job.sourceName, sourceName.c_str());
+  CopyText(job.description, description.c_str());
+  std::vector<uint8_t> bytes(kHeaderLength);  // the magic and the header fields
+  EncodeHeader(bytes.data());
+  bytes.push_back('x');  // the first payload byte
+  WriteBytes(prefix + "0001.vlp", bytes);
+
+  job.segmentCount = count, job.useDescription = flag, job.sourceSize = size;
+  std::memcpy(job.sourceName, savedName, sizeof savedName);
+  std::memcpy(job.description, savedDescription, sizeof savedDescription);
+  return ProgramPath(prefix + PaddedNumber(number, 4) + ".vlp");
+}
+
+void WizardTest::Start(const std::string& argument) {
+  wizardTestArgument = argument;
+  CopyText(job.sourcePath, argument.c_str());
+  sheet->Start();
+}
+
+void WizardTest::ChooseFile(const std::string& path) {
+  page(kFilePage).fileChoices.push_back(path);
+  page(kFilePage).Click(IDC_WIZ_FILE_CHOOSE);
+}

@@ -1,0 +1,83 @@
+// Page 4, "Options": the rebuild method, encryption, the description and what Finish takes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/JobState.h"
+#include "resources/resource.h"
+#include "tests/ui/WizardFixture.h"
+
+namespace {
+
+class OptionsPageTest : public WizardTest {
+ protected:
+  void SetUp() override {
+    WizardTest::SetUp();
+    Start(MakeSource("report.doc", 3000));
+    for (int press = 0; press < 3; ++press) ASSERT_TRUE(sheet->Next());
+    ASSERT_EQ(sheet->current(), kOptionsPage);
+  }
+  MemoryView& options() { return page(kOptionsPage); }
+};
+
+TEST_F(OptionsPageTest, FirstDisplayIsUseVlipWithBothFieldsDisabled) {
+  EXPECT_TRUE(options().IsChecked(IDC_WIZ_USE_VLIP));
+  EXPECT_FALSE(options().IsEnabled(IDC_WIZ_ENCRYPTION_FIELD));
+  EXPECT_FALSE(options().IsEnabled(IDC_WIZ_DESCRIPTION_FIELD));
+  EXPECT_TRUE(options().IsEnabled(IDC_WIZ_DESCRIPTION_BOX));
+}
+
+TEST_F(OptionsPageTest, TheBatchMethodGreysOutEncryptionAndDescriptionButKeepsThem) {
+  options().Click(IDC_WIZ_ENCRYPT);
+  options().Click(IDC_WIZ_DESCRIPTION_BOX);
+  EXPECT_EQ(job.encrypt, 1u);
+  EXPECT_EQ(job.useDescription, 1u);
+  EXPECT_TRUE(options().IsEnabled(IDC_WIZ_ENCRYPTION_FIELD));
+  EXPECT_TRUE(options().IsEnabled(IDC_WIZ_DESCRIPTION_FIELD));
+
+  options().Choose(IDC_WIZ_CREATE_BAT, 0);
+  EXPECT_FALSE(options().IsChecked(IDC_WIZ_USE_VLIP));
+  for (int control : {IDC_WIZ_ENCRYPT, IDC_WIZ_ENCRYPTION_FIELD, IDC_WIZ_DESCRIPTION_BOX,
+                      IDC_WIZ_DESCRIPTION_FIELD}) {
+    EXPECT_FALSE(options().IsEnabled(control)) << control;
+  }
+  EXPECT_TRUE(options().IsChecked(IDC_WIZ_ENCRYPT));
+  EXPECT_EQ(job.encrypt, 1u);
+
+  options().Choose(IDC_WIZ_USE_VLIP, 0);
+  EXPECT_TRUE(options().IsEnabled(IDC_WIZ_ENCRYPTION_FIELD));
+  EXPECT_TRUE(options().IsEnabled(IDC_WIZ_ENCRYPT));
+
+  options().Click(IDC_WIZ_ENCRYPT);
+  EXPECT_EQ(job.encrypt, 0u);
+  EXPECT_FALSE(options().IsEnabled(IDC_WIZ_ENCRYPTION_FIELD));
+}
+
+TEST_F(OptionsPageTest, TextsWaitForFinish) {
+  options().Choose(IDC_WIZ_CREATE_BAT, 0);
+  options().Type(IDC_WIZ_ENCRYPTION_FIELD, "secret");
+  options().Type(IDC_WIZ_DESCRIPTION_FIELD, std::string(260, 'd'));
+  EXPECT_EQ(job.rebuildMethod, 0u);
+  EXPECT_STREQ(job.encryptionString, "");
+
+  ASSERT_TRUE(sheet->Finish());
+  EXPECT_EQ(job.rebuildMethod, 1u);
+  EXPECT_STREQ(job.encryptionString, "secret");  // taken whether or not `encrypt` is set
+  EXPECT_EQ(std::string(job.description), std::string(249, 'd'));
+  EXPECT_EQ(job.progressPercent, 100u);
+}
+
+TEST_F(OptionsPageTest, ASetWithoutDescriptionClearsOneTypedForASource) {
+  options().Click(IDC_WIZ_DESCRIPTION_BOX);
+  options().Type(IDC_WIZ_DESCRIPTION_FIELD, "for the source");
+  for (int press = 0; press < 3; ++press) ASSERT_TRUE(sheet->Back());
+  ChooseFile(MakeSetHeader("REPO", "report.doc", 2, ""));
+  ASSERT_TRUE(sheet->Next());
+  ASSERT_TRUE(sheet->Next());
+  EXPECT_FALSE(options().IsChecked(IDC_WIZ_DESCRIPTION_BOX));
+  EXPECT_EQ(options().FieldText(IDC_WIZ_DESCRIPTION_FIELD), "");
+  ASSERT_TRUE(sheet->Finish());
+  EXPECT_STREQ(job.description, "");  // the join shows no stale text as the set's description
+}
+
+}  // namespace
