@@ -1,0 +1,318 @@
+// Refusals and faults of the split and the join: each stops the job with its own notice and
+// one-line message, before anything is written or taking back what the job wrote, and never
+// harms the source, the set or an existing file of the restored name.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ostream>
+
+#include "engine/JobState.h"
+#include "engine/MessageRequest.h"
+#include "platform/Faults.h"
+#include "tests/engine/EngineTest.h"
+
+namespace {
+
+using platform::Faults;
+
+// "{}" in an expected message stands for the test's folder in program form.
+std::string WithFolder(std::string text, const std::string& folder) {
+  size_t at = text.find("{}");
+  if (at != std::string::npos) text.replace(at, 2, folder);
+  return text;
+}
+
+struct FailureCase {
+  const char* name;
+  void (*arrange)(const std::string& folder);  // the POSIX test folder; `job` is prepared
+  const char* line2;
+  const char* message;  // JobResult.message
+  bool progressStarted;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) {
+  return out << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<FailureCase>& info) {
+  return info.param.name;
+}
+
+class FailureTest : public EngineTest, public ::testing::WithParamInterface<FailureCase> {
+ protected:
+  void ExpectStopped(const JobResult& result) {
+    const FailureCase& c = GetParam();
+    EXPECT_EQ(result.outcome, JobOutcome::Stopped);
+    EXPECT_EQ(result.message, WithFolder(c.message, ProgramPath()));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].kind, kMessageNotice);
+    EXPECT_EQ(host.messages[0].line2, c.line2);
+    EXPECT_EQ(host.progressStarts, c.progressStarted ? 1 : 0);
+    EXPECT_LT(job.progressPercent, 100u);
+    EXPECT_EQ(job.copyBuffer, nullptr);
+    EXPECT_TRUE(TempLeftovers().empty());
+  }
+};
+
+// A source of 1,000 bytes into four segments of 300, 300, 300 and 100 bytes in "out".
+class SplitFailureTest : public FailureTest {
+ protected:
+  void SetUp() override {
+    FailureTest::SetUp();
+    PrepareSplit("data.bin", PatternBytes(1000), true, 300);
+  }
+};
+
+TEST_P(SplitFailureTest, StopsAndLeavesNoOutputOfItsOwn) {
+  GetParam().arrange(folder());
+  struct stat before = {}, after = {};
+  stat(Path("data.bin").c_str(), &before);  // no source, or one that may be 4 GiB
+  ExpectStopped(Run());
+  stat(Path("data.bin").c_str(), &after);
+  EXPECT_EQ(after.st_size, before.st_size);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  // Either the folder could not be made, or it was the job's own and has been removed; a
+  // folder that existed before stays, untouched.
+  EXPECT_EQ(ListFiles("out"), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SplitFailureTest,
+    ::testing::Values(
+        FailureCase{"NoSegments", [](const std::string&) { job.segmentCount = 0; },
+                    "No segments to write", "vlip: No segments to write: {}\\data.bin", false},
+        FailureCase{"MissingSource",
+                    [](const std::string& folder) { unlink((folder + "/data.bin").c_str()); },
+                    "Cannot open source file",
+                    "vlip: Cannot open source file: {}\\data.bin: No such file or directory",
+                    false},
+        FailureCase{"SourceShrank",
+                    [](const std::string& folder) {
+                      ASSERT_EQ(truncate((folder + "/data.bin").c_str(), 999), 0);
+                    },
+                    "Source file has changed", "vlip: Source file has changed: {}\\data.bin",
+                    false},
+        FailureCase{"SourceOf4GiB",
+                    [](const std::string& folder) {
+                      ASSERT_EQ(truncate((folder + "/data.bin").c_str(), (1ll << 32) + 1000), 0);
+                    },
+                    "Source is 4 GB or larger", "vlip: Source is 4 GB or larger: {}\\data.bin",
+                    false},
+        FailureCase{"FolderExists",
+                    [](const std::string& folder) { mkdir((folder + "/out").c_str(), 0755); },
+                    "Directory creation error",
+                    "vlip: Directory creation error: {}\\out: File exists", true},
+        FailureCase{"FolderCannotBeCreated",
+                    [](const std::string&) { Faults().failCreateFolder = true; },
+                    "Directory creation error",
+                    "vlip: Directory creation error: {}\\out: Permission denied", true},
+        FailureCase{"WriteFailsInSecondSegment",
+                    [](const std::string&) { Faults().writeBudget = 639 + 300 + 8 + 100; },
+                    "Write error",
+                    "vlip: Write error: {}\\out\\data0002.vlp: No space left on device", true},
+        FailureCase{"WriteFailsInHeader", [](const std::string&) { Faults().writeBudget = 100; },
+                    "Write error",
+                    "vlip: Write error: {}\\out\\data0001.vlp: No space left on device", true},
+        FailureCase{"ShortRead", [](const std::string&) { Faults().readBudget = 500; },
+                    "Cannot read source file",
+                    "vlip: Cannot read source file: {}\\data.bin: The file ended early", true},
+        FailureCase{"CreateFails",
+                    [](const std::string&) { Faults().failCreateMatch = "0003.vlp"; },
+                    "Cannot create file",
+                    "vlip: Cannot create file: {}\\out\\data0003.vlp: Permission denied", true},
+        FailureCase{"BatchWriteFails",
+                    [](const std::string&) {
+                      job.rebuildMethod = 1;
+                      Faults().writeBudget = 10;
+                    },
+                    "Write error",
+                    "vlip: Write error: {}\\out\\UnVlip.bat: No space left on device", true},
+        FailureCase{"NoEncryptionString", [](const std::string&) { job.encrypt = 1; },
+                    "No encryption string", "vlip: No encryption string", false}),
+    CaseName);
+
+TEST_F(SplitFailureTest, FolderErrorNoticeCarriesOnlyItsFixedLine) {
+  ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+  Run();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].line2, "Directory creation error");
+  EXPECT_EQ(host.messages[0].line3, "");
+  EXPECT_EQ(host.messages[0].line4, "");
+}
+
+TEST_F(SplitFailureTest, OtherNoticesNameTheFileAndTheSystemsReason) {
+  Faults().failCreateMatch = "0002.vlp";
+  Run();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].line3, ProgramPath("out\\data0002.vlp"));
+  EXPECT_EQ(host.messages[0].line4, "Permission denied");
+}
+
+TEST_F(SplitFailureTest, OnRemovableMediaOnlyTheIncompleteSegmentIsRemoved) {
+  job.removableMedia = 1;
+  host.ConfirmMediaAtOnce();
+  Faults().writeBudget = 639 + 300 + 8 + 300 + 8 + 100;
+  JobResult result = Run();
+  EXPECT_EQ(result.outcome, JobOutcome::Stopped);
+  EXPECT_EQ(result.message,
+            "vlip: Write error: " + ProgramPath("out\\data0003.vlp") + ": No space left on device");
+  EXPECT_EQ(ListFiles("out"), std::vector<std::string>({"data0001.vlp", "data0002.vlp"}));
+}
+
+TEST_F(SplitFailureTest, RefusesASegmentThatWouldOverwriteTheSource) {
+  // Removable media into the source's own folder, with a source named like segment 2.
+  PrepareSplit("abcd0002.vlp", PatternBytes(1000), true, 300, "");
+  job.removableMedia = 1;
+  host.ConfirmMediaAtOnce();
+  JobResult result = Run();
+  EXPECT_EQ(result.message,
+            "vlip: Segment would overwrite the source: " + ProgramPath("abcd0002.vlp"));
+  EXPECT_EQ(ReadBytes("abcd0002.vlp"), PatternBytes(1000));
+  EXPECT_EQ(ListFiles(), std::vector<std::string>({"abcd0002.vlp", "data.bin", "tmp"}));
+}
+
+TEST_F(SplitFailureTest, RefusesAnOutputFolderThatCannotHoldTheSetsPaths) {
+  std::string folder = ProgramPath();
+  folder += "\\" + std::string(294 - folder.size(), 'o');  // 295 characters: folder\data is 300
+  CopyText(job.outputFolder, folder.c_str());
+  JobResult result = Run();
+  EXPECT_EQ(result.message, "vlip: Path too long: " + folder + "\\data");
+  EXPECT_FALSE(platform::Exists(folder));
+}
+
+TEST_F(SplitFailureTest, RefusesANameThatTheBatchFileCannotCarry) {
+  PrepareSplit("say \"hi\".txt", PatternBytes(1000), true, 300);
+  job.rebuildMethod = 1;
+  JobResult result = Run();
+  EXPECT_EQ(result.message, "vlip: Name not usable in UnVlip.bat: say \"hi\".txt");
+  EXPECT_FALSE(platform::Exists(ProgramPath("out")));
+}
+
+TEST_F(SplitFailureTest, PercentInTheNameReachesTheBatchFileDoubled) {
+  PrepareSplit("50%.txt", PatternBytes(1000), true, 300);
+  job.rebuildMethod = 1;
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  std::vector<uint8_t> batch = ReadBytes("out/UnVlip.bat");
+  EXPECT_EQ(std::string(batch.begin(), batch.end()),
+            "Copy /b 50%%.0001.vlp+50%%.0002.vlp+50%%.0003.vlp+50%%.0004.vlp \"50%%.txt\"");
+}
+
+// A set of four segments (300, 300, 300, 100) of data.bin in "set", to be joined into
+// "restored", which holds an older data.bin.
+class JoinFailureTest : public FailureTest {
+ protected:
+  void SetUp() override {
+    FailureTest::SetUp();
+    PrepareSplit("data.bin", PatternBytes(1000), true, 300, "set");
+    ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+    ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
+    WriteBytes("restored/data.bin", older_);
+    PrepareJoin("set/data0001.vlp", "restored");
+  }
+
+  const std::vector<uint8_t> older_ = PatternBytes(77, 3);
+};
+
+TEST_P(JoinFailureTest, StopsAndKeepsTheOlderFile) {
+  GetParam().arrange(folder());
+  std::vector<std::vector<uint8_t>> set = Snapshot("set");
+  ExpectStopped(Run());
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
+  EXPECT_EQ(ReadBytes("restored/data.bin"), older_);
+  EXPECT_EQ(Snapshot("set"), set);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, JoinFailureTest,
+    ::testing::Values(
+        FailureCase{"CountZero", [](const std::string&) { job.segmentCount = 0; },
+                    "Invalid segment count", "vlip: Invalid segment count: {}\\set\\data0001.vlp",
+                    false},
+        FailureCase{"CountAbove9999", [](const std::string&) { job.segmentCount = 10000; },
+                    "Invalid segment count", "vlip: Invalid segment count: {}\\set\\data0001.vlp",
+                    false},
+        FailureCase{"NameLeavesTheFolder",
+                    [](const std::string&) { CopyText(job.sourceName, "..\\data.bin"); },
+                    "Invalid file name in set",
+                    "vlip: Invalid file name in set: {}\\set\\data0001.vlp", false},
+        FailureCase{"RestoredWouldBeASegment",
+                    [](const std::string&) {
+                      std::string set = job.segmentBase;
+                      set.resize(set.size() - 5);  // less "\data"
+                      CopyText(job.outputFolder, set.c_str());
+                      CopyText(job.sourceName, "data0002.vlp");
+                    },
+                    "Restored file would overwrite a segment",
+                    "vlip: Restored file would overwrite a segment: {}\\set\\data0002.vlp", false},
+        FailureCase{"SegmentHoldsOnlyItsMagic",
+                    [](const std::string& folder) {
+                      ASSERT_EQ(truncate((folder + "/set/data0003.vlp").c_str(), 8), 0);
+                    },
+                    "Segment is too short", "vlip: Segment is too short: {}\\set\\data0003.vlp",
+                    true},
+        FailureCase{"FirstSegmentHoldsOnlyItsHeader",
+                    [](const std::string& folder) {
+                      ASSERT_EQ(truncate((folder + "/set/data0001.vlp").c_str(), 639), 0);
+                    },
+                    "Segment is too short", "vlip: Segment is too short: {}\\set\\data0001.vlp",
+                    true},
+        FailureCase{
+            "WriteFails", [](const std::string&) { Faults().writeBudget = 500; }, "Write error",
+            "vlip: Write error: {}\\restored\\data.bin.partial: No space left on device", true},
+        FailureCase{"ShortReadOfACopy", [](const std::string&) { Faults().readBudget = 400; },
+                    "Cannot read segment",
+                    "vlip: Cannot read segment: {}\\set\\data0002.vlp: The file ended early", true},
+        FailureCase{
+            "CreateFails", [](const std::string&) { Faults().failCreateMatch = ".partial"; },
+            "Cannot create file",
+            "vlip: Cannot create file: {}\\restored\\data.bin.partial: Permission denied", false},
+        FailureCase{"TemporaryFileFails",
+                    [](const std::string&) { Faults().failCreateMatch = "Vli"; },
+                    "Cannot create temporary file",
+                    "vlip: Cannot create temporary file: {}\\tmp\\: Permission denied", true},
+        FailureCase{"ReplaceFails", [](const std::string&) { Faults().failReplace = true; },
+                    "Cannot replace file",
+                    "vlip: Cannot replace file: {}\\restored\\data.bin: Permission denied", true},
+        FailureCase{"NoEncryptionString", [](const std::string&) { job.encrypt = 1; },
+                    "No encryption string", "vlip: No encryption string", false}),
+    CaseName);
+
+TEST_F(JoinFailureTest, RefusesARestoredPathLongerThanItsBuffer) {
+  // A deep folder keeps the name within what the file system allows.
+  std::string deep = "restored/" + std::string(60, 'd');
+  ASSERT_EQ(mkdir(Path(deep).c_str(), 0755), 0);
+  std::string folder = ProgramPath(deep);
+  std::string name(299 - folder.size(), 'n');  // folder + "\" + name: 300 characters
+  CopyText(job.outputFolder, folder.c_str());
+  CopyText(job.sourceName, name.c_str());
+  JobResult result = Run();
+  EXPECT_EQ(result.message, "vlip: Path too long: " + folder + "\\" + name);
+  EXPECT_TRUE(ListFiles(deep).empty());
+
+  PrepareJoin("set/data0001.vlp", "restored");
+  CopyText(job.outputFolder, folder.c_str());
+  CopyText(job.sourceName, name.substr(1).c_str());  // 299 characters fit
+  EXPECT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_EQ(ListFiles(deep), std::vector<std::string>{name.substr(1)});
+}
+
+TEST_F(JoinFailureTest, FailedCopiesAreMediaWaitsNotFailures) {
+  Faults().failCopies = 2;
+  host.ConfirmMediaAtOnce();
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_EQ(host.sleeps, std::vector<uint32_t>({1000, 1000}));
+  EXPECT_EQ(ReadBytes("restored/data.bin"), PatternBytes(1000));
+  EXPECT_TRUE(TempLeftovers().empty());
+}
+
+TEST_F(JoinFailureTest, ACopyThatCannotBeOpenedIsMadeAgain) {
+  Faults().failOpenMatch = "Vli";
+  Faults().failOpens = 1;
+  host.ConfirmMediaAtOnce();
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_EQ(host.sleeps, std::vector<uint32_t>{1000});
+  EXPECT_EQ(ReadBytes("restored/data.bin"), PatternBytes(1000));
+  EXPECT_TRUE(TempLeftovers().empty());
+}
+
+}  // namespace

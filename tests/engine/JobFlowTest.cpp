@@ -1,0 +1,207 @@
+// The job's dealings with its surroundings: media changes in a split and a join, the
+// description window, time stamps and attributes, and how RunJob ends the process.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "engine/JobState.h"
+#include "engine/MessageRequest.h"
+#include "tests/engine/EngineTest.h"
+
+namespace {
+
+std::string LineOne() {
+  char text[1024];
+  ReadLine(1, text, sizeof text);
+  return text;
+}
+
+class JobFlowTest : public EngineTest {
+ protected:
+  // A set of `count` segments of 300 bytes from a source named `name`, in "set".
+  std::vector<uint8_t> MakeSet(const std::string& name, uint32_t count) {
+    std::vector<uint8_t> source = PatternBytes(300 * count, 9);
+    PrepareSplit(name, source, true, 300, "set");
+    job.lastSegmentSize = 0;  // count segments of 300 bytes exactly
+    JobResult result = Run();
+    EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+    return source;
+  }
+};
+
+TEST_F(JobFlowTest, RemovableMediaAsksBeforeEverySegmentButTheFirst) {
+  PrepareSplit("data.bin", PatternBytes(1000), true, 400);
+  job.removableMedia = 1;
+  struct Wait {
+    uint32_t segment;
+    std::string title;
+    bool fileExists;
+    size_t previousSize;
+  };
+  std::vector<Wait> waits;
+  host.onSleep = [&](uint32_t) {
+    std::string previous =
+        "out/data" + std::string(job.segmentIndex == 2 ? "0001" : "0002") + ".vlp";
+    std::string current = "out/data000" + std::to_string(job.segmentIndex) + ".vlp";
+    waits.push_back({job.segmentIndex, LineOne(), platform::Exists(ProgramPath(current)),
+                     ReadBytes(previous).size()});
+    job.mediaWait = 0;
+  };
+  JobResult result = Run();
+  ASSERT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+  ASSERT_EQ(waits.size(), 2u);
+  EXPECT_EQ(host.sleeps, std::vector<uint32_t>({1000, 1000}));
+  EXPECT_EQ(waits[0].segment, 2u);
+  EXPECT_EQ(waits[0].title, "Vlipping File 2");
+  EXPECT_FALSE(waits[0].fileExists);             // created only after the confirmation
+  EXPECT_EQ(waits[0].previousSize, 639u + 400);  // the segment before is complete
+  EXPECT_EQ(waits[1].segment, 3u);
+  EXPECT_FALSE(waits[1].fileExists);
+  EXPECT_EQ(waits[1].previousSize, 8u + 400);
+  EXPECT_EQ(ListFiles("out").size(), 3u);
+}
+
+TEST_F(JobFlowTest, RemovableMediaWaitsForEachConfirmation) {
+  PrepareSplit("data.bin", PatternBytes(1000), false, 2);
+  job.removableMedia = 1;
+  int polls = 0;
+  host.onSleep = [&](uint32_t) {
+    if (++polls == 3) job.mediaWait = 0;  // the user answers after three seconds
+  };
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_EQ(polls, 3);
+}
+
+TEST_F(JobFlowTest, RemovableMediaToleratesAnExistingFolder) {
+  ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+  WriteBytes("out/other", {1});
+  PrepareSplit("data.bin", PatternBytes(100), false, 1);
+  job.removableMedia = 1;
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_EQ(ListFiles("out"), std::vector<std::string>({"data0001.vlp", "other"}));
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(JobFlowTest, JoinAsksForAMissingSegmentUntilItIsThere) {
+  std::vector<uint8_t> source = MakeSet("ab", 5);
+  ASSERT_EQ(std::rename(Path("set/abXX0003.vlp").c_str(), Path("aside").c_str()), 0);
+  ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
+  PrepareJoin("set/abXX0001.vlp", "restored");
+
+  std::vector<std::string> titles;
+  std::vector<size_t> writtenSoFar;
+  host.onSleep = [&](uint32_t) {
+    titles.push_back(LineOne());
+    writtenSoFar.push_back(ReadBytes("restored/ab.partial").size());
+    if (titles.size() == 3) std::rename(Path("aside").c_str(), Path("set/abXX0003.vlp").c_str());
+    job.mediaWait = 0;  // OK, after every poll
+  };
+  JobResult result = Run();
+  ASSERT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+  EXPECT_EQ(host.sleeps, std::vector<uint32_t>({1000, 1000, 1000}));
+  EXPECT_EQ(titles, std::vector<std::string>(3, "UnVlipping abXX0003.vlp"));
+  EXPECT_EQ(writtenSoFar, std::vector<size_t>(3, 600));  // segments 1 and 2 are in
+  EXPECT_EQ(ReadBytes("restored/ab"), source);
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"ab"});
+  EXPECT_TRUE(TempLeftovers().empty());
+}
+
+TEST_F(JobFlowTest, DescriptionIsShownBeforeAnyFileOrProgress) {
+  std::vector<uint8_t> source = PatternBytes(500);
+  PrepareSplit("data.bin", source, false, 1, "set");
+  job.useDescription = 1;
+  CopyText(job.description, "Holiday pictures");
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_TRUE(host.messages.empty());  // a split shows no description
+
+  ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
+  PrepareJoin("set/data0001.vlp", "restored");
+  EXPECT_STREQ(job.description, "Holiday pictures");
+  bool fileExisted = true;
+  int progressAtShow = -1;
+  host.onShow = [&](const ShownMessage&) {
+    fileExisted = !ListFiles("restored").empty();
+    progressAtShow = host.progressStarts;
+  };
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].kind, kMessageDescription);
+  EXPECT_EQ(host.messages[0].line1, "Holiday pictures");
+  EXPECT_FALSE(fileExisted);
+  EXPECT_EQ(progressAtShow, 0);
+  EXPECT_EQ(ReadBytes("restored/data.bin"), source);
+}
+
+TEST_F(JobFlowTest, EmptyDescriptionShowsNoWindow) {
+  MakeSet("data.bin", 2);
+  ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
+  PrepareJoin("set/data0001.vlp", "restored");
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.progressStarts, 1);
+}
+
+TEST_F(JobFlowTest, JoinRestoresTimesAndAttributesAndReplacesAnOlderFile) {
+  PrepareSplit("data.bin", PatternBytes(2000), false, 3, "set");
+  struct timespec stamps[2] = {{1400000000, 100}, {1300000000, 987654300}};
+  ASSERT_EQ(utimensat(AT_FDCWD, Path("data.bin").c_str(), stamps, 0), 0);
+  ASSERT_EQ(chmod(Path("data.bin").c_str(), 0444), 0);
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_TRUE(job.sourceAttributes & platform::kAttributeReadOnly);
+
+  ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
+  WriteBytes("restored/data.bin", PatternBytes(10, 5));  // an older file of that name
+  PrepareJoin("set/data0001.vlp", "restored");
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  struct stat info;  // before reading the file, which moves its access time
+  ASSERT_EQ(stat(Path("restored/data.bin").c_str(), &info), 0);
+  EXPECT_EQ(ReadBytes("restored/data.bin"), PatternBytes(2000));
+  EXPECT_EQ(info.st_atim.tv_sec, 1400000000);
+  EXPECT_EQ(info.st_atim.tv_nsec, 100);
+  EXPECT_EQ(info.st_mtim.tv_sec, 1300000000);
+  EXPECT_EQ(info.st_mtim.tv_nsec, 987654300);
+  EXPECT_EQ(info.st_mode & 0222, 0u);  // read-only again
+}
+
+TEST_F(JobFlowTest, SetChosenThroughALaterSegmentJoinsFromTheFirst) {
+  std::vector<uint8_t> source = MakeSet("data.bin", 7);
+  ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
+  PrepareJoin("set/data0001.vlp", "restored");
+  // Inspection of data0007.vlp leaves the same base as of the first segment.
+  std::string base = ProgramPath("set/data0007.vlp");
+  base.resize(base.size() - 8);
+  CopyText(job.segmentBase, base.c_str());
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_EQ(ReadBytes("restored/data.bin"), source);
+}
+
+TEST_F(JobFlowTest, RunJobLingersThenEndsWithTheLowWordOfTheInstanceHandle) {
+  PrepareSplit("data.bin", PatternBytes(100), false, 1);
+  job.instanceHandle = static_cast<uintptr_t>(0x7FF612345678ull);
+  try {
+    RunJob(host);
+    FAIL() << "RunJob returned";
+  } catch (const ProcessEnded& ended) {
+    EXPECT_EQ(ended.exitCode, 0x12345678u);
+  }
+  EXPECT_EQ(host.sleeps, std::vector<uint32_t>{10000});
+  EXPECT_EQ(job.progressPercent, 100u);
+}
+
+TEST_F(JobFlowTest, RunJobEndsAStoppedJobAtOnceWithZero) {
+  ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+  PrepareSplit("data.bin", PatternBytes(100), false, 1);
+  job.instanceHandle = 0x400000;
+  try {
+    RunJob(host);
+    FAIL() << "RunJob returned";
+  } catch (const ProcessEnded& ended) {
+    EXPECT_EQ(ended.exitCode, 0u);
+  }
+  EXPECT_TRUE(host.sleeps.empty());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].line2, "Directory creation error");
+}
+
+}  // namespace
