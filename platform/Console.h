@@ -1,8 +1,9 @@
-// The console of the command-line front end: whether standard error is a terminal, and reading
-// a secret without echo.
+// The console of the command-line front end: whether standard error is a terminal, reading a
+// secret without echo, and the spelling of paths typed at the console.
 //
 // Error contract: ReadSecretLine returns false when no line could be read (end of input, no
-// console); the echo is restored in every case.
+// console); the echo is restored in every case. ProgramPathFromConsole returns false when the
+// typed path cannot be spelled as a program path.
 #pragma once
 
 #include <string>
@@ -11,6 +12,15 @@ namespace platform {
 
 bool StandardErrorIsTerminal();
 // Shows `prompt` on standard error and reads one line from the console without echoing it.
+// Without a console, reads a line from standard input with no prompt. `line` receives the line
+// without its line end.
 bool ReadSecretLine(const std::string& prompt, std::string* line);
+
+// A path as the user typed it, in the program's spelling ("\" as separator). POSIX: every "/"
+// becomes "\", and a path holding a "\" of its own is refused (the program could not name it).
+// Windows: "/" becomes "\" as well, since the program cuts names only at backslashes.
+bool ProgramPathFromConsole(const std::string& typed, std::string* path);
+// A program path as the console's user writes paths (POSIX: "/" separators).
+std::string ConsolePathOf(const std::string& path);
 
 }  // namespace platform

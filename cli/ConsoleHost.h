@@ -1,0 +1,51 @@
+// The JobHost of the command-line front end: notices and the description go to standard error,
+// the progress window is a bar on standard error (drawn only when that is a terminal), and a
+// media change, which a console cannot offer, ends the job as a failure.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/JobHost.h"
+
+// Thrown by ConsoleHost::Sleep through the job to RunConsoleJob; `message` is the failure line.
+struct MediaWaitRefused {
+  std::string message;
+};
+
+class ConsoleHost : public JobHost {
+ public:
+  // `drawProgress`: draw the bar (standard error is a terminal).
+  explicit ConsoleHost(bool drawProgress) : drawProgress_(drawProgress) {}
+  ~ConsoleHost() override;
+
+  // A description (kind 3) is printed at once as "Description: ..."; a notice is kept for the
+  // one-line failure message that follows it (see Notice()).
+  void ShowMessage() override;
+  void StartProgress() override;
+  // A sleep while `job.mediaWait` is set is a wait for a media change or for a segment that
+  // cannot be read, which nobody at a console can answer: it throws MediaWaitRefused, so that
+  // the job's own clean-up runs as the stack unwinds (the join removes its partial file).
+  void Sleep(uint32_t milliseconds) override;
+  [[noreturn]] void EndProcess(uint32_t exitCode) override;
+
+  // Stops the bar and ends its line; the bar of a finished job is drawn full first.
+  void StopProgress(bool finished);
+  // Line 2 (or 1) of the notice that the job showed last; empty when there was none.
+  const std::string& Notice() const { return notice_; }
+
+ private:
+  void CloseMessage();
+  void DrawLoop();
+  void Draw(uint32_t percent, const std::string& title);
+
+  bool drawProgress_;
+  std::string notice_;
+  std::thread drawer_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+};

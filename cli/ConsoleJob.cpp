@@ -1,0 +1,60 @@
+#include "cli/ConsoleJob.h"
+
+#include "cli/ConsoleHost.h"
+#include "cli/ConsoleText.h"
+#include "cli/EncryptionKey.h"
+#include "engine/JobState.h"
+#include "engine/RunJob.h"
+#include "platform/Console.h"
+
+namespace {
+
+// A root ("\" on POSIX, "C:\" on Windows) keeps its separator: without it it names another folder.
+bool IsRoot(const std::string& folder) {
+  return folder == "\\" || (folder.size() == 3 && folder[1] == ':' && folder[2] == '\\');
+}
+
+}  // namespace
+
+bool ReadOutputFolder(const std::string& typed, size_t room, std::string* folder,
+                      std::string* error) {
+  if (!platform::ProgramPathFromConsole(typed, folder)) {
+    *error = "the output folder's name holds a backslash, which the program cannot name: " + typed;
+    return false;
+  }
+  while (folder->size() > 1 && folder->back() == '\\' && !IsRoot(*folder)) folder->pop_back();
+  if (folder->size() + room >= sizeof job.outputFolder) {
+    *error = "the output folder's path is too long: " + Shown(*folder);
+    return false;
+  }
+  CopyText(job.outputFolder, folder->c_str());
+  return true;
+}
+
+bool TakeEncryptionString(const std::string& keyFile, std::string* error) {
+  std::string key;
+  if (!ObtainEncryptionString(keyFile, &key, error)) return false;
+  // Only the first 32 characters make the key, so a longer string is cut without changing it.
+  CopyText(job.encryptionString, key.c_str());
+  job.encrypt = 1;
+  return true;
+}
+
+int RunConsoleJob() {
+  ConsoleHost host(platform::StandardErrorIsTerminal());
+  JobResult result;
+  try {
+    result = PerformJob(host);
+  } catch (const MediaWaitRefused& refused) {
+    host.StopProgress(false);
+    return PrintFailure(refused.message);
+  }
+  bool finished = result.outcome == JobOutcome::Finished;
+  host.StopProgress(finished);
+  if (finished) return kExitDone;
+  // The engine's line names its files in the program's spelling; its fixed texts hold no "\".
+  std::string message = platform::ConsolePathOf(result.message);
+  if (message.compare(0, 6, "vlip: ") == 0) message.erase(0, 6);
+  if (message.empty()) message = host.Notice();
+  return PrintFailure(message.empty() ? "the job stopped" : message);
+}

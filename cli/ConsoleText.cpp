@@ -1,0 +1,24 @@
+#include "cli/ConsoleText.h"
+
+#include <cstdio>
+
+#include "platform/Console.h"
+
+std::string Printable(const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+std::string Shown(const std::string& programPath) {
+  return Printable(platform::ConsolePathOf(programPath));
+}
+
+int PrintFailure(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "vlip: %s\n", Printable(message).c_str());
+  return kExitFailed;
+}

@@ -1,0 +1,17 @@
+// Texts for the console: what the user sees of paths and of texts that come from a set.
+#pragma once
+
+#include <string>
+
+// `text` with every control character (below 0x20, and 0x7F) shown as "?", so that a name or a
+// description from a set's header cannot move the cursor or change the terminal.
+std::string Printable(const std::string& text);
+// A program path as the user writes paths, made printable.
+std::string Shown(const std::string& programPath);
+
+// Prints "vlip: " and `message` as one line on standard error; returns the exit status 1.
+int PrintFailure(const std::string& message);
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;

@@ -1,0 +1,46 @@
+#include "cli/EncryptionKey.h"
+
+#include "cli/ConsoleText.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
+
+namespace {
+
+constexpr uint32_t kKeyFileReadLimit = 4096;  // a key is one short line; the rest is not read
+
+bool ReadKeyFile(const std::string& typed, std::string* key, std::string* error) {
+  std::string path;
+  if (!platform::ProgramPathFromConsole(typed, &path)) {
+    *error = "the key file's name holds a backslash, which the program cannot name: " + typed;
+    return false;
+  }
+  platform::OsError failure;
+  platform::File file = platform::File::Open(path, platform::OpenOptions(), &failure);
+  if (!file.IsOpen()) {
+    *error = "cannot open key file " + Shown(path) + ": " + failure.message;
+    return false;
+  }
+  std::string text(kKeyFileReadLimit, '\0');
+  uint32_t got = 0;
+  if (!file.ReadFully(&text[0], kKeyFileReadLimit, &got, &failure)) {
+    *error = "cannot read key file " + Shown(path) + ": " + failure.message;
+    return false;
+  }
+  text.resize(got);
+  size_t end = text.find('\n');
+  if (end != std::string::npos) text.erase(end);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  *key = text;
+  return true;
+}
+
+}  // namespace
+
+bool ObtainEncryptionString(const std::string& keyFile, std::string* key, std::string* error) {
+  if (!keyFile.empty()) return ReadKeyFile(keyFile, key, error);
+  if (!platform::ReadSecretLine("Encryption string: ", key)) {
+    *error = "no encryption string: nothing could be read from the console (use --key-file FILE)";
+    return false;
+  }
+  return true;
+}

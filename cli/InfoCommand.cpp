@@ -1,0 +1,67 @@
+#include <cstdio>
+
+#include "cli/Commands.h"
+#include "cli/ConsoleText.h"
+#include "cli/SetHeader.h"
+#include "engine/JobState.h"
+#include "platform/Files.h"
+
+namespace {
+
+// A FILETIME as "YYYY-MM-DD hh:mm:ss UTC"; 0 is "not recorded".
+std::string TimeText(FileTime ticks) {
+  if (ticks == 0) return "not recorded";
+  uint64_t seconds = ticks / 10000000;
+  int64_t days = static_cast<int64_t>(seconds / 86400);
+  uint64_t rest = seconds % 86400;
+  // Days since 1601-01-01 to a civil date: shift to an era that starts on 0000-03-01.
+  int64_t z = days + 584694;  // 1601-01-01 is day 584,694 after 0000-03-01
+  int64_t era = z / 146097;
+  int64_t dayOfEra = z - era * 146097;
+  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  int64_t monthShifted = (5 * dayOfYear + 2) / 153;
+  int64_t day = dayOfYear - (153 * monthShifted + 2) / 5 + 1;
+  int64_t month = monthShifted < 10 ? monthShifted + 3 : monthShifted - 9;
+  int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02u:%02u:%02u UTC", static_cast<int>(year),
+                static_cast<int>(month), static_cast<int>(day), static_cast<unsigned>(rest / 3600),
+                static_cast<unsigned>(rest / 60 % 60), static_cast<unsigned>(rest % 60));
+  return text;
+}
+
+std::string AttributeText(uint32_t attributes) {
+  static const struct {
+    uint32_t bit;
+    const char* name;
+  } kNames[] = {
+      {platform::kAttributeReadOnly, "read-only"}, {platform::kAttributeHidden, "hidden"},
+      {platform::kAttributeSystem, "system"},      {platform::kAttributeDirectory, "directory"},
+      {platform::kAttributeArchive, "archive"},    {platform::kAttributeNormal, "normal"},
+  };
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(attributes));
+  std::string shown = text;
+  for (const auto& entry : kNames)
+    if (attributes & entry.bit) shown += std::string(" ") + entry.name;
+  return shown;
+}
+
+}  // namespace
+
+int RunInfo(const CliOptions& options) {
+  std::string error;
+  if (!ReadSetHeader(options.file, &error)) return PrintFailure(error);
+  std::printf("First segment:  %s\n", Shown(SegmentPath(1)).c_str());
+  std::printf("File name:      %s\n", Printable(job.sourceName).c_str());
+  std::printf("Segments:       %u\n", static_cast<unsigned>(job.segmentCount));
+  std::printf("Description:    %s\n",
+              job.useDescription ? Printable(job.description).c_str() : "(none)");
+  std::printf("Size mod 65536: %u\n", static_cast<unsigned>(job.sourceSize));
+  std::printf("Created:        %s\n", TimeText(job.creationTime).c_str());
+  std::printf("Last access:    %s\n", TimeText(job.lastAccessTime).c_str());
+  std::printf("Last write:     %s\n", TimeText(job.lastWriteTime).c_str());
+  std::printf("Attributes:     %s\n", AttributeText(job.sourceAttributes).c_str());
+  return std::fflush(stdout) == 0 ? kExitDone : PrintFailure("cannot write to standard output");
+}

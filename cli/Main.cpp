@@ -1,0 +1,10 @@
+// vlip: the command-line front end of the Vlip engine.
+#include <string>
+#include <vector>
+
+#include "cli/Vlip.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  return RunVlip(arguments);
+}

@@ -1,0 +1,34 @@
+// The command line of `vlip`: which command, on which file, with which options.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class Command { Help, Split, Join, Info };
+
+// How a split's layout is chosen: the same three entries as the main window's.
+enum class LayoutChoice { Preset, Size, Count };
+
+struct CliOptions {
+  Command command = Command::Help;
+  std::string file;       // SOURCE or SEGMENT, as typed
+  std::string outFolder;  // --out, as typed
+  LayoutChoice layout = LayoutChoice::Preset;
+  uint32_t presetIndex = 0;  // --preset (default "EMail")
+  uint32_t sizeKb = 0;       // --size
+  uint32_t count = 0;        // --count
+  bool bat = false;          // --bat
+  bool cipher = false;       // --encrypt (split) or --decrypt (join)
+  std::string keyFile;       // --key-file, as typed; empty: ask
+  bool useDescription = false;
+  std::string description;  // --description
+};
+
+// Reads the arguments after the program name into `options`. False on a usage error, with
+// `error` saying what is wrong in one line.
+bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options,
+                  std::string* error);
+
+// The usage text (several lines, ending in a line end).
+const char* UsageText();

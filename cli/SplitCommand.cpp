@@ -1,0 +1,74 @@
+#include "cli/Commands.h"
+#include "cli/ConsoleJob.h"
+#include "cli/ConsoleText.h"
+#include "cli/LayoutEntry.h"
+#include "engine/JobState.h"
+#include "engine/Sizing.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
+
+namespace {
+
+constexpr uint64_t kSizeLimit = uint64_t{1} << 32;  // sizes are 32-bit in the set and the job
+constexpr size_t kSegmentNameRoom = 1 + 12;         // "\" and "abcd0001.vlp"
+
+// The inspection of a source: its path and size into `job`. False with `error` when the file
+// cannot be split.
+bool InspectSourceFile(const std::string& typed, std::string* error) {
+  std::string path;
+  if (!platform::ProgramPathFromConsole(typed, &path)) {
+    *error = "the source's name holds a backslash, which the program cannot name: " + typed;
+    return false;
+  }
+  if (!CopyText(job.sourcePath, path.c_str())) {
+    *error = "the source's path is too long: " + Shown(path);
+    return false;
+  }
+  if (platform::IsDirectory(path)) {
+    *error = Shown(path) + " is a folder, not a file";
+    return false;
+  }
+  platform::OsError failure;
+  platform::File file = platform::File::Open(path, platform::OpenOptions(), &failure);
+  uint64_t size = 0;
+  if (!file.IsOpen() || !file.Size(&size, &failure)) {
+    *error = "cannot open " + Shown(path) + ": " + failure.message;
+    return false;
+  }
+  if (size == 0) {
+    *error = Shown(path) + " is empty; there is nothing to split";
+    return false;
+  }
+  if (size >= kSizeLimit) {
+    *error = Shown(path) + " is 4 GiB or larger; a set holds files of less than 4 GiB";
+    return false;
+  }
+  job.sourceSize = static_cast<uint32_t>(size);
+  job.sourceSizeHigh = 0;
+  job.splitting = 1;
+  job.useDescription = 0;
+  return true;
+}
+
+}  // namespace
+
+int RunSplit(const CliOptions& options) {
+  std::string error;
+  if (!InspectSourceFile(options.file, &error)) return PrintFailure(error);
+  DeriveLayout(options);
+  if (const char* problem = LayoutProblem())
+    return PrintFailure("cannot split " + Shown(job.sourcePath) + " this way: " + problem);
+
+  std::string folder;
+  if (!ReadOutputFolder(options.outFolder, kSegmentNameRoom, &folder, &error))
+    return PrintFailure(error);
+  job.destinationMode = 0;
+  job.removableMedia = 0;
+  job.rebuildMethod = options.bat ? 1 : 0;
+  if (options.useDescription) {
+    job.useDescription = 1;
+    CopyText(job.description, options.description.c_str());
+  }
+  if (options.cipher && !TakeEncryptionString(options.keyFile, &error)) return PrintFailure(error);
+  return RunConsoleJob();
+}

@@ -1,0 +1,41 @@
+#include "cli/Vlip.h"
+
+#include <cstdio>
+
+#include "app/EncryptionSetting.h"
+#include "cli/Commands.h"
+#include "cli/ConsoleText.h"
+#include "cli/Options.h"
+#include "platform/Process.h"
+
+namespace {
+
+// The folder of the running program, ending in "\", where the settings lie.
+std::string ProgramFolder() {
+  std::string path = platform::ProgramFilePath();
+  size_t cut = path.find_last_of('\\');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+int RunVlip(const std::vector<std::string>& arguments) {
+  CliOptions options;
+  std::string error;
+  if (!ParseOptions(arguments, &options, &error)) {
+    std::fprintf(stderr, "vlip: %s (see vlip --help)\n", Printable(error).c_str());
+    return kExitUsage;
+  }
+  switch (options.command) {
+    case Command::Help:
+      std::fputs(UsageText(), stdout);
+      return kExitDone;
+    case Command::Split:
+    case Command::Join:
+      LoadEncryptionSetting(ProgramFolder());
+      return options.command == Command::Split ? RunSplit(options) : RunJoin(options);
+    case Command::Info:
+      return RunInfo(options);
+  }
+  return kExitUsage;
+}

@@ -1,0 +1,121 @@
+// POSIX backend of platform/Console.h.
+//
+// The secret is read from standard input when that is a terminal, else from the controlling
+// terminal (/dev/tty), so that a prompt still works with standard input redirected; without a
+// terminal at all it is read as a plain line from standard input, without a prompt. On a terminal
+// the echo is switched off for the read and switched back on afterwards, also when a signal ends
+// the process meanwhile (the handler restores the terminal, then lets the signal take its course).
+#include "platform/Console.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kMaxSecretLength = 4096;  // the rest of a longer line is read and dropped
+
+// The terminal whose echo is off, for the signal handler; -1 when none.
+volatile sig_atomic_t echoFd = -1;
+struct termios savedTerminal;
+
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+
+void RestoreEchoAndRaise(int signalNumber) {
+  if (echoFd >= 0) tcsetattr(echoFd, TCSAFLUSH, &savedTerminal);
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void WriteAll(int fd, const char* text, size_t length) {
+  while (length > 0) {
+    ssize_t done = write(fd, text, length);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    text += done;
+    length -= static_cast<size_t>(done);
+  }
+}
+
+// Reads up to a line end or the end of input. False when nothing at all could be read.
+bool ReadLineFrom(int fd, std::string* line) {
+  line->clear();
+  bool gotAny = false;
+  for (;;) {
+    char byte;
+    ssize_t got = read(fd, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    gotAny = true;
+    if (byte == '\n') break;
+    if (line->size() < kMaxSecretLength) line->push_back(byte);
+  }
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return gotAny;
+}
+
+}  // namespace
+
+bool StandardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
+
+bool ReadSecretLine(const std::string& prompt, std::string* line) {
+  int fd = STDIN_FILENO;
+  int opened = -1;
+  if (!isatty(fd)) {
+    opened = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (opened >= 0) fd = opened;
+  }
+  bool terminal = isatty(fd) && tcgetattr(fd, &savedTerminal) == 0;
+  if (terminal) WriteAll(STDERR_FILENO, prompt.data(), prompt.size());
+  struct sigaction previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+  if (terminal) {
+    struct sigaction restore;
+    std::memset(&restore, 0, sizeof restore);
+    restore.sa_handler = RestoreEchoAndRaise;
+    sigemptyset(&restore.sa_mask);
+    for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
+      sigaction(kEndingSignals[i], &restore, &previous[i]);
+    struct termios quiet = savedTerminal;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    quiet.c_lflag |= ICANON;
+    echoFd = fd;
+    terminal = tcsetattr(fd, TCSAFLUSH, &quiet) == 0;
+  }
+
+  bool gotLine = ReadLineFrom(fd, line);
+
+  if (echoFd >= 0) {
+    tcsetattr(fd, TCSAFLUSH, &savedTerminal);
+    echoFd = -1;
+    for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
+      sigaction(kEndingSignals[i], &previous[i], nullptr);
+  }
+  // The user's Enter was not echoed: end the prompt's line.
+  if (terminal) WriteAll(STDERR_FILENO, "\n", 1);
+  if (opened >= 0) close(opened);
+  return gotLine;
+}
+
+bool ProgramPathFromConsole(const std::string& typed, std::string* path) {
+  if (typed.find('\\') != std::string::npos) return false;
+  *path = typed;
+  std::replace(path->begin(), path->end(), '/', '\\');
+  return true;
+}
+
+std::string ConsolePathOf(const std::string& path) {
+  std::string result = path;
+  std::replace(result.begin(), result.end(), '\\', '/');
+  return result;
+}
+
+}  // namespace platform

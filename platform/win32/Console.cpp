@@ -1,0 +1,100 @@
+// Win32 backend of platform/Console.h.
+//
+// The secret is read from the console input: standard input when it is a console, else the
+// console itself ("CONIN$"), so that a prompt still works with standard input redirected;
+// without a console it is read as a plain line from standard input, without a prompt. The echo is
+// switched off through the console mode, which outlives the process, so a Ctrl+C or a closed window
+// during the prompt restores the mode before the process ends.
+#include "platform/Console.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr size_t kMaxSecretLength = 4096;  // the rest of a longer line is read and dropped
+
+HANDLE echoConsole = INVALID_HANDLE_VALUE;  // the console input whose echo is off
+DWORD savedMode = 0;
+
+BOOL WINAPI RestoreEcho(DWORD) {
+  if (echoConsole != INVALID_HANDLE_VALUE) SetConsoleMode(echoConsole, savedMode);
+  return FALSE;  // the default handling (ending the process) follows
+}
+
+void WriteError(const std::string& text) {
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+            nullptr);
+}
+
+// Reads up to a line end or the end of input. False when nothing at all could be read.
+bool ReadLineFrom(HANDLE input, std::string* line) {
+  line->clear();
+  bool gotAny = false;
+  for (;;) {
+    char byte;
+    DWORD got = 0;
+    if (!ReadFile(input, &byte, 1, &got, nullptr) || got == 0) break;
+    gotAny = true;
+    if (byte == '\n') break;
+    if (line->size() < kMaxSecretLength) line->push_back(byte);
+  }
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return gotAny;
+}
+
+}  // namespace
+
+bool StandardErrorIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+bool ReadSecretLine(const std::string& prompt, std::string* line) {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  DWORD mode = 0;
+  bool console = input != INVALID_HANDLE_VALUE && input != nullptr && GetConsoleMode(input, &mode);
+  if (!console) {
+    opened = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+    if (opened != INVALID_HANDLE_VALUE && GetConsoleMode(opened, &mode)) {
+      input = opened;
+      console = true;
+    }
+  }
+  if (console) {
+    WriteError(prompt);
+    savedMode = mode;
+    echoConsole = input;
+    SetConsoleCtrlHandler(RestoreEcho, TRUE);
+    SetConsoleMode(input, (mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT);
+  }
+
+  bool gotLine = ReadLineFrom(input, line);
+
+  if (console) {
+    SetConsoleMode(input, savedMode);
+    echoConsole = INVALID_HANDLE_VALUE;
+    SetConsoleCtrlHandler(RestoreEcho, FALSE);
+    WriteError("\r\n");  // the user's Enter was not echoed
+  }
+  if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
+  return gotLine;
+}
+
+bool ProgramPathFromConsole(const std::string& typed, std::string* path) {
+  *path = typed;
+  std::replace(path->begin(), path->end(), '/', '\\');
+  return true;
+}
+
+std::string ConsolePathOf(const std::string& path) {
+  return path;
+}
+
+}  // namespace platform
