@@ -1,0 +1,179 @@
+// The command line of `vlip`: what each form means, and the usage errors with their messages.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "cli/Options.h"
+#include "cli/ProgressLine.h"
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : line + " ") {
+    if (c == ' ') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c == '~' ? ' ' : c;  // "~" stands for a blank inside a word
+    }
+  }
+  return words;
+}
+
+struct UsageError {
+  const char* name;
+  const char* arguments;
+  const char* message;
+};
+
+std::ostream& operator<<(std::ostream& out, const UsageError& c) {
+  return out << c.arguments;
+}
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageError> {};
+
+TEST_P(UsageErrorTest, IsRefusedWithItsMessage) {
+  CliOptions options;
+  std::string error;
+  EXPECT_FALSE(ParseOptions(Words(GetParam().arguments), &options, &error));
+  EXPECT_EQ(error, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, UsageErrorTest,
+    ::testing::Values(
+        UsageError{"NoCommand", "", "no command given (split, join or info)"},
+        UsageError{"UnknownCommand", "cut a", "unknown command \"cut\" (split, join or info)"},
+        UsageError{"NoSource", "split --out o", "split needs a SOURCE file"},
+        UsageError{"NoSegment", "info", "info needs a SEGMENT file"},
+        UsageError{"NoOut", "split a", "split needs --out FOLDER"},
+        UsageError{"OutWithoutValue", "join a.vlp --out", "--out needs a value"},
+        UsageError{"TwoFiles", "split a b --out o", "unexpected argument \"b\""},
+        UsageError{"UnknownOption", "split a --out o --fast", "split has no option --fast"},
+        UsageError{"JoinTakesNoSize", "join a --out o --size 5", "join has no option --size"},
+        UsageError{"JoinDecryptsNotEncrypts", "join a --out o --encrypt",
+                   "join has no option --encrypt"},
+        UsageError{"InfoTakesNoOut", "info a --out o", "info has no option --out"},
+        UsageError{"Twice", "split a --out o --out p", "--out is given twice"},
+        UsageError{"FlagWithValue", "split a --out o --bat=1", "--bat takes no value"},
+        UsageError{"SizeZero", "split a --out o --size 0",
+                   "--size takes a whole number of KB from 1 to 3906250, not \"0\""},
+        UsageError{"SizeTooLarge", "split a --out o --size 3906251",
+                   "--size takes a whole number of KB from 1 to 3906250, not \"3906251\""},
+        UsageError{"SizeNotANumber", "split a --out o --size 9k",
+                   "--size takes a whole number of KB from 1 to 3906250, not \"9k\""},
+        UsageError{"CountTooLarge", "split a --out o --count 10000",
+                   "--count takes a whole number from 1 to 9999, not \"10000\""},
+        UsageError{"CountNegative", "split a --out o --count=-2",
+                   "--count takes a whole number from 1 to 9999, not \"-2\""},
+        UsageError{"UnknownPreset", "split a --out o --preset Tape",
+                   "unknown preset \"Tape\" (presets: EMail, Floppy, Sup Flop, Zip 100, Zip 250, "
+                   "Zip 750, CD 74, CD 80, DVD)"},
+        UsageError{"TwoLayouts", "split a --out o --size 5 --count 3",
+                   "--size, --count and --preset exclude each other"},
+        UsageError{"KeyFileWithoutEncrypt", "split a --out o --key-file k",
+                   "--key-file needs --encrypt"},
+        UsageError{"KeyFileWithoutDecrypt", "join a --out o --key-file k",
+                   "--key-file needs --decrypt"},
+        UsageError{"BatIsNeverEnciphered", "split a --out o --bat --encrypt",
+                   "--bat writes raw pieces, which are never enciphered; drop --encrypt or --bat"},
+        UsageError{
+            "BatHasNoDescription", "split a --out o --bat --description hi",
+            "--bat writes raw pieces, which carry no description; drop --description or --bat"}),
+    [](const ::testing::TestParamInfo<UsageError>& info) { return std::string(info.param.name); });
+
+TEST(OptionsTest, DescriptionOfMoreThan299CharactersIsRefused) {
+  CliOptions options;
+  std::string error;
+  EXPECT_TRUE(ParseOptions({"split", "a", "--out", "o", "--description", std::string(299, 'd')},
+                           &options, &error));
+  EXPECT_EQ(options.description.size(), 299u);
+  EXPECT_FALSE(ParseOptions({"split", "a", "--out", "o", "--description", std::string(300, 'd')},
+                            &options, &error));
+  EXPECT_EQ(error, "--description holds 300 characters; at most 299 fit in a set's header");
+}
+
+struct PresetCase {
+  const char* name;
+  const char* typed;
+  uint32_t index;
+};
+
+std::ostream& operator<<(std::ostream& out, const PresetCase& c) {
+  return out << c.typed;
+}
+
+class PresetNameTest : public ::testing::TestWithParam<PresetCase> {};
+
+TEST_P(PresetNameTest, NamesThePreset) {
+  CliOptions options;
+  std::string error;
+  ASSERT_TRUE(
+      ParseOptions({"split", "a", "--out", "o", "--preset", GetParam().typed}, &options, &error))
+      << error;
+  EXPECT_EQ(options.layout, LayoutChoice::Preset);
+  EXPECT_EQ(options.presetIndex, GetParam().index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, PresetNameTest,
+    ::testing::Values(PresetCase{"MainLabel", "EMail", 0}, PresetCase{"LowerCase", "floppy", 1},
+                      PresetCase{"WithBlank", "Sup Flop", 2}, PresetCase{"WithDash", "sup-flop", 2},
+                      PresetCase{"WithUnderscore", "ZIP_100", 3}, PresetCase{"Joined", "zip250", 4},
+                      PresetCase{"Zip750", "Zip 750", 5}, PresetCase{"Cd74", "cd-74", 6},
+                      PresetCase{"Cd80", "CD80", 7}, PresetCase{"Dvd", "dvd", 8}),
+    [](const ::testing::TestParamInfo<PresetCase>& info) { return std::string(info.param.name); });
+
+TEST(OptionsTest, ReadsEveryOptionOfASplit) {
+  CliOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseOptions(Words("split --size=1400 --out out~dir --encrypt --key-file k "
+                                 "--description two~words -- --source"),
+                           &options, &error))
+      << error;
+  EXPECT_EQ(options.command, Command::Split);
+  EXPECT_EQ(options.file, "--source");  // after "--" a name may begin with dashes
+  EXPECT_EQ(options.outFolder, "out dir");
+  EXPECT_EQ(options.layout, LayoutChoice::Size);
+  EXPECT_EQ(options.sizeKb, 1400u);
+  EXPECT_TRUE(options.cipher);
+  EXPECT_EQ(options.keyFile, "k");
+  EXPECT_TRUE(options.useDescription);
+  EXPECT_EQ(options.description, "two words");
+  EXPECT_FALSE(options.bat);
+}
+
+TEST(OptionsTest, SplitDefaultsToTheEMailPreset) {
+  CliOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseOptions(Words("split a --out o --bat"), &options, &error)) << error;
+  EXPECT_EQ(options.layout, LayoutChoice::Preset);
+  EXPECT_EQ(options.presetIndex, 0u);
+  EXPECT_TRUE(options.bat);
+  EXPECT_FALSE(options.cipher);
+  EXPECT_FALSE(options.useDescription);
+}
+
+TEST(OptionsTest, JoinAndHelp) {
+  CliOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseOptions(Words("join --decrypt a0001.vlp --out o"), &options, &error)) << error;
+  EXPECT_EQ(options.command, Command::Join);
+  EXPECT_EQ(options.file, "a0001.vlp");
+  EXPECT_TRUE(options.cipher);
+  ASSERT_TRUE(ParseOptions({"--help"}, &options, &error));
+  EXPECT_EQ(options.command, Command::Help);
+}
+
+TEST(ProgressLineTest, FillsTheBarAndTheWidth) {
+  EXPECT_EQ(ProgressLine(0, "Vlipping a", 50),
+            "[..............................]   0% Vlipping a  ");
+  EXPECT_EQ(ProgressLine(50, "x", 40), "[###############...............]  50% x ");
+  // Above 100 counts as 100; a long title is cut to the width.
+  EXPECT_EQ(ProgressLine(250, std::string(100, 't'), 45),
+            "[##############################] 100% ttttttt");
+}
+
+}  // namespace

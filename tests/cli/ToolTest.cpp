@@ -1,0 +1,416 @@
+// The built `vlip` binary, run as a user runs it: split and join round trips with every way of
+// choosing the layout, sets that are byte for byte those the main window's sizing would make,
+// `info`, and the failures with their one-line messages and exit statuses.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+
+#include "app/EncryptionSetting.h"
+#include "engine/Cipher.h"
+#include "engine/JobState.h"
+#include "engine/RunJob.h"
+#include "engine/Sizing.h"
+#include "resources/resource.h"
+#include "tests/cli/ToolRun.h"
+#include "tests/support/FakeJobHost.h"
+#include "tests/support/TempFolder.h"
+#include "ui/MemoryView.h"
+
+namespace {
+
+constexpr time_t kLastWrite = 981173106;  // 2001-02-03 04:05:06 UTC
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : line + " ") {
+    if (c == ' ') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c == '~' ? ' ' : c;  // "~" stands for a blank inside a word
+    }
+  }
+  return words;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> words, const std::string& more) {
+  for (const std::string& word : Words(more)) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> SegmentNames(const std::string& prefix, int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%04d.vlp", prefix.c_str(), i);
+    names.push_back(name);
+  }
+  return names;
+}
+
+class ToolTest : public TempFolderTest {
+ public:
+  // A source of `size` pattern bytes, with a fixed last-write time and a last access ahead of
+  // every other stamp, so that reading it changes none of the stamps that a header records.
+  std::vector<uint8_t> MakeSource(const std::string& name, size_t size, uint32_t seed = 7) {
+    std::vector<uint8_t> bytes = PatternBytes(size, seed);
+    WriteBytes(name, bytes);
+    struct timespec times[2] = {{std::time(nullptr) + 3600, 0}, {kLastWrite, 0}};
+    EXPECT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), times, 0), 0);
+    return bytes;
+  }
+  void WriteText(const std::string& name, const std::string& text) {
+    WriteBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  void MakeFolder(const std::string& name) { std::filesystem::create_directory(Path(name)); }
+  bool Exists(const std::string& name) { return std::filesystem::exists(Path(name)); }
+  ToolRun Run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    return RunTool(folder(), arguments, input.empty() ? input : Path(input));
+  }
+  // Runs vlip and expects success with nothing on standard error but `err`.
+  void RunOk(const std::vector<std::string>& arguments, const std::string& err = "") {
+    ToolRun run = Run(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, err);
+  }
+  // A set of three segments in "set", made from data.bin.
+  void MakeSet() {
+    MakeSource("data.bin", 250000);
+    RunOk({"split", "data.bin", "--out", "set", "--size", "100"});
+  }
+  void RemoveFile(const std::string& name) { std::filesystem::remove(Path(name)); }
+};
+
+// Round trips through the binary: split, then join from a later segment, and compare.
+struct RoundTrip {
+  const char* name;
+  size_t sourceSize;
+  const char* splitOptions;
+  int segments;
+  const char* joinOptions;
+  const char* joinErr;  // the description, when the set has one
+};
+
+std::ostream& operator<<(std::ostream& out, const RoundTrip& c) {
+  return out << c.sourceSize << " bytes, split " << c.splitOptions;
+}
+
+class RoundTripTest : public ToolTest, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(RoundTripTest, RestoresTheSourceFromItsSet) {
+  const RoundTrip& c = GetParam();
+  std::vector<uint8_t> source = MakeSource("data.bin", c.sourceSize);
+  WriteText("key", "s3cret\n");
+  WriteText("empty-key", "");
+  RunOk(Plus({"split", "data.bin", "--out", "set"}, c.splitOptions));
+  std::vector<std::string> names = SegmentNames("data", c.segments);
+  ASSERT_EQ(ListFiles("set"), names);
+
+  MakeFolder("restored");
+  RunOk(Plus({"join", "set/" + names.back(), "--out", "restored"}, c.joinOptions), c.joinErr);
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
+  EXPECT_TRUE(ReadBytes("restored/data.bin") == source);
+  EXPECT_EQ(ListFiles("set"), names);
+  struct stat restored;
+  ASSERT_EQ(stat(Path("restored/data.bin").c_str(), &restored), 0);
+  EXPECT_EQ(restored.st_mtime, kLastWrite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, RoundTripTest,
+                         ::testing::Values(
+                             // EMail: 921,600-byte segments.
+                             RoundTrip{"DefaultPreset", 2000000, "", 3, "", ""},
+                             RoundTrip{"Size", 250000, "--size 100", 3, "", ""},
+                             // Three of 333,333 bytes and a last one of 2.
+                             RoundTrip{"Count", 1000001, "--count 4", 4, "", ""},
+                             RoundTrip{"NamedPreset", 3000000, "--preset floppy", 3, "", ""},
+                             RoundTrip{"PresetLargerThanSource", 50000, "--preset DVD", 1, "", ""},
+                             RoundTrip{"Enciphered", 200000, "--size 64 --encrypt --key-file key",
+                                       4, "--decrypt --key-file=key", ""},
+                             RoundTrip{"EncipheredWithTheDefaultString", 100000,
+                                       "--size 64 --encrypt --key-file empty-key", 2,
+                                       "--decrypt --key-file empty-key", ""},
+                             RoundTrip{"Description", 1000, "--description two~words", 1, "",
+                                       "Description: two words\n"}),
+                         [](const ::testing::TestParamInfo<RoundTrip>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(ToolTest, EncipheredSetNeedsItsKey) {
+  std::vector<uint8_t> source = MakeSource("data.bin", 5000);
+  WriteText("key", "s3cret\r\nsecond line is not part of it\n");
+  WriteText("other", "s3cres\n");
+  RunOk({"split", "data.bin", "--out", "set", "--encrypt", "--key-file", "key"});
+  std::vector<uint8_t> segment = ReadBytes("set/data0001.vlp");
+  ASSERT_EQ(segment.size(), 639u + 5000u);
+  std::vector<uint8_t> payload(segment.begin() + 639, segment.end());
+  EXPECT_NE(payload, source);
+  EXPECT_EQ(payload.back(), source.back());  // the last payload byte stays plain
+
+  // The key is the first line, without its "\r\n": a wrong key or no key gives other bytes.
+  MakeFolder("plain");
+  RunOk({"join", "set/data0001.vlp", "--out", "plain"});
+  EXPECT_EQ(ReadBytes("plain/data.bin"), payload);
+  MakeFolder("wrong");
+  RunOk({"join", "set/data0001.vlp", "--out", "wrong", "--decrypt", "--key-file", "other"});
+  EXPECT_NE(ReadBytes("wrong/data.bin"), source);
+  MakeFolder("right");
+  RunOk({"join", "set/data0001.vlp", "--out", "right", "--decrypt", "--key-file", "key"});
+  EXPECT_EQ(ReadBytes("right/data.bin"), source);
+}
+
+TEST_F(ToolTest, KeyIsReadFromStandardInputWithoutATerminal) {
+  std::vector<uint8_t> source = MakeSource("data.bin", 3000);
+  WriteText("key", "typed key\n");
+  ToolRun split = Run({"split", "data.bin", "--out", "set", "--encrypt"}, "key");
+  EXPECT_EQ(split.status, 0) << split.err;
+  EXPECT_EQ(split.err, "");  // no terminal: no prompt
+  MakeFolder("restored");
+  RunOk({"join", "set/data0001.vlp", "--out", "restored", "--decrypt", "--key-file", "key"});
+  EXPECT_EQ(ReadBytes("restored/data.bin"), source);
+}
+
+TEST_F(ToolTest, BatWritesRawPiecesAndTheBatchFile) {
+  std::vector<uint8_t> source = MakeSource("my file.txt", 250000);
+  RunOk({"split", "my file.txt", "--out", "raw", "--size", "100", "--bat"});
+  std::vector<std::string> names = SegmentNames("myXf", 3);
+  std::vector<std::string> expected = names;
+  expected.insert(expected.begin(), "UnVlip.bat");
+  ASSERT_EQ(ListFiles("raw"), expected);
+  std::vector<uint8_t> joined;
+  for (const std::string& name : names) {
+    std::vector<uint8_t> piece = ReadBytes("raw/" + name);
+    joined.insert(joined.end(), piece.begin(), piece.end());
+  }
+  EXPECT_TRUE(joined == source);
+  std::vector<uint8_t> batch = ReadBytes("raw/UnVlip.bat");
+  EXPECT_EQ(std::string(batch.begin(), batch.end()),
+            "Copy /b myXf0001.vlp+myXf0002.vlp+myXf0003.vlp \"my file.txt\"");
+}
+
+TEST_F(ToolTest, InfoShowsTheHeader) {
+  MakeSource("report.doc", 70000);
+  RunOk({"split", "report.doc", "--out", "set", "--size", "20", "--description", "for Ann"});
+  ToolRun run = Run({"info", "set/repo0003.VLP"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : run.out) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    if (line.compare(0, 8, "Created:") != 0) lines.push_back(line);  // a birth time, if any
+    line.clear();
+  }
+  std::vector<std::string> expected = {
+      "First segment:  set/repo0001.vlp",
+      "File name:      report.doc",
+      "Segments:       4",
+      "Description:    for Ann",
+      "Size mod 65536: 4464",  // 70,000 - 65,536
+      "Last access:    " + lines.at(5).substr(16),
+      "Last write:     2001-02-03 04:05:06 UTC",
+      "Attributes:     0x0020 archive",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+// A set made by the binary is byte for byte the set that the main window's sizing procedures
+// give for the same entry, split by the engine in-process.
+struct Identity {
+  const char* name;
+  size_t sourceSize;
+  const char* options;
+  std::function<void(MemoryView&)> entry;  // what the user does in the main window
+  bool enciphered;                         // with --encrypt (the default string) and a description
+};
+
+std::ostream& operator<<(std::ostream& out, const Identity& c) {
+  return out << c.sourceSize << " bytes, " << c.options << (c.enciphered ? " enciphered" : "");
+}
+
+// The main window's handlers of the size and count fields.
+class SizingFieldsLogic : public WindowLogic {
+ public:
+  void OnCommand(View& view, int control) override {
+    if (control == IDC_SIZE_FIELD) ApplySizeEntry(view);
+    if (control == IDC_COUNT_FIELD) ApplyCountEntry(view);
+  }
+};
+
+class IdentityTest : public ToolTest, public ::testing::WithParamInterface<Identity> {
+ protected:
+  // The split as the main window starts it, after inspection and the user's entry.
+  void SplitAsTheWindowDoes(const std::string& source, const std::string& out) {
+    ResetJobState();
+    CopyText(job.sourcePath, ProgramPath(source).c_str());
+    job.sourceSize = static_cast<uint32_t>(std::filesystem::file_size(Path(source)));
+    job.segmentCount = 2;
+    job.segmentSize = 921600;
+    SizingFieldsLogic logic;
+    MemoryView window(&logic);
+    window.Add(IDC_SIZE_FIELD, "900").Add(IDC_COUNT_FIELD, "2");
+    job.sourceReady = 1;
+    ApplyPreset(window, 0);  // inspection applies the selected preset, EMail
+    GetParam().entry(window);
+    CopyText(job.outputFolder, ProgramPath(out).c_str());
+    if (GetParam().enciphered) {
+      job.encrypt = 1;
+      job.useDescription = 1;
+      CopyText(job.description, "same text");
+    }
+    SetDefaultEncryptionString(ShippedEncryptionString());
+    FakeJobHost host;
+    ASSERT_EQ(PerformJob(host).outcome, JobOutcome::Finished);
+  }
+
+  void ExpectSameSets(const std::string& a, const std::string& b) {
+    std::vector<std::string> names = ListFiles(a);
+    ASSERT_EQ(names, ListFiles(b));
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+      std::vector<uint8_t> first = ReadBytes(a + "/" + name), second = ReadBytes(b + "/" + name);
+      ASSERT_EQ(first.size(), second.size()) << name;
+      auto differ = std::mismatch(first.begin(), first.end(), second.begin());
+      EXPECT_TRUE(differ.first == first.end())
+          << name << " differs at offset " << (differ.first - first.begin());
+    }
+  }
+};
+
+TEST_P(IdentityTest, SetIsTheMainWindowsSet) {
+  MakeSource("data.bin", GetParam().sourceSize);
+  WriteText("empty-key", "");
+  std::vector<std::string> split = {"split", "data.bin", "--out", "cli"};
+  if (GetParam().enciphered)
+    split = Plus(split, "--encrypt --key-file empty-key --description same~text");
+  RunOk(Plus(split, GetParam().options));
+  SplitAsTheWindowDoes("data.bin", "window");
+  ExpectSameSets("cli", "window");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, IdentityTest,
+    ::testing::Values(Identity{"DefaultPreset", 1843200, "", [](MemoryView&) {}, false},
+                      Identity{"Size", 300000, "--size 70",
+                               [](MemoryView& w) { w.Type(IDC_SIZE_FIELD, "70"); }, false},
+                      // Two of 5,000,000 bytes and a last one of 1.
+                      Identity{"Count", 10000001, "--count 3",
+                               [](MemoryView& w) { w.Type(IDC_COUNT_FIELD, "3"); }, false},
+                      // The count 11,719 is lowered to 9999 through the count field.
+                      Identity{"SizeBeyondTheCountLimit", 12000000, "--size 1",
+                               [](MemoryView& w) { w.Type(IDC_SIZE_FIELD, "1"); }, false},
+                      Identity{"Preset", 2000000, "--preset Floppy",
+                               [](MemoryView& w) { ApplyPreset(w, 1); }, false},
+                      Identity{"PresetLargerThanSource", 500000, "--preset zip-100",
+                               [](MemoryView& w) { ApplyPreset(w, 3); }, false},
+                      Identity{"EncipheredCount", 1000001, "--count 2",
+                               [](MemoryView& w) { w.Type(IDC_COUNT_FIELD, "2"); }, true},
+                      Identity{"EncipheredSize", 300000, "--size 70",
+                               [](MemoryView& w) { w.Type(IDC_SIZE_FIELD, "70"); }, true}),
+    [](const ::testing::TestParamInfo<Identity>& info) { return std::string(info.param.name); });
+
+// Failures: the exit status, the one line on standard error, and what is left on disk.
+struct Refusal {
+  const char* name;
+  std::function<void(ToolTest&)> setup;
+  const char* arguments;
+  int status;
+  const char* err;
+  const char* untouched;  // a folder that must hold nothing afterwards (or must not exist)
+};
+
+std::ostream& operator<<(std::ostream& out, const Refusal& c) {
+  return out << c.arguments;
+}
+
+class RefusalTest : public ToolTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, FailsWithItsOneLineMessage) {
+  const Refusal& c = GetParam();
+  c.setup(*this);
+  ToolRun run = Run(Words(c.arguments));
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.err, c.err + std::string("\n"));
+  EXPECT_EQ(run.out, "");
+  if (*c.untouched) {
+    EXPECT_EQ(ListFiles(c.untouched), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, RefusalTest,
+    ::testing::Values(
+        Refusal{"Usage", [](ToolTest&) {}, "split data.bin", 2,
+                "vlip: split needs --out FOLDER (see vlip --help)", ""},
+        Refusal{"MissingSource", [](ToolTest&) {}, "split nothing.bin --out set", 1,
+                "vlip: cannot open nothing.bin: No such file or directory", "set"},
+        Refusal{"EmptySource", [](ToolTest& t) { t.WriteText("e.bin", ""); },
+                "split e.bin --out set", 1, "vlip: e.bin is empty; there is nothing to split",
+                "set"},
+        Refusal{"SourceIsAFolder", [](ToolTest& t) { t.MakeFolder("dir"); }, "split dir --out set",
+                1, "vlip: dir is a folder, not a file", "set"},
+        Refusal{"ExistingOutputFolder",
+                [](ToolTest& t) {
+                  t.MakeSource("data.bin", 1000);
+                  t.MakeFolder("set");
+                },
+                "split data.bin --out set", 1, "vlip: Directory creation error: set: File exists",
+                "set"},
+        Refusal{"CountAboveTheSourceBytes", [](ToolTest& t) { t.MakeSource("tiny.bin", 10); },
+                "split tiny.bin --out set --count 20", 1,
+                "vlip: cannot split tiny.bin this way: Segment size is 0", "set"},
+        Refusal{"NoKeyWithoutATerminal", [](ToolTest& t) { t.MakeSource("data.bin", 1000); },
+                "split data.bin --out set --encrypt", 1,
+                "vlip: no encryption string: nothing could be read from the "
+                "console (use --key-file FILE)",
+                "set"},
+        Refusal{"MissingKeyFile", [](ToolTest& t) { t.MakeSource("data.bin", 1000); },
+                "split data.bin --out set --encrypt --key-file nokey", 1,
+                "vlip: cannot open key file nokey: No such file or directory", "set"},
+        Refusal{"NotASegmentName", [](ToolTest& t) { t.MakeSource("data.vlp", 1000); },
+                "join data.vlp --out .", 1,
+                "vlip: data.vlp is not a segment: its name must end in four digits and .vlp", ""},
+        Refusal{"RawPiece",
+                [](ToolTest& t) {
+                  t.MakeSource("data.bin", 1000);
+                  t.RunOk({"split", "data.bin", "--out", "raw", "--bat"});
+                  t.MakeFolder("restored");
+                },
+                "join raw/data0001.vlp --out restored", 1,
+                "vlip: raw/data0001.vlp is not the first segment of a Vlip set (it does not "
+                "begin with VLIP1302); raw pieces are rebuilt by their UnVlip.bat",
+                "restored"},
+        Refusal{"MissingFirstSegment",
+                [](ToolTest& t) {
+                  t.MakeSet();
+                  t.RemoveFile("set/data0001.vlp");
+                  t.MakeFolder("restored");
+                },
+                "join set/data0003.vlp --out restored", 1,
+                "vlip: Cannot find first file! set/data0001.vlp: No such file or directory",
+                "restored"},
+        Refusal{"MissingLaterSegment",
+                [](ToolTest& t) {
+                  t.MakeSet();
+                  t.RemoveFile("set/data0002.vlp");
+                  t.MakeFolder("restored");
+                },
+                "join set/data0001.vlp --out restored", 1,
+                "vlip: cannot open segment 2 of 3: set/data0002.vlp: No such file or directory",
+                "restored"},
+        Refusal{"MissingJoinFolder", [](ToolTest& t) { t.MakeSet(); },
+                "join set/data0001.vlp --out nowhere", 1,
+                "vlip: the output folder nowhere does not exist", ""}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+}  // namespace
