@@ -3,6 +3,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/LayoutEntry.h"
 #include "engine/JobState.h"
+#include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -41,6 +42,15 @@ bool InspectSourceFile(const std::string& typed, std::string* error) {
   }
   if (size >= kSizeLimit) {
     *error = Shown(path) + " is 4 GiB or larger; a set holds files of less than 4 GiB";
+    return false;
+  }
+  // The join refuses such a name (it could leave the output folder, or is no Windows name), so
+  // a set made with it could never be joined.
+  std::string name = FileNameOfPath(path.c_str());
+  if (!IsPlainFileName(name.c_str())) {
+    *error = "the name " + Printable(name) +
+             " cannot be carried by a set: a set's file names hold no \":\" and no control "
+             "characters";
     return false;
   }
   job.sourceSize = static_cast<uint32_t>(size);

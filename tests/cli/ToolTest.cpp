@@ -359,6 +359,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "set"},
         Refusal{"SourceIsAFolder", [](ToolTest& t) { t.MakeFolder("dir"); }, "split dir --out set",
                 1, "vlip: dir is a folder, not a file", "set"},
+        Refusal{"NameASetCannotCarry", [](ToolTest& t) { t.MakeSource("a:b.bin", 1000); },
+                "split a:b.bin --out set", 1,
+                "vlip: the name a:b.bin cannot be carried by a set: a set's file names hold no "
+                "\":\" and no control characters",
+                "set"},
         Refusal{"ExistingOutputFolder",
                 [](ToolTest& t) {
                   t.MakeSource("data.bin", 1000);
