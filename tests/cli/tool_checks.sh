@@ -4,7 +4,7 @@
 # which runs the tool on a pseudo-terminal), plus the plain usage answers.
 # Usage: tests/cli/tool_checks.sh PATH-TO-VLIP
 set -uo pipefail
-vlip=${1:?path to the vlip binary}
+vlip=$(realpath "${1:?path to the vlip binary}")
 work=$(mktemp -d /tmp/vlip-checks-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1

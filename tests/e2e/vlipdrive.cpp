@@ -20,6 +20,7 @@
 //   expect-text ID TEXT             the control reads exactly TEXT
 //   wait-text ID TEXT [TIMEOUT]     wait until it does
 //   expect-enabled ID 0|1, expect-visible ID 0|1, expect-checked ID 0|1, expect-selected ID INDEX
+//   expect-on-top                   the current window covers the program's other windows
 //   expect-file PATH 0|1            a file or folder exists (1) or not (0)
 //   wait-exit [TIMEOUT]             wait for the program to end
 //   expect-exit CODE|module         its 32-bit exit code; "module" is the value of its module
@@ -71,6 +72,7 @@ class Driver {
   bool ExpectVisible(const Words& args);
   bool ExpectChecked(const Words& args);
   bool ExpectSelected(const Words& args);
+  bool ExpectOnTop(const Words& args);
   bool ExpectFile(const Words& args);
   bool WaitExit(const Words& args);
   bool ExpectExit(const Words& args);
@@ -104,6 +106,7 @@ const Driver::StepKind Driver::kSteps[] = {
     {"expect-visible", 2, 2, &Driver::ExpectVisible},
     {"expect-checked", 2, 2, &Driver::ExpectChecked},
     {"expect-selected", 2, 2, &Driver::ExpectSelected},
+    {"expect-on-top", 0, 0, &Driver::ExpectOnTop},
     {"expect-file", 2, 2, &Driver::ExpectFile},
     {"wait-exit", 0, 1, &Driver::WaitExit},
     {"expect-exit", 1, 1, &Driver::ExpectExit},
@@ -386,6 +389,19 @@ bool Driver::ExpectSelected(const Words& args) {
   }
   if (selected == wanted) return true;
   seen_ = "selection is " + std::to_string(selected);
+  return false;
+}
+
+bool Driver::ExpectOnTop(const Words&) {
+  if (window_ == nullptr || !IsWindow(window_)) {
+    seen_ = "no current window";
+    return false;
+  }
+  HWND top = TopmostWindowOf(target_.Id());
+  if (top == window_) return true;
+  char caption[256] = "";
+  if (top != nullptr) GetWindowTextA(top, caption, sizeof caption);
+  seen_ = "another window of the program lies above it: " + Shown(caption);
   return false;
 }
 
