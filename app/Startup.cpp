@@ -21,6 +21,7 @@
 #include "platform/win32/DialogHost.h"
 #include "platform/win32/Win32JobHost.h"
 #include "platform/win32/Win32View.h"
+#include "platform/win32/WizardHost.h"
 #include "resources/resource.h"
 #include "ui/Actions.h"
 #include "ui/MainWindow.h"
@@ -51,7 +52,7 @@ void FillUiActions() {
   uiActions.saveSettings = [] { SaveSettings(); };
   uiActions.desktopFolder = [] { return platform::DesktopFolder(kDesktopFolderCapacity); };
   uiActions.endProcess = [](uint32_t exitCode) { ExitProcess(exitCode); };
-  // runSetupWizard: filled by the wizard's host.
+  uiActions.runSetupWizard = RunSetupWizard;
 }
 
 }  // namespace
