@@ -304,6 +304,8 @@ scenario_encrypted_round_trip() {
 all_scenarios=(split_from_main_window join_from_argument description_before_join
   directory_creation_error removable_media cancel_progress cancel_main_window
   registry_after_start batch_file_method encrypted_round_trip)
+# shellcheck source=wizard.sh
+. "$here/wizard.sh"
 
 # --- run -----------------------------------------------------------------------------------
 

@@ -27,6 +27,8 @@
 //                                   handle (its load address), read while it ran
 //   sleep MS
 // Working a control that is disabled or hidden fails, since the user could not do it either.
+// In a wizard the controls are those of the page shown and the frame's own buttons (Back 12323,
+// Next 12324, Finish 12325, Cancel 2).
 #include <windows.h>
 
 #include <cstdio>
@@ -43,6 +45,19 @@ namespace {
 
 constexpr DWORD kDefaultTimeoutMs = 10000;
 constexpr DWORD kPollMs = 50;
+
+// Control `id` of `window`. A property sheet (the setup wizard) keeps the current page's
+// controls in the page, a visible child dialog of the sheet, and its own buttons in itself.
+HWND FindControl(HWND window, int id) {
+  if (HWND control = GetDlgItem(window, id)) return control;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char className[16] = "";
+    GetClassNameA(child, className, sizeof className);
+    if (std::string(className) != "#32770" || !IsWindowVisible(child)) continue;
+    if (HWND control = GetDlgItem(child, id)) return control;
+  }
+  return nullptr;
+}
 
 class Driver {
  public:
@@ -181,7 +196,7 @@ HWND Driver::Control(const std::string& word) {
     seen_ = "no current window (wait-window first, or it has closed)";
     return nullptr;
   }
-  HWND control = GetDlgItem(window_, static_cast<int>(id));
+  HWND control = FindControl(window_, static_cast<int>(id));
   if (control == nullptr) seen_ = "the window has no control " + word;
   return control;
 }
@@ -277,7 +292,8 @@ bool Driver::Click(const Words& args) {
   HWND control = WorkableControl(args[0]);
   if (control == nullptr) return false;
   WPARAM command = MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED);
-  if (PostMessageA(window_, WM_COMMAND, command, reinterpret_cast<LPARAM>(control))) return true;
+  if (PostMessageA(GetParent(control), WM_COMMAND, command, reinterpret_cast<LPARAM>(control)))
+    return true;
   seen_ = "PostMessage failed";
   return false;
 }
@@ -289,7 +305,7 @@ bool Driver::Check(const Words& args) {
   if (control == nullptr) return false;
   WPARAM command = MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED);
   if (SendTimed(control, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0) &&
-      SendTimed(window_, WM_COMMAND, command, reinterpret_cast<LPARAM>(control)))
+      SendTimed(GetParent(control), WM_COMMAND, command, reinterpret_cast<LPARAM>(control)))
     return true;
   seen_ = "the program did not answer";
   return false;
@@ -310,7 +326,8 @@ bool Driver::Select(const Words& args) {
     return false;
   }
   WPARAM command = MAKEWPARAM(GetDlgCtrlID(control), CBN_SELCHANGE);
-  if (SendTimed(window_, WM_COMMAND, command, reinterpret_cast<LPARAM>(control))) return true;
+  if (SendTimed(GetParent(control), WM_COMMAND, command, reinterpret_cast<LPARAM>(control)))
+    return true;
   seen_ = "the program did not answer";
   return false;
 }
