@@ -12,10 +12,12 @@
 #include <ostream>
 
 #include "app/EncryptionSetting.h"
+#include "cli/Vlip.h"
 #include "engine/Cipher.h"
 #include "engine/JobState.h"
 #include "engine/RunJob.h"
 #include "engine/Sizing.h"
+#include "platform/Faults.h"
 #include "resources/resource.h"
 #include "tests/cli/ToolRun.h"
 #include "tests/support/FakeJobHost.h"
@@ -318,6 +320,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Identity{"EncipheredSize", 300000, "--size 70",
                                [](MemoryView& w) { w.Type(IDC_SIZE_FIELD, "70"); }, true}),
     [](const ::testing::TestParamInfo<Identity>& info) { return std::string(info.param.name); });
+
+// A segment that cannot be copied makes the engine wait for a media change, which the console
+// cannot offer: the join stops with one line, and its partial file is gone.
+TEST_F(ToolTest, JoinThatCannotCopyASegmentStopsAndLeavesNothing) {
+  MakeSet();
+  MakeFolder("restored");
+  platform::Faults().failCopies = -1;
+  ::testing::internal::CaptureStderr();
+  int status = RunVlip({"join", Path("set/data0002.vlp"), "--out", Path("restored")});
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "vlip: cannot read segment " + Path("set/data0001.vlp") + "\n");
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{});
+}
 
 // Failures: the exit status, the one line on standard error, and what is left on disk.
 struct Refusal {
