@@ -4,9 +4,17 @@
 
 namespace {
 
+// A top-level window's caption as the system keeps it: no message is sent, so a window whose
+// thread is busy (the main window while a job runs on its thread) cannot hold the search up.
+std::string Caption(HWND window) {
+  char caption[256] = "";
+  GetWindowTextA(window, caption, sizeof caption);
+  return caption;
+}
+
 struct Search {
   DWORD processId;
-  const std::string* caption;
+  const std::string* caption;  // nullptr: any window of the process
   int control;
   const std::string* text;
   HWND found;
@@ -20,12 +28,13 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
     GetWindowThreadProcessId(window, &owner);
     if (owner != search.processId) return TRUE;
   }
-  std::string caption;
-  if (!ReadText(window, caption) || caption != *search.caption) return TRUE;
-  if (search.control != 0) {
-    HWND item = GetDlgItem(window, search.control);
-    std::string text;
-    if (item == nullptr || !ReadText(item, text) || text != *search.text) return TRUE;
+  if (search.caption != nullptr) {
+    if (Caption(window) != *search.caption) return TRUE;
+    if (search.control != 0) {
+      HWND item = GetDlgItem(window, search.control);
+      std::string text;
+      if (item == nullptr || !ReadText(item, text) || text != *search.text) return TRUE;
+    }
   }
   search.found = window;
   return FALSE;
@@ -57,9 +66,9 @@ BOOL CALLBACK DescribeWindow(HWND window, LPARAM lParam) {
   if (owner != listing.processId || !IsWindowVisible(window)) return TRUE;
   char className[64] = "";
   GetClassNameA(window, className, sizeof className);
-  std::string caption;
-  ReadText(window, caption);
-  listing.out += "  window " + Shown(caption) + " class " + className + "\n";
+  listing.out += "  window " + Shown(Caption(window)) + " class " + className;
+  if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) listing.out += " topmost";
+  listing.out += "\n";
   EnumChildWindows(window, DescribeControl, reinterpret_cast<LPARAM>(&listing.out));
   return TRUE;
 }
@@ -75,6 +84,14 @@ std::string DescribeWindows(DWORD processId) {
 HWND FindTopWindow(DWORD processId, const std::string& caption, int control,
                    const std::string& text) {
   Search search = {processId, &caption, control, &text, nullptr};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND TopmostWindowOf(DWORD processId) {
+  // EnumWindows goes through the top-level windows in z-order, topmost first, so the first
+  // visible window of the process is the one wanted: the search with no caption test.
+  Search search = {processId, nullptr, 0, nullptr, nullptr};
   EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }

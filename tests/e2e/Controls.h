@@ -16,6 +16,10 @@ constexpr UINT kMessageTimeoutMs = 10000;
 HWND FindTopWindow(DWORD processId, const std::string& caption, int control,
                    const std::string& text);
 
+// The first visible top-level window of the process in the system's order from top to bottom:
+// the one that covers the others where they overlap.
+HWND TopmostWindowOf(DWORD processId);
+
 // Sends `message` and waits for the answer; false when the window does not answer in time.
 bool SendTimed(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr);
 
