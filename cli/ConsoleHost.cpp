@@ -5,9 +5,9 @@
 
 #include "cli/ConsoleText.h"
 #include "cli/ProgressLine.h"
+#include "cli/SetHeader.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
-#include "engine/SegmentFormat.h"
 #include "platform/Process.h"
 
 namespace {
@@ -52,8 +52,7 @@ void ConsoleHost::Sleep(uint32_t milliseconds) {
     job.mediaWait = 0;
     if (job.splitting)
       throw MediaWaitRefused{"the split waits for a media change, which vlip does not offer"};
-    std::string segment = std::string(job.segmentBase) + PaddedNumber(job.segmentIndex, 4) + ".vlp";
-    throw MediaWaitRefused{"cannot read segment " + Shown(segment)};
+    throw MediaWaitRefused{"cannot read segment " + Shown(SegmentPath(job.segmentIndex))};
   }
   platform::SleepMilliseconds(milliseconds);
 }

@@ -3,6 +3,7 @@
 // `info`, and the failures with their one-line messages and exit statuses.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -70,6 +71,11 @@ class ToolTest : public TempFolderTest {
   }
   void WriteText(const std::string& name, const std::string& text) {
     WriteBytes(name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  // A file of `size` bytes that takes no room (a hole).
+  void MakeSparse(const std::string& name, uint64_t size) {
+    WriteText(name, "");
+    ASSERT_EQ(truncate(Path(name).c_str(), static_cast<off_t>(size)), 0);
   }
   void MakeFolder(const std::string& name) { std::filesystem::create_directory(Path(name)); }
   bool Exists(const std::string& name) { return std::filesystem::exists(Path(name)); }
@@ -373,6 +379,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EmptySource", [](ToolTest& t) { t.WriteText("e.bin", ""); },
                 "split e.bin --out set", 1, "vlip: e.bin is empty; there is nothing to split",
                 "set"},
+        Refusal{"SourceOf4GiB", [](ToolTest& t) { t.MakeSparse("huge.bin", uint64_t{1} << 32); },
+                "split huge.bin --out set", 1,
+                "vlip: huge.bin is 4 GiB or larger; a set holds files of less than 4 GiB", "set"},
         Refusal{"SourceIsAFolder", [](ToolTest& t) { t.MakeFolder("dir"); }, "split dir --out set",
                 1, "vlip: dir is a folder, not a file", "set"},
         Refusal{"NameASetCannotCarry", [](ToolTest& t) { t.MakeSource("a:b.bin", 1000); },
