@@ -35,14 +35,15 @@ struct FieldLimit {
   const char* notice;
 };
 
+constexpr char kPathTooLong[] = "Path too long (at most 259 characters)";
+constexpr char kDropNameTooLong[] = "Name too long (at most 127 characters)";
+
 const FieldLimit kStartFields[] = {
     {IDC_DESCRIPTION_FIELD, kDescriptionLimit, "Description too long (at most 299 characters)"},
     {IDC_OUTPUT_FIELD, kOutputLimit, "Output folder too long (at most 269 characters)"},
     {IDC_ENCRYPTION_FIELD, kEncryptionLimit, "Encryption string too long (at most 249 characters)"},
-    {IDC_PATH_FIELD, kPathLimit, "Path too long (at most 259 characters)"},
+    {IDC_PATH_FIELD, kPathLimit, kPathTooLong},
 };
-constexpr char kPathTooLong[] = "Path too long (at most 259 characters)";
-constexpr char kDropNameTooLong[] = "Name too long (at most 127 characters)";
 
 const char* const kMethodLabels[] = {"Vlip", "BAT file"};
 const char* const kDestinationLabels[] = {"Folder", "Floppy", "Named Folder"};
@@ -54,11 +55,12 @@ void FillList(View& view, int control, const char* const* labels, int count, uin
   view.SetSelection(control, static_cast<int>(selected));
 }
 
-void SaveSettings() {
+void RequestSaveSettings() {
   if (uiActions.saveSettings) uiActions.saveSettings();
 }
 
-void RunJob(View& view) {
+// Runs the job with `view` as its owner; in the program this does not return.
+void RequestJob(View& view) {
   if (uiActions.runJob) uiActions.runJob(view);
 }
 
@@ -100,7 +102,7 @@ void MainWindowLogic::RunWizard(View& view) {
   if (uiActions.runSetupWizard) uiActions.runSetupWizard(view);
   if (job.progressPercent == kWizardFinished) {
     job.progressPercent = 0;
-    RunJob(view);
+    RequestJob(view);
     return;
   }
   RefreshAfterWizard(view);
@@ -109,11 +111,12 @@ void MainWindowLogic::RunWizard(View& view) {
 // A cancelled wizard leaves in `job` whatever its pages set: a source, a mode, a layout made on
 // its own page, the Encrypt flag, a destination. The window's fields still show what this
 // window's initialisation put there, and the start command takes the layout from `job`. So the
-// window is brought in line with `job`: the boxes and lists that mirror it are set from it, and
+// window is brought in line with `job`: the boxes and the list that mirror it are set from it, and
 // the wizard's file is inspected again here, which derives the layout afresh from this window's
 // preset. A file that no longer passes leaves no source ready.
 void MainWindowLogic::RefreshAfterWizard(View& view) {
   view.SetChecked(IDC_ENCRYPT, job.encrypt != 0);
+  view.SetChecked(IDC_USE_DESCRIPTION, job.useDescription != 0);
   const bool floppy = job.removableMedia && job.destinationMode == kDestinationFolder;
   view.SetSelection(IDC_DESTINATION_LIST,
                     floppy ? kDestinationFloppy : static_cast<int>(job.destinationMode));
@@ -217,14 +220,14 @@ void MainWindowLogic::Start(View& view) {
   const int method = view.Selection(IDC_METHOD_LIST);
   if (method == 0 || method == 1) job.rebuildMethod = static_cast<uint32_t>(method);
   job.wizardAtStart = view.IsChecked(IDC_SHOW_WIZARD) ? 1 : 0;
-  SaveSettings();
+  RequestSaveSettings();
   view.HideWindow();
-  RunJob(view);
+  RequestJob(view);
 }
 
 void MainWindowLogic::Cancel(View& view) {
   job.wizardAtStart = view.IsChecked(IDC_SHOW_WIZARD) ? 1 : 0;
-  SaveSettings();
+  RequestSaveSettings();
   view.EndWindow(0);
 }
 
