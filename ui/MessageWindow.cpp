@@ -32,7 +32,9 @@ void EndProcess() {
   if (uiActions.endProcess) uiActions.endProcess(kAbandonedExitCode);
 }
 
-MessageKind KnownKind(uint32_t kind) {
+// The kind of a window opened from the request alone. Kind 4 is the progress thread's word, and
+// that thread names its window's kind itself; here it can only be left over from it.
+MessageKind KindOfRequest(uint32_t kind) {
   switch (kind) {
     case kMessageAbout:
     case kMessageDescription:
@@ -51,9 +53,10 @@ void ShowNotice(View& view, const char* text) {
 }
 
 void MessageWindowLogic::OnInit(View& view) {
-  if (!fixedKind_) kind_ = KnownKind(messageRequest.messageKind.load());
+  if (!fixedKind_) kind_ = KindOfRequest(messageRequest.messageKind.load());
   askingForMedia_ = false;
   showingContact_ = false;
+  ticking_ = false;
   messageRequest.messageResult = 0;
 
   switch (kind_) {
