@@ -1,0 +1,209 @@
+// Every fault at every point: a full disk after each possible number of bytes, a short read
+// after each possible number of bytes (a source or a copy that shrank), and each file or folder
+// that the job makes failing to be made. Whatever the point, the job stops with a notice, never
+// reports "Finished", leaves its inputs byte for byte as they were, leaves no file that looks
+// complete but is not, and a retry without the fault gives exactly the output of a clean run.
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <ostream>
+
+#include "engine/JobState.h"
+#include "engine/MessageRequest.h"
+#include "platform/Faults.h"
+#include "tests/faults/JobFixture.h"
+
+namespace {
+
+using platform::Faults;
+
+enum class FaultKind { FullDisk, ShortRead, CannotMake };
+
+struct SweepCase {
+  const char* name;
+  JobKind kind;
+  FaultKind fault;
+};
+
+std::ostream& operator<<(std::ostream& out, const SweepCase& c) {
+  return out << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<SweepCase>& info) {
+  return info.param.name;
+}
+
+// One fault to inject: what arms it and the notice that the job must give for it.
+struct Injection {
+  std::string label;
+  std::function<void()> arm;
+  std::string notice;
+};
+
+// What a clean run reads, writes and leaves.
+struct CleanRun {
+  int64_t bytesWritten = 0;  // through the platform's writes (the fault plan's budget)
+  int64_t bytesRead = 0;
+  FolderImage output;
+};
+
+constexpr int64_t kUnlimited = int64_t{1} << 40;
+
+class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<SweepCase> {
+ protected:
+  JobKind kind() const { return GetParam().kind; }
+
+  // Puts the output folder as it stands before every run: absent for a split into a new
+  // folder, empty for removable media, the older file alone for a join.
+  void ResetOutput() {
+    std::error_code ignored;
+    if (kind() == JobKind::SplitRemovable) {
+      for (const auto& entry : ImageOf(OutputFolder(kind())))
+        std::filesystem::remove(OutputFolder(kind()) + "/" + entry.first, ignored);
+    } else if (IsSplit(kind())) {
+      std::filesystem::remove_all(OutputFolder(kind()), ignored);
+    } else {
+      WriteBytes("restored/data.bin", older);
+      std::filesystem::remove(Path("restored/data.bin.partial"), ignored);
+    }
+  }
+
+  CleanRun RunClean() {
+    CleanRun clean;
+    Prepare(kind());
+    ResetOutput();
+    Faults().writeBudget = kUnlimited;
+    Faults().readBudget = kUnlimited;
+    JobResult result = Run();
+    EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+    clean.bytesWritten = kUnlimited - Faults().writeBudget;
+    clean.bytesRead = kUnlimited - Faults().readBudget;
+    platform::ResetFaults();
+    clean.output = ImageOf(OutputFolder(kind()));
+    return clean;
+  }
+
+  std::vector<Injection> InjectionsFor(const CleanRun& clean) const {
+    std::vector<Injection> injections;
+    const bool split = IsSplit(kind());
+    switch (GetParam().fault) {
+      case FaultKind::FullDisk:
+        for (int64_t n = 0; n < clean.bytesWritten; ++n) {
+          injections.push_back(Injection{"write budget " + std::to_string(n),
+                                         [n] { Faults().writeBudget = n; }, "Write error"});
+        }
+        break;
+      case FaultKind::ShortRead:
+        for (int64_t n = 0; n < clean.bytesRead; ++n) {
+          injections.push_back(
+              Injection{"read budget " + std::to_string(n), [n] { Faults().readBudget = n; },
+                        split ? "Cannot read source file" : "Cannot read segment"});
+        }
+        break;
+      case FaultKind::CannotMake:
+        if (split) {
+          for (const auto& file : clean.output) {
+            std::string name = file.first;
+            injections.push_back(Injection{"create " + name,
+                                           [name] { Faults().failCreateMatch = name; },
+                                           "Cannot create file"});
+          }
+          injections.push_back(Injection{"open the source",
+                                         [] {
+                                           Faults().failOpenMatch = "data.bin";
+                                           Faults().failOpens = -1;
+                                         },
+                                         "Cannot open source file"});
+          if (kind() != JobKind::SplitRemovable) {
+            injections.push_back(Injection{"create the folder",
+                                           [] { Faults().failCreateFolder = true; },
+                                           "Directory creation error"});
+          }
+        } else {
+          injections.push_back(Injection{"create the restored file",
+                                         [] { Faults().failCreateMatch = ".partial"; },
+                                         "Cannot create file"});
+          injections.push_back(Injection{"create a temporary copy",
+                                         [] { Faults().failCreateMatch = "VliXXXXXX"; },
+                                         "Cannot create temporary file"});
+          injections.push_back(Injection{"put the restored file in place",
+                                         [] { Faults().failReplace = true; },
+                                         "Cannot replace file"});
+        }
+        break;
+    }
+    return injections;
+  }
+
+  // The output after a stopped job: nothing of a new folder; on removable media only
+  // segments that are whole; for a join the older file alone.
+  void ExpectNoOutputBut(const FolderImage& clean) const {
+    FolderImage left = ImageOf(OutputFolder(kind()));
+    if (kind() == JobKind::SplitRemovable) {
+      for (const auto& file : left) {
+        auto match = clean.find(file.first);
+        ASSERT_NE(match, clean.end()) << file.first;
+        EXPECT_EQ(Difference({file}, {*match}), "") << "left incomplete";
+      }
+    } else if (IsSplit(kind())) {
+      EXPECT_FALSE(std::filesystem::exists(OutputFolder(kind())));
+    } else {
+      EXPECT_EQ(Difference(left, {{"data.bin", older}}), "");
+    }
+  }
+};
+
+TEST_P(FaultSweepTest, EveryFaultStopsTheJobAndHarmsNothing) {
+  const CleanRun clean = RunClean();
+  ASSERT_FALSE(clean.output.empty());
+  const FolderImage inputs = Inputs(kind());
+  const std::vector<Injection> injections = InjectionsFor(clean);
+  ASSERT_FALSE(injections.empty());
+
+  for (const Injection& injection : injections) {
+    SCOPED_TRACE(injection.label);
+    Prepare(kind());
+    ResetOutput();
+    injection.arm();
+    JobResult result = Run();
+    platform::ResetFaults();
+
+    EXPECT_EQ(result.outcome, JobOutcome::Stopped);
+    EXPECT_EQ(host.notices, std::vector<std::string>{injection.notice});
+    EXPECT_LT(job.progressPercent, 100u) << "the progress window would show Finished";
+    EXPECT_EQ(Difference(Inputs(kind()), inputs), "");
+    ExpectNoOutputBut(clean.output);
+    EXPECT_TRUE(ListFiles("tmp").empty());
+
+    // The failure blocks nothing: the same job without the fault gives the clean output.
+    Prepare(kind());
+    if (kind() != JobKind::SplitRemovable) ResetOutput();
+    ASSERT_EQ(Run().outcome, JobOutcome::Finished) << "retry after " << injection.label;
+    EXPECT_EQ(Difference(ImageOf(OutputFolder(kind())), clean.output), "");
+    if (HasFailure()) break;  // one point's report is enough to find the fault
+  }
+  std::cout << "[ faults   ] " << injections.size() << " faults injected\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, FaultSweepTest,
+    ::testing::Values(
+        SweepCase{"SplitHeadersFullDisk", JobKind::SplitHeaders, FaultKind::FullDisk},
+        SweepCase{"SplitHeadersShortRead", JobKind::SplitHeaders, FaultKind::ShortRead},
+        SweepCase{"SplitHeadersCannotMake", JobKind::SplitHeaders, FaultKind::CannotMake},
+        SweepCase{"SplitRawFullDisk", JobKind::SplitRaw, FaultKind::FullDisk},
+        SweepCase{"SplitRawShortRead", JobKind::SplitRaw, FaultKind::ShortRead},
+        SweepCase{"SplitRawCannotMake", JobKind::SplitRaw, FaultKind::CannotMake},
+        SweepCase{"SplitEncipheredFullDisk", JobKind::SplitEnciphered, FaultKind::FullDisk},
+        SweepCase{"SplitEncipheredShortRead", JobKind::SplitEnciphered, FaultKind::ShortRead},
+        SweepCase{"SplitRemovableFullDisk", JobKind::SplitRemovable, FaultKind::FullDisk},
+        SweepCase{"SplitRemovableShortRead", JobKind::SplitRemovable, FaultKind::ShortRead},
+        SweepCase{"SplitRemovableCannotMake", JobKind::SplitRemovable, FaultKind::CannotMake},
+        SweepCase{"JoinFullDisk", JobKind::Join, FaultKind::FullDisk},
+        SweepCase{"JoinShortRead", JobKind::Join, FaultKind::ShortRead},
+        SweepCase{"JoinCannotMake", JobKind::Join, FaultKind::CannotMake},
+        SweepCase{"JoinEncipheredFullDisk", JobKind::JoinEnciphered, FaultKind::FullDisk},
+        SweepCase{"JoinEncipheredShortRead", JobKind::JoinEnciphered, FaultKind::ShortRead}),
+    CaseName);
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include "tests/faults/JobFixture.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/Cipher.h"
+#include "engine/CopySegment.h"
+#include "engine/FieldView.h"
+#include "engine/JobState.h"
+#include "engine/MessageRequest.h"
+#include "engine/SegmentFormat.h"
+#include "engine/Sizing.h"
+#include "platform/Faults.h"
+
+namespace {
+
+constexpr char kKey[] = "Lantern";
+
+// A window without fields: the sizing procedures only compute the layout.
+class NoFields : public FieldView {
+ public:
+  std::string FieldText(int) const override { return std::string(); }
+  void SetFieldText(int, const std::string&) override {}
+};
+
+}  // namespace
+
+FolderImage ImageOf(const std::string& posixFolder) {
+  FolderImage image;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(posixFolder, ignored)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    image[entry.path().filename().string()] =
+        std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return image;
+}
+
+std::string Difference(const FolderImage& actual, const FolderImage& expected) {
+  constexpr size_t kLastAccessAt = 621, kStampLength = 8;
+  auto comparable = [&](const std::string& name, std::vector<uint8_t> bytes) {
+    bool first = name.size() > 8 && name.compare(name.size() - 8, 8, "0001.vlp") == 0;
+    if (first && bytes.size() >= kLastAccessAt + kStampLength)
+      std::fill_n(bytes.begin() + kLastAccessAt, kStampLength, 0);
+    return bytes;
+  };
+  for (const auto& file : expected) {
+    auto match = actual.find(file.first);
+    if (match == actual.end()) return file.first + " is missing";
+    if (comparable(file.first, match->second) != comparable(file.first, file.second)) {
+      return file.first + " has " + std::to_string(match->second.size()) +
+             " bytes that differ from the " + std::to_string(file.second.size()) + " expected";
+    }
+  }
+  for (const auto& file : actual) {
+    if (!expected.count(file.first)) return file.first + " is not expected";
+  }
+  return std::string();
+}
+
+void JobFixtureHost::ShowMessage() {
+  const char* line2 = messageRequest.messageLine2.load();
+  if (messageRequest.messageKind.load() == kMessageNotice) notices.push_back(line2 ? line2 : "");
+  // Closed with "Continue", as the message window closes a notice or a description.
+  messageRequest.messageResult = 1;
+  messageRequest.messageKind = kMessageNotice;
+  messageRequest.messageLine1 = nullptr;
+  messageRequest.messageLine2 = nullptr;
+  messageRequest.messageLine3 = nullptr;
+  messageRequest.messageLine4 = nullptr;
+}
+
+void JobFixtureHost::Sleep(uint32_t) {
+  if (job.mediaWait.load() == 0) return;
+  ++mediaWaits;
+  if (onWait) onWait(mediaWaits);
+  if (confirmations-- > 0) {
+    job.mediaWait = 0;
+    return;
+  }
+  if (onEnd) onEnd();
+  throw ProcessEndedAtMediaWait{};
+}
+
+void JobFixtureHost::EndProcess(uint32_t) {
+  throw ProcessEndedAtMediaWait{};
+}
+
+void JobFixture::SetUp() {
+  TempFolderTest::SetUp();
+  const char* tmpdir = getenv("TMPDIR");
+  hadTmpdir_ = tmpdir != nullptr;
+  if (tmpdir) savedTmpdir_ = tmpdir;
+  ASSERT_EQ(mkdir(Path("tmp").c_str(), 0755), 0);
+  setenv("TMPDIR", Path("tmp").c_str(), 1);
+  // Odd, small blocks: faults then fall inside blocks as well as between them.
+  transferBlockSize = 97;
+  SetDefaultEncryptionString("");
+  WriteBytes("data.bin", source);
+}
+
+void JobFixture::TearDown() {
+  if (hadTmpdir_) {
+    setenv("TMPDIR", savedTmpdir_.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  transferBlockSize = kBlockSize;
+  TempFolderTest::TearDown();
+}
+
+FolderImage JobFixture::Inputs(JobKind kind) const {
+  return IsSplit(kind) ? FolderImage{{"data.bin", ReadBytes("data.bin")}} : ImageOf(Path("set"));
+}
+
+void JobFixture::Prepare(JobKind kind) {
+  switch (kind) {
+    case JobKind::SplitHeaders:
+      return PrepareSplit(false, false, false);
+    case JobKind::SplitRaw:
+      return PrepareSplit(true, false, false);
+    case JobKind::SplitEnciphered:
+      return PrepareSplit(false, true, false);
+    case JobKind::SplitRemovable:
+      return PrepareSplit(false, false, true);
+    case JobKind::Join:
+      return PrepareJoin(false);
+    case JobKind::JoinEnciphered:
+      return PrepareJoin(true);
+  }
+}
+
+void JobFixture::PrepareSplit(bool raw, bool enciphered, bool removable) {
+  ResetJobState();
+  ResetMessageRequest();
+  host = JobFixtureHost();
+  job.splitting = 1;
+  job.rebuildMethod = raw ? 1 : 0;
+  job.removableMedia = removable ? 1 : 0;
+  if (removable) mkdir(Path("out").c_str(), 0755);
+  if (enciphered) {
+    job.encrypt = 1;
+    CopyText(job.encryptionString, kKey);
+  }
+  CopyText(job.sourcePath, ProgramPath("data.bin").c_str());
+  CopyText(job.outputFolder, ProgramPath("out").c_str());
+  job.sourceSize = static_cast<uint32_t>(source.size());
+  job.segmentSize = segmentBytes;
+  NoFields view;
+  SizeToCount(view);
+}
+
+void JobFixture::PrepareJoin(bool enciphered) {
+  if (!platform::IsDirectory(ProgramPath("set"))) {
+    // The set, made once per test by a split without faults.
+    platform::FaultPlan plan = platform::Faults();
+    platform::ResetFaults();
+    PrepareSplit(false, enciphered, false);
+    CopyText(job.outputFolder, ProgramPath("set").c_str());
+    ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+    platform::Faults() = plan;
+  }
+  if (!platform::IsDirectory(ProgramPath("restored"))) {
+    mkdir(Path("restored").c_str(), 0755);
+    WriteBytes("restored/data.bin", older);
+  }
+  ResetJobState();
+  ResetMessageRequest();
+  host = JobFixtureHost();
+  // As inspection leaves it: the header read, the base remembered, join mode.
+  std::vector<uint8_t> first = ReadBytes("set/data0001.vlp");
+  ASSERT_GE(first.size(), kHeaderLength);
+  DecodeHeaderIntoJob(first.data() + kMagicLength, kHeaderLength - kMagicLength);
+  CopyText(job.segmentBase, ProgramPath("set\\data").c_str());
+  CopyText(job.outputFolder, ProgramPath("restored").c_str());
+  job.splitting = 0;
+  if (enciphered) {
+    job.encrypt = 1;
+    CopyText(job.encryptionString, kKey);
+  }
+}

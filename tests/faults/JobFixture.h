@@ -1,0 +1,82 @@
+// What the fault and handshake tests share: a folder of their own with a private temporary
+// folder, jobs prepared as inspection and the windows leave them, a host that answers media
+// waits and can end the "process" at one, and snapshots of folders to compare byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/JobHost.h"
+#include "engine/RunJob.h"
+#include "tests/support/TempFolder.h"
+
+// The files of a folder, by name, with their bytes; a missing folder gives an empty map.
+using FolderImage = std::map<std::string, std::vector<uint8_t>>;
+FolderImage ImageOf(const std::string& posixFolder);
+// How `actual` differs from `expected` in a line ("" when alike), for short failure messages.
+// The last-access stamp of a first segment's header is left out: reading the source moves it.
+std::string Difference(const FolderImage& actual, const FolderImage& expected);
+
+// Thrown by JobFixtureHost when the user ends the process at a media wait.
+struct ProcessEndedAtMediaWait {};
+
+// A job host for tests: notices are recorded, the progress window does nothing, and each media
+// wait (numbered from 1, `onWait` sees each) is confirmed at once until `confirmations` run out;
+// the next wait ends the process, after `onEnd` has looked at the disk as the ended process
+// leaves it.
+class JobFixtureHost : public JobHost {
+ public:
+  void ShowMessage() override;
+  void StartProgress() override { ++progressStarts; }
+  void Sleep(uint32_t milliseconds) override;
+  [[noreturn]] void EndProcess(uint32_t exitCode) override;
+
+  std::vector<std::string> notices;  // line 2 of every notice, in order
+  int progressStarts = 0;
+  int mediaWaits = 0;
+  int confirmations = 1000;
+  std::function<void(int wait)> onWait;
+  std::function<void()> onEnd;
+};
+
+// The kinds of job the tests run.
+enum class JobKind {
+  SplitHeaders,     // a set with headers into a new folder
+  SplitRaw,         // raw pieces and UnVlip.bat into a new folder
+  SplitEnciphered,  // headers, payloads enciphered
+  SplitRemovable,   // headers onto "removable media": the folder exists, a wait per segment
+  Join,             // the set back into a folder that holds an older file of the same name
+  JoinEnciphered,
+};
+
+class JobFixture : public TempFolderTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Prepares `job` (and the files it needs) for a job of `kind` over the source data.bin
+  // (`source`, cut into segments of `segmentBytes`), as the windows would leave it. A join's set
+  // is made once by a clean split and reused.
+  void Prepare(JobKind kind);
+  JobResult Run() { return PerformJob(host); }
+
+  static bool IsSplit(JobKind kind) { return kind <= JobKind::SplitRemovable; }
+  // The folder that receives the job's output, and the input that must never change.
+  std::string OutputFolder(JobKind kind) const { return Path(IsSplit(kind) ? "out" : "restored"); }
+  FolderImage Inputs(JobKind kind) const;
+
+  JobFixtureHost host;
+  // Set by a derived fixture's constructor to change them; 1,000 bytes in four segments.
+  std::vector<uint8_t> source = PatternBytes(1000, 7);
+  uint32_t segmentBytes = 300;
+  const std::vector<uint8_t> older = PatternBytes(77, 3);  // the restored folder's old data.bin
+
+ private:
+  void PrepareSplit(bool raw, bool enciphered, bool removable);
+  void PrepareJoin(bool enciphered);
+  std::string savedTmpdir_;
+  bool hadTmpdir_ = false;
+};

@@ -1,0 +1,137 @@
+// Faults that the jobs answer with "Media Ready?" rather than a failure: a segment that cannot
+// be copied, a copy that cannot be opened, a segment missing until the user puts it in place.
+// The user either confirms until the job goes on, or ends the process at a wait; at that moment
+// the disk holds the inputs unchanged, no restored file under its own name, and only whole
+// segments of a split.
+#include <stdio.h>
+
+#include <ostream>
+
+#include "engine/JobState.h"
+#include "platform/Faults.h"
+#include "tests/faults/JobFixture.h"
+
+namespace {
+
+using platform::Faults;
+
+struct WaitCase {
+  const char* name;
+  JobKind kind;
+  void (*arm)(const std::string& folder);  // the fault, given the test's POSIX folder
+  int confirmations;                       // OKs the user gives before ending the process
+  int expectedWaits;                       // media waits the job asks for in all
+  bool finishes;
+};
+
+std::ostream& operator<<(std::ostream& out, const WaitCase& c) {
+  return out << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<WaitCase>& info) {
+  return info.param.name;
+}
+
+class MediaWaitFaultTest : public JobFixture, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(MediaWaitFaultTest, WaitsThenGoesOnOrEndsWithNothingHalfDone) {
+  const WaitCase& c = GetParam();
+  Prepare(c.kind);
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  const FolderImage clean = ImageOf(OutputFolder(c.kind));
+  if (c.kind == JobKind::Join) WriteBytes("restored/data.bin", older);
+  if (c.kind == JobKind::SplitRemovable) {
+    for (const auto& file : clean) remove((OutputFolder(c.kind) + "/" + file.first).c_str());
+  }
+
+  Prepare(c.kind);
+  c.arm(folder());
+  const FolderImage inputs = Inputs(c.kind);
+  host.confirmations = c.confirmations;
+  bool ended = false;
+  host.onEnd = [&] {
+    ended = true;
+    // The disk as the ended process leaves it.
+    EXPECT_LT(job.progressPercent, 100u);
+    if (c.kind == JobKind::Join) {
+      EXPECT_EQ(ReadBytes("restored/data.bin"), older);
+      EXPECT_EQ(Difference(ImageOf(Path("set")), inputs), "");
+    } else {
+      EXPECT_EQ(ReadBytes("data.bin"), source);
+      FolderImage left = ImageOf(OutputFolder(c.kind));
+      EXPECT_EQ(left.size(), static_cast<size_t>(host.mediaWaits));
+      for (const auto& file : left) {
+        EXPECT_EQ(Difference({file}, {{file.first, clean.at(file.first)}}), "");
+      }
+    }
+  };
+  JobResult result;
+  try {
+    result = Run();
+  } catch (const ProcessEndedAtMediaWait&) {
+  }
+  platform::ResetFaults();
+
+  EXPECT_EQ(ended, !c.finishes);
+  EXPECT_EQ(host.mediaWaits, c.expectedWaits);
+  EXPECT_TRUE(host.notices.empty());
+  EXPECT_EQ(Difference(Inputs(c.kind), inputs), "");
+  if (c.finishes) {
+    EXPECT_EQ(result.outcome, JobOutcome::Finished);
+    EXPECT_EQ(Difference(ImageOf(OutputFolder(c.kind)), clean), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MediaWaitFaultTest,
+    ::testing::Values(WaitCase{"CopyFailsTwice", JobKind::Join,
+                               [](const std::string&) { Faults().failCopies = 2; }, 1000, 2, true},
+                      WaitCase{"CopyNeverSucceedsUserEndsAtOnce", JobKind::Join,
+                               [](const std::string&) { Faults().failCopies = -1; }, 0, 1, false},
+                      WaitCase{"CopyNeverSucceedsUserEndsAtThirdWait", JobKind::Join,
+                               [](const std::string&) { Faults().failCopies = -1; }, 2, 3, false},
+                      WaitCase{"CopyCannotBeOpenedTwice", JobKind::Join,
+                               [](const std::string&) {
+                                 Faults().failOpenMatch = "Vli";
+                                 Faults().failOpens = 2;
+                               },
+                               1000, 2, true},
+                      WaitCase{"CopyNeverOpensUserEnds", JobKind::Join,
+                               [](const std::string&) {
+                                 Faults().failOpenMatch = "Vli";
+                                 Faults().failOpens = -1;
+                               },
+                               1, 2, false},
+                      WaitCase{"ThirdSegmentMissingUserEnds", JobKind::Join,
+                               [](const std::string& folder) {
+                                 rename((folder + "/set/data0003.vlp").c_str(),
+                                        (folder + "/away").c_str());
+                               },
+                               3, 4, false},
+                      WaitCase{"RemovableMediaUserEndsAtFirstChange", JobKind::SplitRemovable,
+                               [](const std::string&) {}, 0, 1, false},
+                      WaitCase{"RemovableMediaUserEndsAtLastChange", JobKind::SplitRemovable,
+                               [](const std::string&) {}, 2, 3, false},
+                      WaitCase{"RemovableMediaAllConfirmed", JobKind::SplitRemovable,
+                               [](const std::string&) {}, 1000, 3, true}),
+    CaseName);
+
+// A missing segment put back while the job waits: the join goes on and the result is whole.
+TEST_F(JobFixture, SegmentPutBackDuringTheWaitsIsJoined) {
+  Prepare(JobKind::Join);
+  const FolderImage set = Inputs(JobKind::Join);
+  const std::string away = Path("away"), back = Path("set/data0002.vlp");
+  ASSERT_EQ(rename(back.c_str(), away.c_str()), 0);
+  host.onWait = [&](int wait) {
+    if (wait == 3) {
+      ASSERT_EQ(rename(away.c_str(), back.c_str()), 0);
+    }
+  };
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_EQ(host.mediaWaits, 3);
+  EXPECT_EQ(ReadBytes("restored/data.bin"), source);
+  EXPECT_EQ(Difference(Inputs(JobKind::Join), set), "");
+  EXPECT_TRUE(ListFiles("tmp").empty());
+}
+
+}  // namespace
