@@ -93,6 +93,13 @@ make_source() {
   head -c "$2" /dev/urandom >"$dir/in/$1" && touch -d '2001-02-03 04:05:06' "$dir/in/$1"
 }
 
+# The Linux tool for cross-checks; a scenario without it says so and does the rest.
+have_cli() {
+  [ -x "$vlip_cli" ] && return 0
+  echo "    (no $vlip_cli: the cross-check with the vlip tool is left out)"
+  return 1
+}
+
 expect_same() { cmp -s "$1" "$2" || problem "$2 differs from $1"; }
 
 # The folder holds exactly the names given, in `ls` order.
@@ -167,8 +174,9 @@ scenario_split_from_main_window() {
     return 1
   expect_set_payloads "$set" repo "$dir/in/report.bin" || return 1
   expect_settings 0 0 0 "$E2E_IN\\report.bin" || return 1
-  if [ -x "$vlip_cli" ]; then
-    "$vlip_cli" join "$set/repo0002.vlp" --out "$dir/out/joined" >"$dir/cli.log" 2>&1 ||
+  if have_cli; then
+    mkdir "$dir/out/joined" &&
+      "$vlip_cli" join "$set/repo0002.vlp" --out "$dir/out/joined" >"$dir/cli.log" 2>&1 ||
       problem "vlip join failed: $(cat "$dir/cli.log")" || return 1
     expect_same "$dir/in/report.bin" "$dir/out/joined/report.bin" || return 1
   fi
@@ -187,6 +195,27 @@ scenario_join_from_argument() {
     problem "the restored file's last-write time is not the source's" || return 1
   (cd "$dir/in/set" && md5sum --quiet -c "$dir/set.md5") >/dev/null ||
     problem "the join changed its segments"
+}
+
+# A segment of a set whose first segment is missing: the notice "Cannot find first file!",
+# after which the main window shows no source.
+scenario_missing_first_segment() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 2000000 &&
+    python3 "$here/make_set.py" "$dir/in/report.bin" "$dir/in/set" 921600 &&
+    rm "$dir/in/set/repo0001.vlp" || return 99
+  drive missing-first-segment || return $?
+  expect_files "$dir/out" || return 1
+}
+
+# A join whose second segment is elsewhere (another medium): the progress window asks
+# "Media Ready?" again after every OK until the segment is back.
+scenario_join_missing_segment() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 2000000 &&
+    python3 "$here/make_set.py" "$dir/in/report.bin" "$dir/in/set" 921600 &&
+    mkdir "$dir/in/aside" && mv "$dir/in/set/repo0002.vlp" "$dir/in/aside/" || return 99
+  drive join-missing-segment || return $?
+  expect_files "$dir/out" report.bin || return 1
+  expect_same "$dir/in/report.bin" "$dir/out/report.bin"
 }
 
 # A set with a description: split from the main window in Named Folder mode, then joined;
@@ -293,7 +322,7 @@ scenario_encrypted_round_trip() {
     problem "the payloads are stored in plain" || return 1
   drive encrypted-join || return $?
   expect_same "$dir/in/secret.bin" "$dir/out/restored/secret.bin" || return 1
-  if [ -x "$vlip_cli" ]; then
+  if have_cli; then
     printf 'correct horse\n' >"$dir/key"
     "$vlip_cli" join "$set/secr0001.vlp" --out "$dir/out" --decrypt --key-file "$dir/key" \
       >"$dir/cli.log" 2>&1 || problem "vlip join failed: $(cat "$dir/cli.log")" || return 1
@@ -301,7 +330,8 @@ scenario_encrypted_round_trip() {
   fi
 }
 
-all_scenarios=(split_from_main_window join_from_argument description_before_join
+all_scenarios=(split_from_main_window join_from_argument missing_first_segment
+  join_missing_segment description_before_join
   directory_creation_error removable_media cancel_progress cancel_main_window
   registry_after_start batch_file_method encrypted_round_trip)
 # shellcheck source=wizard.sh

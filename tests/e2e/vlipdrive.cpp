@@ -22,6 +22,7 @@
 //   expect-enabled ID 0|1, expect-visible ID 0|1, expect-checked ID 0|1, expect-selected ID INDEX
 //   expect-on-top                   the current window covers the program's other windows
 //   expect-file PATH 0|1            a file or folder exists (1) or not (0)
+//   move-file FROM TO               move a file, as a user changes the medium in the drive
 //   wait-exit [TIMEOUT]             wait for the program to end
 //   expect-exit CODE|module         its 32-bit exit code; "module" is the value of its module
 //                                   handle (its load address), read while it ran
@@ -89,6 +90,7 @@ class Driver {
   bool ExpectSelected(const Words& args);
   bool ExpectOnTop(const Words& args);
   bool ExpectFile(const Words& args);
+  bool MoveFileStep(const Words& args);
   bool WaitExit(const Words& args);
   bool ExpectExit(const Words& args);
   bool SleepStep(const Words& args);
@@ -123,6 +125,7 @@ const Driver::StepKind Driver::kSteps[] = {
     {"expect-selected", 2, 2, &Driver::ExpectSelected},
     {"expect-on-top", 0, 0, &Driver::ExpectOnTop},
     {"expect-file", 2, 2, &Driver::ExpectFile},
+    {"move-file", 2, 2, &Driver::MoveFileStep},
     {"wait-exit", 0, 1, &Driver::WaitExit},
     {"expect-exit", 1, 1, &Driver::ExpectExit},
     {"sleep", 1, 1, &Driver::SleepStep},
@@ -428,6 +431,12 @@ bool Driver::ExpectFile(const Words& args) {
   bool exists = GetFileAttributesA(args[0].c_str()) != INVALID_FILE_ATTRIBUTES;
   if (exists == wanted) return true;
   seen_ = exists ? "it exists" : "it does not exist";
+  return false;
+}
+
+bool Driver::MoveFileStep(const Words& args) {
+  if (MoveFileA(args[0].c_str(), args[1].c_str())) return true;
+  seen_ = "MoveFile failed, error " + std::to_string(GetLastError());
   return false;
 }
 
