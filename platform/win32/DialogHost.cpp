@@ -23,6 +23,7 @@ struct HostRecord {
   WindowLogic* logic;
   DialogPlacement placement;
   std::unique_ptr<Win32View> view;
+  HANDLE shown;  // set once the dialog has first been shown; nullptr: nobody waits for that
 };
 
 HostRecord* RecordOf(HWND dialog) {
@@ -42,6 +43,11 @@ void SetWindowIcons(HWND dialog) {
   if (big) SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   if (small) SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
+
+// Posted to itself when the dialog is first shown; the signal waits until the showing is over,
+// since a dialog is shown (raised and activated) only when its modal loop first finds the queue
+// empty.
+constexpr UINT kDialogShown = WM_APP + 1;
 
 // The first dropped name, whole: the logic decides what is too long.
 std::string FirstDroppedName(HDROP drop) {
@@ -81,7 +87,7 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
     record->view.reset(new Win32View(dialog));
     SetWindowIcons(dialog);
-    if (record->placement == DialogPlacement::Topmost) {
+    if (record->placement != DialogPlacement::Normal) {
       SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     record->logic->OnInit(*record->view);
@@ -106,6 +112,17 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       if (!name.empty()) record->logic->OnDrop(view, name);
       return TRUE;
     }
+    case WM_WINDOWPOSCHANGED: {
+      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (record->shown && (position->flags & SWP_SHOWWINDOW)) {
+        PostMessageA(dialog, kDialogShown, 0, 0);
+      }
+      return FALSE;  // the default handling still sends WM_SIZE and WM_MOVE
+    }
+    case kDialogShown:
+      if (record->shown) SetEvent(record->shown);
+      record->shown = nullptr;
+      return TRUE;
     case WM_CLOSE:
       // The window's close command is the second button's command, as Escape is.
       record->logic->OnCommand(view, IDCANCEL);
@@ -115,8 +132,9 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   }
 }
 
-INT_PTR RunDialog(int templateId, HWND owner, WindowLogic& logic, DialogPlacement placement) {
-  HostRecord record{&logic, placement, nullptr};
+INT_PTR RunDialog(int templateId, HWND owner, WindowLogic& logic, DialogPlacement placement,
+                  HANDLE shown) {
+  HostRecord record{&logic, placement, nullptr, shown};
   return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), owner,
                          HostDialogProc, reinterpret_cast<LPARAM>(&record));
 }

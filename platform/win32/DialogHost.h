@@ -14,9 +14,10 @@ enum class DialogPlacement {
 
 // Runs dialog template `templateId` modally, owned by `owner` (NULL: no owner), with `logic`
 // handling it; returns the result that the logic ended it with (EndWindow), or -1 when the
-// dialog could not be created.
+// dialog could not be created. `shown`, when given, is an event that is set once the dialog is
+// on the screen.
 INT_PTR RunDialog(int templateId, HWND owner, WindowLogic& logic,
-                  DialogPlacement placement = DialogPlacement::Normal);
+                  DialogPlacement placement = DialogPlacement::Normal, HANDLE shown = nullptr);
 
 // Opens the message window (template 1005, topmost) for the request in `messageRequest`, owned
 // by `owner`, and returns when it closes.

@@ -12,8 +12,22 @@ void Win32JobHost::ShowMessage() {
   RunMessageWindow(owner_);
 }
 
+namespace {
+
+// How long the job waits for the progress window to come up.
+constexpr DWORD kProgressStartWaitMs = 5000;
+
+}  // namespace
+
+// The job waits (briefly) until the progress window is on the screen. Otherwise a notice that
+// the job raises at once (a folder that cannot be created) could come up first, and the
+// progress window, topmost too and shown later, would cover it whole.
 void Win32JobHost::StartProgress() {
-  platform::StartThread(ProgressThread, nullptr);
+  // One event for the process: a thread that comes up after the wait has given up may still
+  // set it, so it is never closed.
+  static HANDLE shown = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (!platform::StartThread(ProgressThread, shown)) return;
+  if (shown) WaitForSingleObject(shown, kProgressStartWaitMs);
 }
 
 void Win32JobHost::Sleep(uint32_t milliseconds) {
@@ -24,12 +38,12 @@ void Win32JobHost::EndProcess(uint32_t exitCode) {
   ExitProcess(exitCode);
 }
 
-void ProgressThread(void*) {
+void ProgressThread(void* shown) {
   messageRequest.messageKind = kMessageProgress;
   // The kind is fixed here rather than read back: a notice that the job raises meanwhile
   // rewrites `messageKind`, and must not make this window anything but the progress window.
   MessageWindowLogic logic(kMessageProgress);
-  RunDialog(IDD_MESSAGE, nullptr, logic, DialogPlacement::Topmost);
+  RunDialog(IDD_MESSAGE, nullptr, logic, DialogPlacement::Topmost, static_cast<HANDLE>(shown));
 }
 
 #endif  // _WIN32

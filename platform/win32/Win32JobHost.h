@@ -14,7 +14,8 @@ class Win32JobHost : public JobHost {
   explicit Win32JobHost(HWND owner) : owner_(owner) {}
 
   void ShowMessage() override;
-  // Starts ProgressThread; the job goes on without a progress window if no thread can be made.
+  // Starts ProgressThread and waits until its window is up (5 s at most); the job goes on
+  // without a progress window if no thread can be made.
   void StartProgress() override;
   void Sleep(uint32_t milliseconds) override;
   [[noreturn]] void EndProcess(uint32_t exitCode) override;
@@ -24,5 +25,6 @@ class Win32JobHost : public JobHost {
 };
 
 // The progress thread's body: sets `messageKind` to 4 and runs the progress window with no
-// owner, pumping its own messages, until the process ends.
-void ProgressThread(void* unused);
+// owner, pumping its own messages, until the process ends. `shown` is an event (HANDLE) to set
+// once the window is on the screen, or nullptr.
+void ProgressThread(void* shown);
