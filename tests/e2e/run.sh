@@ -292,6 +292,12 @@ scenario_registry_after_start() {
   expect_registry 'HKCR\Applications\Vlip.exe\DefaultIcon' "" "$exe,2"
 }
 
+# The About window opened from the main window and closed again.
+scenario_about_window() {
+  new_scenario && write_settings 0 0 0 || return 99
+  drive about-window
+}
+
 # Method "BAT file": raw pieces and UnVlip.bat, which the command interpreter runs to rebuild
 # the source.
 scenario_batch_file_method() {
@@ -333,7 +339,7 @@ scenario_encrypted_round_trip() {
 all_scenarios=(split_from_main_window join_from_argument missing_first_segment
   join_missing_segment description_before_join
   directory_creation_error removable_media cancel_progress cancel_main_window
-  registry_after_start batch_file_method encrypted_round_trip)
+  registry_after_start about_window batch_file_method encrypted_round_trip)
 # shellcheck source=wizard.sh
 . "$here/wizard.sh"
 
