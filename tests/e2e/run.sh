@@ -20,7 +20,11 @@ vlip_exe=${VLIP_EXE:-$build/app/Vlip.exe}
 drive_exe=${VLIPDRIVE:-$build/tests/e2e/vlipdrive.exe}
 vlip_cli=${VLIP_CLI:-$root/build/native/cli/vlip}
 
-setup_error() { echo "e2e: setup failed: $*"; echo "0 passed, 0 failed, 0 skipped, 1 setup error"; exit 99; }
+setup_error() {
+  echo "e2e: setup failed: $*"
+  echo "0 passed, 0 failed, 0 skipped, 1 setup errors"
+  exit 99
+}
 [ -f "$vlip_exe" ] || setup_error "no $vlip_exe (build the Windows configuration first)"
 [ -f "$drive_exe" ] || setup_error "no $drive_exe"
 command -v python3 >/dev/null || setup_error "python3 is needed for the set writer"
