@@ -23,7 +23,8 @@ struct HostRecord {
   WindowLogic* logic;
   DialogPlacement placement;
   std::unique_ptr<Win32View> view;
-  HANDLE shown;  // set once the dialog has first been shown; nullptr: nobody waits for that
+  HANDLE shown;   // set once the dialog has first been shown; nullptr: nobody waits for that
+  bool onScreen;  // the first showing has been seen
 };
 
 HostRecord* RecordOf(HWND dialog) {
@@ -44,9 +45,9 @@ void SetWindowIcons(HWND dialog) {
   if (small) SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
-// Posted to itself when the dialog is first shown; the signal waits until the showing is over,
-// since a dialog is shown (raised and activated) only when its modal loop first finds the queue
-// empty.
+// Posted to itself when the dialog is first shown; what follows the showing waits until it is
+// over, since a dialog is shown (raised and activated) only when its modal loop first finds the
+// queue empty.
 constexpr UINT kDialogShown = WM_APP + 1;
 
 // The first dropped name, whole: the logic decides what is too long.
@@ -114,14 +115,17 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (record->shown && (position->flags & SWP_SHOWWINDOW)) {
+      if (!record->onScreen && (position->flags & SWP_SHOWWINDOW)) {
+        record->onScreen = true;
         PostMessageA(dialog, kDialogShown, 0, 0);
       }
       return FALSE;  // the default handling still sends WM_SIZE and WM_MOVE
     }
     case kDialogShown:
+      // A message window opened by one thread while another thread's window has the keyboard
+      // (a job's notice over the progress window) takes it: it is the one to answer.
+      if (record->placement == DialogPlacement::Topmost) SetForegroundWindow(dialog);
       if (record->shown) SetEvent(record->shown);
-      record->shown = nullptr;
       return TRUE;
     case WM_CLOSE:
       // The window's close command is the second button's command, as Escape is.
@@ -134,7 +138,7 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 INT_PTR RunDialog(int templateId, HWND owner, WindowLogic& logic, DialogPlacement placement,
                   HANDLE shown) {
-  HostRecord record{&logic, placement, nullptr, shown};
+  HostRecord record{&logic, placement, nullptr, shown, false};
   return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), owner,
                          HostDialogProc, reinterpret_cast<LPARAM>(&record));
 }
