@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kTempPrefix[] = "Vlip.exe";  // the platform takes its first three characters
 constexpr char kPartialSuffix[] = ".partial";
+constexpr char kSizeMismatch[] = "Segments do not add up to the file's size";
 
 std::string SegmentPath(uint32_t number) {
   return job.segmentBase + PaddedNumber(number, 4) + ".vlp";
@@ -197,11 +198,19 @@ JobResult Join(JobHost& host) {
   job.progressPercent = 0;
   job.segmentShare = job.percentScale / (job.segmentCount + 1);
   job.segmentIndex = 0;
+  uint64_t restoredSize = 0;
   while (job.segmentIndex < job.segmentCount) {
     if (!JoinSegment(host, restored, &failure)) {
       restored.Discard();
       return ReportFailure(host, failure);
     }
+    restoredSize += job.segmentSize;
+  }
+  // The header keeps the low 16 bits of the file's size. A set cut short (a split ended while
+  // it wrote a segment, an incomplete copy of one) shows here and must not end as finished.
+  if ((restoredSize & 0xFFFF) != (job.sourceSize & 0xFFFF)) {
+    restored.Discard();
+    return ReportFailure(host, Failure(kSizeMismatch, SegmentPath(1)));
   }
   if (!restored.Finish(&failure)) {
     restored.Discard();

@@ -7,5 +7,6 @@
 // Restores the file of the set at `job.segmentBase` into `job.outputFolder`, as the header
 // read into `job` names it. Needs the transfer buffer (and the key, when deciphering) in
 // place. The file is written under a temporary name and put in place only when complete, so a
-// failed join never harms a file of the same name.
+// failed join never harms a file of the same name. A set whose payloads do not add up to the
+// size its header keeps (the low 16 bits) is refused: it is not whole.
 JobResult Join(JobHost& host);

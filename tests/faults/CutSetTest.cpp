@@ -1,0 +1,62 @@
+// Sets that are not whole although every segment is there: the state a split leaves when it is
+// ended while it writes a segment (the segment stays short), or a segment copied incompletely.
+// The join must not end such a set as finished with a file of the wrong size: the header's size
+// field (the low 16 bits of the file's size) shows the difference.
+#include <unistd.h>
+
+#include <ostream>
+
+#include "engine/JobState.h"
+#include "tests/faults/JobFixture.h"
+
+namespace {
+
+struct CutCase {
+  const char* name;
+  const char* segment;  // in the set folder
+  off_t size;           // what is left of it
+};
+
+std::ostream& operator<<(std::ostream& out, const CutCase& c) {
+  return out << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<CutCase>& info) {
+  return info.param.name;
+}
+
+class CutSetTest : public JobFixture, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutSetTest, IsRefusedAndHarmsNothing) {
+  Prepare(JobKind::Join);
+  ASSERT_EQ(truncate(Path(std::string("set/") + GetParam().segment).c_str(), GetParam().size), 0);
+  const FolderImage set = Inputs(JobKind::Join);
+  const JobResult result = Run();
+  EXPECT_EQ(result.outcome, JobOutcome::Stopped);
+  EXPECT_EQ(host.notices, std::vector<std::string>{"Segments do not add up to the file's size"});
+  EXPECT_LT(job.progressPercent, 100u);
+  EXPECT_EQ(Difference(ImageOf(Path("restored")), {{"data.bin", older}}), "");
+  EXPECT_EQ(Difference(Inputs(JobKind::Join), set), "");
+  EXPECT_TRUE(ListFiles("tmp").empty());
+}
+
+// Sizes in the fixture's set: data0001.vlp 639 + 300, data0002.vlp to data0004.vlp 8 + 300,
+// 8 + 300 and 8 + 100.
+INSTANTIATE_TEST_SUITE_P(Faults, CutSetTest,
+                         ::testing::Values(CutCase{"LastSegmentEndedEarly", "data0004.vlp", 8 + 37},
+                                           CutCase{"LastSegmentOneByteShort", "data0004.vlp",
+                                                   8 + 99},
+                                           CutCase{"MiddleSegmentCut", "data0002.vlp", 8 + 1},
+                                           CutCase{"FirstSegmentCut", "data0001.vlp", 639 + 200}),
+                         CaseName);
+
+TEST_F(JobFixture, SegmentWithBytesAddedIsRefusedToo) {
+  Prepare(JobKind::Join);
+  std::vector<uint8_t> last = ReadBytes("set/data0004.vlp");
+  last.push_back(0);
+  WriteBytes("set/data0004.vlp", last);
+  EXPECT_EQ(Run().outcome, JobOutcome::Stopped);
+  EXPECT_EQ(ReadBytes("restored/data.bin"), older);
+}
+
+}  // namespace
