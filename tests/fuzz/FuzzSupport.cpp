@@ -84,7 +84,8 @@ std::map<std::string, std::vector<uint8_t>> TreeOf(const std::string& posixFolde
   std::map<std::string, std::vector<uint8_t>> tree;
   std::error_code ignored;
   for (const auto& entry : fs::recursive_directory_iterator(posixFolder, ignored)) {
-    std::string relative = fs::relative(entry.path(), posixFolder, ignored).string();
+    // The path less the folder and its "/" (fs::relative would resolve links at every call).
+    std::string relative = entry.path().string().substr(posixFolder.size() + 1);
     if (entry.is_directory(ignored)) {
       tree[relative + "/"];
     } else {

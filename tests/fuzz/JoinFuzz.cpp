@@ -3,18 +3,19 @@
 // process at the first "Media Ready?" (a segment that is not there).
 //
 // Input: one byte of options (bit 0: decipher; bits 1-3: the transfer block; bit 4: put the
-// magic and the file count into the first segment, so that inputs reach the join quickly),
-// then up to six files, each a 16-bit little-endian length and that many bytes (cut at the end
-// of the input).
+// magic and the file count into the first segment, bit 5: the files' payload size into its size
+// field, so that inputs reach the join and its end quickly), then up to six files, each a
+// 16-bit little-endian length and that many bytes (cut at the end of the input).
 //
 // Checked:
 // - no file is made or changed anywhere but in the output folder, and the set is unchanged;
 // - a finished join leaves exactly one file there, under the header's name, whose size is the
-//   sum of the payloads (every file after offset 639, or 8 after the first) and whose bytes
-//   are those payloads (deciphered as the format says, when asked);
+//   sum of the payloads (every file after offset 639, or 8 after the first), which agrees with
+//   the header's size field, and whose bytes are those payloads (deciphered as the format
+//   says, when asked);
 // - otherwise the job was refused with a notice, for a reason the set shows (a segment with no
-//   payload, a path the output folder cannot hold), or it waited for a segment that is missing;
-//   and the output folder is empty;
+//   payload, payloads that do not add up to the header's size, a path the output folder cannot
+//   hold), or it waited for a segment that is missing; and the output folder is empty;
 // - the temporary copies are gone.
 #include <cstring>
 #include <filesystem>
@@ -98,6 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files[0][8] = static_cast<uint8_t>(files.size());
     files[0][9] = 0;
   }
+  if ((options & 32) && files[0].size() >= 613) {
+    size_t sum = files[0].size() > 639 ? files[0].size() - 639 : 0;
+    for (size_t i = 1; i < files.size(); ++i) sum += files[i].size() > 8 ? files[i].size() - 8 : 0;
+    files[0][611] = static_cast<uint8_t>(sum);
+    files[0][612] = static_cast<uint8_t>(sum >> 8);
+  }
 
   const std::string root = FuzzFolder();
   const std::string set = root + "/set", out = root + "/out";
@@ -147,10 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   bool missing = count > files.size();
   bool empty = false;
-  for (uint32_t i = 0; i < count && i < files.size(); ++i)
-    empty = empty || files[i].size() <= (i == 0 ? 639u : 8u);
+  uint64_t payloads = 0;
+  for (uint32_t i = 0; i < count && i < files.size(); ++i) {
+    const size_t offset = i == 0 ? 639 : 8;
+    empty = empty || files[i].size() <= offset;
+    if (files[i].size() > offset) payloads += files[i].size() - offset;
+  }
+  const uint32_t headerSize = files[0].size() >= 613 ? files[0][611] | (files[0][612] << 8) : 0;
+  const bool adds = (payloads & 0xFFFF) == headerSize;
   if (!ended && result.outcome == JobOutcome::Finished) {
-    Require(!missing && !empty, "a set that cannot be whole was joined");
+    Require(!missing && !empty && adds, "a set that cannot be whole was joined");
     Require(made, "a finished join made no file");
     Require(restored == Payloads(files, count, decipher),
             "the restored file is not the set's payloads");
@@ -163,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(host.notices == 1, "a stopped join gave no notice");
       // A name that this folder cannot hold is refused; anything else must show in the set.
       bool longName = (ProgramPathOf(out) + "\\" + name).size() >= 300 || name.size() > 255 - 8;
-      Require(empty || longName, "a joinable set was refused");
+      Require(empty || !adds || longName, "a joinable set was refused");
     }
   }
   return 0;

@@ -13,9 +13,9 @@ def text(value, width):
     return data[:width] + b"\0" * (width - len(data[:width]))
 
 
-def header(count, name, description=b"", flag=0):
+def header(count, name, description=b"", flag=0, size=1000):
     return (b"VLIP1302" + struct.pack("<HB", count, flag) + text(description.decode("latin-1"), 300)
-            + text(name, 300) + struct.pack("<H", 1000 % 65536)
+            + text(name, 300) + struct.pack("<H", size % 65536)
             + struct.pack("<QQQ", 0x01D0000000000001, 0x01D0000000000002, 0x01D0000000000003)
             + struct.pack("<H", 0x20))
 
@@ -40,13 +40,15 @@ write("Header", "count-zero", header(0, "report.doc"))
 write("Header", "cut", header(3, "report.doc")[:320])
 write("Header", "magic-only", b"VLIP1302")
 
-write("Join", "three", join_input(0, [header(3, "data.bin") + payload[:100],
+write("Join", "three", join_input(0, [header(3, "data.bin", size=300) + payload[:100],
                                       b"VLIP1302" + payload[100:200], b"VLIP1302" + payload[200:]]))
-write("Join", "one-deciphered", join_input(1 | 2, [header(1, "one.bin") + payload]))
+write("Join", "one-deciphered", join_input(1 | 2, [header(1, "one.bin", size=300) + payload]))
+write("Join", "cut-short", join_input(4, [header(2, "cut.bin", size=300) + payload[:150],
+                                          b"VLIP1302" + payload[150:200]]))
 write("Join", "missing-third", join_input(6, [header(3, "data.bin") + payload[:10],
                                               b"VLIP1302" + payload[:5]]))
 write("Join", "empty-payload", join_input(8, [header(2, "data.bin") + payload[:3], b"VLIP1302"]))
-write("Join", "described", join_input(0, [header(1, "d.txt", b"read me", 1) + payload[:7]]))
+write("Join", "described", join_input(0, [header(1, "d.txt", b"read me", 1, 7) + payload[:7]]))
 
 def settings(wizard, rebuild, destination, path, folder):
     return (b"VLIP1302" + struct.pack("<III", wizard, rebuild, destination) + text(path, 310)

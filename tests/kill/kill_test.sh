@@ -30,6 +30,7 @@ export TMPDIR=$work/tmp
 echo "kill test: ${megabytes} MB source, $tries kills per kind, seed $seed"
 
 failures=0
+rejoins=0
 kills=0
 finished_first=0
 fail() {
@@ -143,6 +144,17 @@ for kind in headers raw enciphered; do
         is_beginning_of "$file" "ref-$kind/$name" "$format" ||
           fail "$what: $name is not a beginning of its segment"
       done
+      # What the killed split left must never join into a wrong file reported as finished.
+      if [ "$format" = headers ] && [ -f out/sour0001.vlp ]; then
+        rm -rf rejoined && mkdir rejoined
+        extra=()
+        [ "$kind" = enciphered ] && extra=(--decrypt --key-file key.txt)
+        if "$vlip" join out/sour0001.vlp --out rejoined "${extra[@]}" >/dev/null 2>&1 </dev/null; then
+          rejoins=$((rejoins + 1))
+          cmp -s rejoined/source.bin reference.bin ||
+            fail "$what: the set it left joined into a wrong file reported as finished"
+        fi
+      fi
     else
       check_source "$what"
       for file in "ref-$kind"/*; do
@@ -181,5 +193,6 @@ done
 
 echo "kills tried: $kills ($((kills - finished_first)) during a job, $finished_first after it had ended)"
 echo "temporary copies left by killed joins: ${temp_leftovers:-0}"
+echo "sets left by killed splits that joined (each into the whole source): $rejoins"
 echo "kill test: $kills kills checked, $failures failures"
 [ "$failures" -eq 0 ]
