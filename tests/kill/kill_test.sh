@@ -4,8 +4,10 @@
 # - the source is byte for byte unchanged;
 # - a killed split leaves only segments that are a beginning of the segments a whole split
 #   writes (the one being written may be short; none holds a wrong byte);
-# - a killed join leaves every segment of the set byte for byte unchanged, and the restored
-#   file under its own name only when it is complete (a ".partial" file may remain).
+# - a killed join leaves every segment of the set byte for byte unchanged, and under the
+#   restored file's name either the older file it found there or the whole file (a ".partial"
+#   file may remain);
+# - a set that a killed split left never joins into a wrong file reported as finished.
 # A kill that comes after the job has finished must find the whole output.
 #
 # Usage: tests/kill/kill_test.sh PATH-TO-VLIP
@@ -174,6 +176,9 @@ for kind in headers enciphered; do
   for ((try = 1; try <= tries; try++)); do
     rm -rf out tmp/*
     mkdir out
+    # An older file of the restored name, which the join may only replace by the whole file.
+    printf 'older contents\n' >older.txt
+    cp older.txt out/source.bin
     what="join $kind, try $try"
     run_and_kill "${duration[join-$kind]}" join "$set_folder/sour0001.vlp" --out out "${extra[@]}"
     diff -rq "$set_folder" "ref-$kind" >/dev/null || fail "$what: a segment has changed"
@@ -181,7 +186,10 @@ for kind in headers enciphered; do
     for file in out/*; do
       [ -e "$file" ] || continue
       case "${file#out/}" in
-        source.bin) cmp -s "$file" reference.bin || fail "$what: source.bin is there but not whole" ;;
+        source.bin)
+          cmp -s "$file" reference.bin || cmp -s "$file" older.txt ||
+            fail "$what: source.bin is neither the older file nor the whole source"
+          ;;
         source.bin.partial) ;;
         *) fail "$what: unexpected file ${file#out/}" ;;
       esac
