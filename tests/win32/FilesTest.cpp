@@ -1,0 +1,269 @@
+// The Win32 file backend: errors in the layer's vocabulary, no sharing, attributes given on
+// create, delete-on-close, copies, renames, time stamps, temporary files, path comparison and
+// the fault plan's hooks.
+#include <windows.h>
+// windows.h maps these to their A or W forms; the tests call the layer's own functions.
+#undef CopyFile
+#undef DeleteFile
+#undef ReplaceFile
+
+#include <functional>
+#include <ostream>
+
+#include "platform/Faults.h"
+#include "platform/Files.h"
+#include "tests/win32/Win32TempFolder.h"
+
+using namespace platform;
+
+namespace {
+
+OpenOptions Creating(Disposition disposition = Disposition::CreateAlways,
+                     uint32_t attributes = kAttributeNormal) {
+  OpenOptions options;
+  options.access = Access::ReadWrite;
+  options.disposition = disposition;
+  options.attributes = attributes;
+  return options;
+}
+
+OpenOptions Opening(Access access = Access::Read) {
+  OpenOptions options;
+  options.access = access;
+  return options;
+}
+
+bool RunningUnderWine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+class FilesTest : public Win32TempFolderTest {};
+
+TEST_F(FilesTest, WritesReadsSeeksAndSizes) {
+  File file = File::Open(Path("data"), Creating());
+  ASSERT_TRUE(file.IsOpen());
+  ASSERT_TRUE(file.Write("0123456789", 10));
+  uint64_t size = 0;
+  ASSERT_TRUE(file.Size(&size));
+  EXPECT_EQ(size, 10u);
+  ASSERT_TRUE(file.Seek(4));
+  char buffer[16] = {};
+  uint32_t got = 0;
+  ASSERT_TRUE(file.ReadFully(buffer, sizeof buffer, &got));
+  EXPECT_EQ(std::string(buffer, got), "456789");
+  ASSERT_TRUE(file.Read(buffer, sizeof buffer, &got));  // at the end: success, nothing read
+  EXPECT_EQ(got, 0u);
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes("data").size(), 10u);
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<bool(const std::string& folder, OsError* error)> operation;
+  ErrorKind kind;
+  DWORD code;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailureCase& failure) {
+  return out << failure.name;
+}
+
+class FailureKindTest : public Win32TempFolderTest,
+                        public ::testing::WithParamInterface<FailureCase> {};
+
+// Each failure comes back as the system's code, its text without the line break, and the kind
+// that callers decide on.
+TEST_P(FailureKindTest, SortsTheSystemsCode) {
+  const FailureCase& failure = GetParam();
+  WriteBytes("present", {1, 2, 3});
+  OsError error;
+  EXPECT_FALSE(failure.operation(folder(), &error));
+  EXPECT_EQ(error.kind, failure.kind);
+  EXPECT_EQ(static_cast<DWORD>(error.code), failure.code);
+  ASSERT_FALSE(error.message.empty());
+  EXPECT_NE(error.message.back(), '\n');
+  EXPECT_NE(error.message.back(), '.');
+}
+
+bool Opens(const std::string& path, const OpenOptions& options, OsError* error) {
+  return File::Open(path, options, error).IsOpen();
+}
+
+const FailureCase kFailures[] = {
+    {"MissingFile",
+     [](const std::string& folder, OsError* error) {
+       return Opens(folder + "\\missing", Opening(), error);
+     },
+     ErrorKind::NotFound, ERROR_FILE_NOT_FOUND},
+    {"MissingFolder",
+     [](const std::string& folder, OsError* error) {
+       return Opens(folder + "\\no\\file", Creating(), error);
+     },
+     ErrorKind::NotFound, ERROR_PATH_NOT_FOUND},
+    {"CreateNewOverExisting",
+     [](const std::string& folder, OsError* error) {
+       return Opens(folder + "\\present", Creating(Disposition::CreateNew), error);
+     },
+     ErrorKind::AlreadyExists, ERROR_FILE_EXISTS},
+    {"SecondOpenOfAHeldFile",
+     [](const std::string& folder, OsError* error) {
+       File held = File::Open(folder + "\\present", Opening());
+       return !held.IsOpen() || Opens(folder + "\\present", Opening(), error);
+     },
+     ErrorKind::AccessDenied, ERROR_SHARING_VIOLATION},
+    {"ExistingFolder",
+     [](const std::string& folder, OsError* error) { return CreateFolder(folder, error); },
+     ErrorKind::AlreadyExists, ERROR_ALREADY_EXISTS},
+    {"CopyOfAMissingFile",
+     [](const std::string& folder, OsError* error) {
+       return CopyFile(folder + "\\missing", folder + "\\copy", error);
+     },
+     ErrorKind::NotFound, ERROR_FILE_NOT_FOUND},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, FailureKindTest, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A restored file's attributes come from a set's header: attribute bits are applied, while
+// bits that CreateFileA would take as options (delete on close, overlapped I/O) are not.
+TEST_F(FilesTest, CreateAppliesAttributesButNeverOptionFlags) {
+  const uint32_t fromHeader = kAttributeHidden | kAttributeArchive | FILE_FLAG_DELETE_ON_CLOSE |
+                              FILE_FLAG_OVERLAPPED | kAttributeDirectory;
+  File file = File::Open(Path("restored"), Creating(Disposition::CreateAlways, fromHeader));
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_TRUE(file.Write("abc", 3));  // an overlapped handle would refuse this
+  ASSERT_TRUE(file.Close());
+  uint32_t attributes = GetAttributes(Path("restored"));
+  ASSERT_NE(attributes, kInvalidAttributes);  // still there after the close
+  EXPECT_TRUE(attributes & kAttributeHidden);
+  EXPECT_FALSE(attributes & kAttributeDirectory);
+}
+
+TEST_F(FilesTest, DeleteOnCloseRemovesTheFileAtTheClose) {
+  WriteBytes("copy", {1, 2, 3});
+  OpenOptions options = Opening(Access::ReadWrite);
+  options.deleteOnClose = true;
+  File file = File::Open(Path("copy"), options);
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_TRUE(Exists(Path("copy")));
+  ASSERT_TRUE(file.Close());
+  EXPECT_FALSE(Exists(Path("copy")));
+}
+
+// The join deciphers its temporary copy in place, so a copy of a read-only segment (from a CD)
+// must still open for writing.
+TEST_F(FilesTest, CopyReplacesTheTargetAndIsWritableEvenFromAReadOnlyFile) {
+  WriteBytes("segment", {1, 2, 3, 4});
+  ASSERT_TRUE(SetFileAttributesA(Path("segment").c_str(), FILE_ATTRIBUTE_READONLY));
+  WriteBytes("temp", {9, 9, 9, 9, 9, 9, 9, 9});
+  ASSERT_TRUE(CopyFile(Path("segment"), Path("temp")));
+  EXPECT_EQ(ReadBytes("temp"), std::vector<uint8_t>({1, 2, 3, 4}));
+  EXPECT_FALSE(GetAttributes(Path("temp")) & kAttributeReadOnly);
+  EXPECT_TRUE(File::Open(Path("temp"), Opening(Access::ReadWrite)).IsOpen());
+}
+
+TEST_F(FilesTest, ReplaceMovesOverAnExistingFile) {
+  WriteBytes("new", {1});
+  WriteBytes("old", {2, 2});
+  ASSERT_TRUE(ReplaceFile(Path("new"), Path("old")));
+  EXPECT_FALSE(Exists(Path("new")));
+  EXPECT_EQ(ReadBytes("old"), std::vector<uint8_t>({1}));
+}
+
+TEST_F(FilesTest, TimesRoundTripAndZeroLeavesAStampAsItIs) {
+  File file = File::Open(Path("stamped"), Creating());
+  ASSERT_TRUE(file.IsOpen());
+  FileTimes before;
+  ASSERT_TRUE(file.GetTimes(&before));
+  FileTimes wanted;
+  wanted.creation = 125000000000000000ull;   // 1997
+  wanted.lastWrite = 130000000000000000ull;  // 2012
+  ASSERT_TRUE(file.SetTimes(wanted));
+  FileTimes after;
+  ASSERT_TRUE(file.GetTimes(&after));
+  // Wine keeps no creation time of its own on Linux file systems.
+  if (!RunningUnderWine()) {
+    EXPECT_EQ(after.creation, wanted.creation);
+  }
+  EXPECT_EQ(after.lastWrite, wanted.lastWrite);
+  EXPECT_NE(after.lastAccess, 0u);  // not set to 0: left alone
+}
+
+TEST_F(FilesTest, TemporaryFilesAreCreatedEmptyFromThreeCharactersOfThePrefix) {
+  std::string temp = TempFolder();
+  ASSERT_FALSE(temp.empty());
+  EXPECT_EQ(temp.back(), '\\');
+  std::string path = CreateTempFile(folder(), "Vlip.exe");
+  ASSERT_FALSE(path.empty());
+  std::string name = path.substr(path.find_last_of('\\') + 1);
+  EXPECT_EQ(name.substr(0, 3), "Vli");
+  EXPECT_EQ(ReadBytes(name).size(), 0u);
+  EXPECT_NE(CreateTempFile(folder(), "Vlip.exe"), path);
+}
+
+TEST_F(FilesTest, SamePathIgnoresCaseAndSpellings) {
+  WriteBytes("Seg0001.vlp", {1});
+  WriteBytes("other.vlp", {1});
+  EXPECT_TRUE(SamePath(Path("Seg0001.vlp"), Path("SEG0001.VLP")));
+  EXPECT_TRUE(SamePath(Path("Seg0001.vlp"), folder() + "\\.\\seg0001.vlp"));
+  EXPECT_FALSE(SamePath(Path("Seg0001.vlp"), Path("other.vlp")));
+  // Files that do not exist yet compare by their full paths.
+  EXPECT_TRUE(SamePath(Path("New.bin"), Path("new.BIN")));
+  EXPECT_FALSE(SamePath(Path("new.bin"), Path("new.bin2")));
+}
+
+TEST_F(FilesTest, WriteBudgetStoresWhatFitsThenFailsAsAFullDisk) {
+  Faults().writeBudget = 6;
+  File file = File::Open(Path("w"), Creating());
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_TRUE(file.Write("abcd", 4));
+  OsError error;
+  EXPECT_FALSE(file.Write("efgh", 4, &error));
+  EXPECT_EQ(error.kind, ErrorKind::DiskFull);
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes("w"), std::vector<uint8_t>({'a', 'b', 'c', 'd', 'e', 'f'}));
+}
+
+TEST_F(FilesTest, ReadBudgetGivesShortReads) {
+  WriteBytes("r", std::vector<uint8_t>(50, 7));
+  Faults().readBudget = 20;
+  File file = File::Open(Path("r"), Opening());
+  uint8_t buffer[50];
+  uint32_t got = 0;
+  EXPECT_TRUE(file.ReadFully(buffer, sizeof buffer, &got));
+  EXPECT_EQ(got, 20u);
+}
+
+// The hooks sit in front of every call that matters for the user's data, and an injected
+// failure reads as access denied.
+TEST_F(FilesTest, InjectedFailuresReadAsAccessDenied) {
+  WriteBytes("a.vlp", {1});
+  const std::function<bool(OsError*)> operations[] = {
+      [&](OsError* e) { return File::Open(Path("a.vlp"), Opening(), e).IsOpen(); },
+      [&](OsError* e) { return File::Open(Path("b.vlp"), Creating(), e).IsOpen(); },
+      [&](OsError* e) { return !CreateTempFile(folder(), "vlp", e).empty(); },
+      [&](OsError* e) { return CopyFile(Path("a.vlp"), Path("c"), e); },
+      [&](OsError* e) { return CreateFolder(Path("d"), e); },
+      [&](OsError* e) { return ReplaceFile(Path("a.vlp"), Path("e"), e); },
+  };
+  Faults().failOpenMatch = "a.vlp";
+  Faults().failOpens = -1;
+  Faults().failCreateMatch = folder();
+  Faults().failCopies = -1;
+  Faults().failCreateFolder = true;
+  Faults().failReplace = true;
+  for (const auto& operation : operations) {
+    OsError error;
+    EXPECT_FALSE(operation(&error));
+    EXPECT_EQ(error.kind, ErrorKind::AccessDenied);
+  }
+  EXPECT_FALSE(Exists(Path("b.vlp")));
+  EXPECT_FALSE(Exists(Path("c")));
+  EXPECT_FALSE(Exists(Path("d")));
+  EXPECT_TRUE(Exists(Path("a.vlp")));
+}
+
+}  // namespace
