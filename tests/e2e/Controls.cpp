@@ -68,6 +68,7 @@ BOOL CALLBACK DescribeWindow(HWND window, LPARAM lParam) {
   GetClassNameA(window, className, sizeof className);
   listing.out += "  window " + Shown(Caption(window)) + " class " + className;
   if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) listing.out += " topmost";
+  if (window == GetForegroundWindow()) listing.out += " foreground";
   listing.out += "\n";
   EnumChildWindows(window, DescribeControl, reinterpret_cast<LPARAM>(&listing.out));
   return TRUE;

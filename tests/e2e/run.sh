@@ -7,7 +7,8 @@
 # Usage: tests/e2e/run.sh BUILD_FOLDER [SCENARIO...]
 # Environment: VLIP_EXE (default BUILD_FOLDER/app/Vlip.exe), VLIPDRIVE (default
 # BUILD_FOLDER/tests/e2e/vlipdrive.exe), VLIP_CLI (the Linux `vlip` tool, for cross-checks when
-# present; default build/native/cli/vlip), E2E_KEEP=1 keeps the work folder.
+# present; default build/native/cli/vlip), E2E_KEEP=1 keeps the work folder, E2E_DESKTOP=0
+# runs the windows on the bare X display instead of a Wine virtual desktop.
 # Prints one line per scenario (PASS, FAIL, SKIP, ERROR for a setup failure) and a summary.
 # Exit code: 0 when nothing failed, 1 when a scenario failed, 99 when the setup failed.
 set -u
@@ -39,8 +40,8 @@ drive_w=$(winepath -w "$drive_exe" 2>/dev/null) || setup_error "winepath does no
 
 problem() { echo "    $*"; return 1; }
 
-# A fresh scenario folder $dir with prog/, in/ and out/, and their Windows forms exported for
-# the scripts as E2E_PROG, E2E_IN and E2E_OUT. The program folder's name may be given.
+# A fresh scenario folder $dir (Windows form $dir_w) with prog/, in/ and out/, and their
+# Windows forms exported for the scripts as E2E_PROG, E2E_IN and E2E_OUT. The program folder's name may be given.
 new_scenario() {
   dir=$work/$scenario
   prog=$dir/${1:-prog}
@@ -52,7 +53,6 @@ new_scenario() {
       if [ -f "$place/$extra" ]; then cp "$place/$extra" "$prog/" && break; fi
     done
   done
-  local dir_w
   dir_w=$(winepath -w "$dir") || return 99
   export E2E_PROG="$dir_w\\${1:-prog}" E2E_IN="$dir_w\\in" E2E_OUT="$dir_w\\out"
 }
@@ -77,18 +77,32 @@ size_of() { stat -c %s "$1"; }
 
 # Runs one script of tests/e2e/scenarios; its output goes to the scenario's log and, on
 # failure, to the screen. A driver stopped by the time limit counts as a failure too.
+# The driver and the program run in a Wine virtual desktop of their own (E2E_DESKTOP=0: on the
+# bare X display): there Wine alone orders the windows, as Windows does, while on an X display
+# without a window manager a window can be raised late by X's own events. The desktop's
+# explorer does not pass the driver's exit code on, so the driver writes it into a file.
 drive() {
-  local script=$here/scenarios/$1.vds script_w log=$dir/$1.log
+  local script=$here/scenarios/$1.vds script_w log=$dir/$1.log result=$dir/$1.result
   script_w=$(winepath -w "$script") || return 99
-  timeout 120 wine "$drive_w" "$script_w" >"$log" 2>&1
+  local -a run=(wine "$drive_w" -o "$dir_w\\$1.result" "$script_w")
+  if [ "${E2E_DESKTOP:-1}" = 1 ]; then
+    run=(wine explorer "/desktop=vlip-e2e-$$,1024x768" "${run[@]:1}")
+  fi
+  rm -f "$result"
+  timeout 120 "${run[@]}" >"$log" 2>&1
   local status=$?
-  [ $status -eq 0 ] && return 0
+  if [ $status -ne 124 ]; then
+    status=$(tr -dc 0-9 <"$result" 2>/dev/null)
+    [ -n "$status" ] || status=3
+  fi
+  [ "$status" -eq 0 ] && return 0
   sed 's/^/    /' "$log"
-  if [ $status -eq 2 ]; then
+  if [ "$status" -eq 2 ]; then
     problem "the script $1.vds is malformed"
     return 99
   fi
-  [ $status -ne 124 ] || problem "the driver did not finish in 120 s"
+  [ "$status" -ne 124 ] || problem "the driver did not finish in 120 s"
+  [ "$status" -ne 3 ] || problem "the driver ended without a result"
   return 1
 }
 

@@ -1,10 +1,12 @@
 // vlipdrive: runs one end-to-end script against Vlip.exe under Wine (or Windows). It starts the
 // program, finds its windows by caption and works their controls by number, as a user would.
 //
-// Usage: vlipdrive [-v] SCRIPT
+// Usage: vlipdrive [-v] [-o RESULT_FILE] SCRIPT
 // Exit code: 0 when every step held; 1 at the first step that did not (the step, what was seen
 // and the program's windows are printed, and a program still running is ended); 2 when the
-// script cannot be read or a step is malformed.
+// script cannot be read or a step is malformed. -o writes the exit code into a file as well,
+// for runs inside Wine's virtual desktop, whose explorer does not pass it on. -v prints each
+// step as it starts.
 //
 // Steps (ID is a control number, TIMEOUT milliseconds, default 10000):
 //   start EXE [ARG...]              start the program; each argument is passed quoted
@@ -483,21 +485,8 @@ bool Driver::SleepStep(const Words& args) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  bool verbose = false;
-  const char* script = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "-v")
-      verbose = true;
-    else
-      script = argv[i];
-  }
-  if (script == nullptr) {
-    std::printf("usage: vlipdrive [-v] SCRIPT\n");
-    return 2;
-  }
+// Runs the script; the exit code described at the top.
+int RunScript(const char* script, bool verbose) {
   std::vector<Step> steps;
   std::string error;
   if (!ReadScript(script, steps, error)) {
@@ -505,7 +494,36 @@ int main(int argc, char** argv) {
     return 2;
   }
   Driver driver;
-  int result = driver.Run(steps, verbose);
+  return driver.Run(steps, verbose);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool verbose = false;
+  const char* resultFile = nullptr;
+  const char* script = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word == "-v")
+      verbose = true;
+    else if (word == "-o" && i + 1 < argc)
+      resultFile = argv[++i];
+    else
+      script = argv[i];
+  }
+  if (script == nullptr) {
+    std::printf("usage: vlipdrive [-v] [-o RESULT_FILE] SCRIPT\n");
+    return 2;
+  }
+  int result = RunScript(script, verbose);
   std::fflush(stdout);
+  if (resultFile != nullptr) {
+    FILE* file = std::fopen(resultFile, "w");
+    if (file == nullptr || std::fprintf(file, "%d\n", result) < 0 || std::fclose(file) != 0) {
+      std::printf("vlipdrive: cannot write %s\n", resultFile);
+      return 2;
+    }
+  }
   return result;
 }
