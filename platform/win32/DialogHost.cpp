@@ -32,15 +32,15 @@ HostRecord* RecordOf(HWND dialog) {
 }
 
 // The program icon on the task bar and in the task switcher; the dialogs have no system menu,
-// so no caption shows it.
+// so no caption shows it. Shared icons: the system keeps one copy for all dialogs.
 void SetWindowIcons(HWND dialog) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   auto big = reinterpret_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
                                                 GetSystemMetrics(SM_CXICON),
-                                                GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+                                                GetSystemMetrics(SM_CYICON), LR_SHARED));
   auto small = reinterpret_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PROGRAM),
                                                   IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                  GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                                                  GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   if (big) SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   if (small) SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
@@ -64,10 +64,10 @@ std::string FirstDroppedName(HDROP drop) {
 }
 
 // Where the focus starts, as WM_INITDIALOG answers: on the default button while it is enabled,
-// so that Enter gives it; else on the dialog's first tab stop (TRUE lets the dialog choose).
-// Either way no edit field starts with the focus unasked: its focus notification would run its
-// handler as if the user had gone into it (the main window's path field would undo a ready
-// source).
+// so that Enter gives it; else on the dialog's first tab stop (TRUE lets the dialog choose),
+// which the templates make a button. An edit field must not start with the focus unasked: its
+// focus notification would run its handler as if the user had gone into it (the main window's
+// path field would undo a ready source).
 BOOL PlaceFocus(HWND dialog) {
   LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
   if (HIWORD(defaultId) == DC_HASDEFID) {
