@@ -152,6 +152,16 @@ bool LockExclusive(int fd, OsError* error) {
   return FailErrno(error);
 }
 
+// Empties the file `fd` unless it is empty already. On ext4 a truncation to 0, even of an empty
+// file, marks the file as replaced-by-truncate, and its close then starts writeback of all that
+// was written since, in the caller's time: a new segment or copy would pay for it on every close.
+bool EmptyIfNeeded(int fd, OsError* error) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return FailErrno(error);
+  if (info.st_size != 0 && ftruncate(fd, 0) != 0) return FailErrno(error);
+  return true;
+}
+
 bool CloseFd(int fd, OsError* error) {
   // Linux releases the descriptor even when close reports an error; never retry it.
   if (close(fd) == 0) return true;
@@ -196,8 +206,7 @@ File File::Open(const std::string& path, const OpenOptions& options, OsError* er
     close(fd);
     return File();
   }
-  if (options.disposition == Disposition::CreateAlways && ftruncate(fd, 0) != 0) {
-    FailErrno(error);
+  if (options.disposition == Disposition::CreateAlways && !EmptyIfNeeded(fd, error)) {
     close(fd);
     return File();
   }
@@ -428,7 +437,7 @@ bool CopyFile(const std::string& from, const std::string& to, OsError* error) {
     ok = Fail(error, EINVAL);
   }
   if (ok) ok = LockExclusive(target, error);
-  if (ok && ftruncate(target, 0) != 0) ok = FailErrno(error);
+  if (ok) ok = EmptyIfNeeded(target, error);
   if (ok) ok = CopyData(source, target, error);
   close(source);
   if (!CloseFd(target, ok ? error : nullptr)) ok = false;

@@ -221,6 +221,22 @@ TEST_F(FilesTest, CopyFileReplacesTheTargetWithTheData) {
   EXPECT_EQ(ReadBytes("new"), PatternBytes(300000));
 }
 
+// Creating skips the truncation of a file that is empty already; one that holds bytes must
+// still lose all of them, whether it is created over or copied onto.
+TEST_F(FilesTest, CreatingOverAFileEmptiesIt) {
+  WriteBytes("old", PatternBytes(5000));
+  File file = File::Open(ProgramPath("old"), Creating());
+  ASSERT_TRUE(file.IsOpen());
+  ASSERT_TRUE(file.Write("ab", 2));
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes("old"), std::vector<uint8_t>({'a', 'b'}));
+
+  WriteBytes("from", PatternBytes(70));
+  WriteBytes("to", PatternBytes(9000, 3));
+  ASSERT_TRUE(CopyFile(ProgramPath("from"), ProgramPath("to")));
+  EXPECT_EQ(ReadBytes("to"), PatternBytes(70));
+}
+
 TEST_F(FilesTest, CopyFileFailures) {
   OsError error;
   EXPECT_FALSE(CopyFile(ProgramPath("missing"), ProgramPath("to"), &error));
