@@ -500,9 +500,14 @@ bool SamePath(const std::string& a, const std::string& b) {
   std::string first = ToPosix(a);
   std::string second = ToPosix(b);
   struct stat infoA, infoB;
-  if (stat(first.c_str(), &infoA) == 0 && stat(second.c_str(), &infoB) == 0) {
-    return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
-  }
+  bool foundA = stat(first.c_str(), &infoA) == 0;
+  int codeA = foundA ? 0 : errno;
+  bool foundB = stat(second.c_str(), &infoB) == 0;
+  int codeB = foundB ? 0 : errno;
+  if (foundA && foundB) return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+  // A name that leads nowhere is not an existing file's name. This answers the common question
+  // (is a file about to be made one of these existing ones?) without resolving either folder.
+  if ((foundA && codeB == ENOENT) || (foundB && codeA == ENOENT)) return false;
   return CanonicalText(first) == CanonicalText(second);
 }
 
