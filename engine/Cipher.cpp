@@ -39,11 +39,25 @@ bool ExpandEncryptionKey() {
 void CipherBlock(uint8_t* bytes, uint32_t length, uint32_t offset, uint32_t payloadSize) {
   if (payloadSize == 0) return;
   uint32_t enciphered = payloadSize - 1;  // the payload's last byte stays plain
-  for (uint32_t i = 0; i < length; ++i) {
-    uint64_t position = uint64_t{offset} + i;
-    if (position >= enciphered) break;
-    bytes[i] ^= static_cast<uint8_t>(job.encryptionString[position % kKeyLength]);
+  if (offset >= enciphered) return;
+  if (length > enciphered - offset) length = enciphered - offset;
+  const auto* key = reinterpret_cast<const uint8_t*>(job.encryptionString);
+
+  // Up to the next key boundary byte by byte, then whole key lengths a word at a time (the
+  // same bytes as byte k ^ key[k mod 32]; memcpy keeps any alignment and byte order), then the
+  // rest.
+  uint32_t i = 0;
+  uint32_t k = offset % kKeyLength;
+  for (; i < length && k != 0; ++i, k = (k + 1) % kKeyLength) bytes[i] ^= key[k];
+  uint64_t words[kKeyLength / 8];
+  std::memcpy(words, key, kKeyLength);
+  for (; length - i >= kKeyLength; i += kKeyLength) {
+    uint64_t block[kKeyLength / 8];
+    std::memcpy(block, bytes + i, kKeyLength);
+    for (uint32_t w = 0; w < kKeyLength / 8; ++w) block[w] ^= words[w];
+    std::memcpy(bytes + i, block, kKeyLength);
   }
+  for (k = 0; i < length; ++i, ++k) bytes[i] ^= key[k];
 }
 
 bool CipherSegment(platform::File& file, platform::OsError* error) {

@@ -100,6 +100,49 @@ TEST_F(CipherBlockTest, TwiceGivesThePlainBytesBack) {
   EXPECT_EQ(bytes, PatternBytes(333));
 }
 
+// A block at any offset of a payload, against the rule byte by byte: payload byte k is combined
+// with key byte k mod 32, except the payload's last byte. The cases put the block's start, its
+// end and the payload's end before, on and after key boundaries.
+struct BlockCase {
+  const char* name;
+  uint32_t offset;  // of the block within the payload
+  uint32_t length;
+  uint32_t payloadSize;
+};
+
+std::ostream& operator<<(std::ostream& out, const BlockCase& c) {
+  return out << c.name;
+}
+
+class CipherBlockRuleTest : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(CipherBlockRuleTest, EveryByteFollowsTheRule) {
+  const BlockCase& c = GetParam();
+  ResetJobState();
+  CopyText(job.encryptionString, "0123456789abcdef0123456789ABCDEF");
+  std::vector<uint8_t> bytes = PatternBytes(c.length);
+  CipherBlock(bytes.data(), c.length, c.offset, c.payloadSize);
+  std::vector<uint8_t> expected = PatternBytes(c.length);
+  for (uint32_t i = 0; i < c.length; ++i) {
+    uint64_t k = uint64_t{c.offset} + i;
+    if (k + 1 < c.payloadSize) expected[i] ^= job.encryptionString[k % 32];
+  }
+  EXPECT_EQ(bytes, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, CipherBlockRuleTest,
+                         ::testing::Values(BlockCase{"ShorterThanTheKey", 0, 31, 1000},
+                                           BlockCase{"WholeKeysFromBoundary", 64, 96, 1000},
+                                           BlockCase{"StartsInsideTheKeyAndRunsOn", 5, 200, 1000},
+                                           BlockCase{"EndsOneAfterABoundary", 31, 34, 1000},
+                                           BlockCase{"LastByteInsideAWholeKey", 0, 64, 40},
+                                           BlockCase{"LastByteAtAKeyBoundary", 3, 100, 33},
+                                           BlockCase{"AfterTheLastByte", 999, 1, 1000},
+                                           BlockCase{"TransferBlockOfALargePayload", 4000000,
+                                                     100000, 4000050},
+                                           BlockCase{"OddBlockAtAnOddOffset", 100003, 97, 921600}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class CipherSegmentTest : public TempFolderTest {};
 
 TEST_F(CipherSegmentTest, RewritesThePayloadInPlaceAndRewinds) {
