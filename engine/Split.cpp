@@ -19,12 +19,17 @@ namespace {
 constexpr uint32_t kMaxHeaderText = 299;  // a header text field holds 299 characters and a NUL
 
 // What the split has written, so that a failed split can take it back: the incomplete segment
-// always; everything, folder included, when the job made the folder itself.
+// always; everything, folder included, when the job made the folder itself. The segments are
+// made in order from 1, so their names come back from the set's base and a count: the record
+// stays the same size however many segments there are.
 class SplitOutput {
  public:
+  explicit SplitOutput(const std::string& setBase) : setBase_(setBase) {}
   void FolderCreated(const std::string& folder) { folder_ = folder; }
-  // Creates `path` (emptying an existing file) as the file now being written.
-  bool Create(const std::string& path, platform::Access access, JobFailure* failure);
+  // Creates the batch file at `path` as the file now being written.
+  bool CreateBatch(const std::string& path, JobFailure* failure);
+  // Creates (emptying an existing file) the next segment of the set, number `number`.
+  bool CreateSegment(uint32_t number, JobFailure* failure);
   // Closes the file being written; a close that loses data is a write error.
   bool CloseCurrent(JobFailure* failure);
   File& current() { return current_; }
@@ -33,11 +38,19 @@ class SplitOutput {
   void Discard();
 
  private:
+  bool Create(const std::string& path, platform::Access access, JobFailure* failure);
+
+  std::string setBase_;
   std::string folder_;  // set when the job created the folder (and not on removable media)
-  std::vector<std::string> files_;
+  std::string batchPath_;
+  uint32_t segmentsMade_ = 0;
   File current_;
   std::string currentPath_;
 };
+
+std::string SegmentPath(const std::string& setBase, uint32_t number) {
+  return setBase + PaddedNumber(number, 4) + ".vlp";
+}
 
 bool SplitOutput::Create(const std::string& path, platform::Access access, JobFailure* failure) {
   platform::OpenOptions options;
@@ -50,7 +63,19 @@ bool SplitOutput::Create(const std::string& path, platform::Access access, JobFa
     return false;
   }
   currentPath_ = path;
-  files_.push_back(path);
+  return true;
+}
+
+bool SplitOutput::CreateBatch(const std::string& path, JobFailure* failure) {
+  if (!Create(path, platform::Access::Write, failure)) return false;
+  batchPath_ = path;
+  return true;
+}
+
+bool SplitOutput::CreateSegment(uint32_t number, JobFailure* failure) {
+  // Read and write: the cipher may read back what was written.
+  if (!Create(SegmentPath(setBase_, number), platform::Access::ReadWrite, failure)) return false;
+  segmentsMade_ = number;
   return true;
 }
 
@@ -68,7 +93,8 @@ void SplitOutput::Discard() {
   current_.Close();
   if (!currentPath_.empty()) platform::DeleteFile(currentPath_);
   if (folder_.empty()) return;
-  for (const std::string& file : files_) platform::DeleteFile(file);
+  if (!batchPath_.empty()) platform::DeleteFile(batchPath_);
+  for (uint32_t i = 1; i <= segmentsMade_; ++i) platform::DeleteFile(SegmentPath(setBase_, i));
   platform::RemoveFolder(folder_);
 }
 
@@ -80,10 +106,6 @@ bool BatchCanCarry(const char* name) {
     if (*c == '"' || byte < 0x20 || byte == 0x7F) return false;
   }
   return true;
-}
-
-std::string SegmentPath(const std::string& setBase, uint32_t number) {
-  return setBase + PaddedNumber(number, 4) + ".vlp";
 }
 
 // Everything that can be refused before a byte is written.
@@ -153,7 +175,7 @@ bool StartSet(File& source, const std::string& setBase, SplitOutput& output, Job
   OsError error;
   if (job.rebuildMethod == 1) {
     std::string batchPath = std::string(job.outputFolder) + kBatchFileName;
-    if (!output.Create(batchPath, platform::Access::Write, failure)) return false;
+    if (!output.CreateBatch(batchPath, failure)) return false;
     std::string text = BatchText(job.segmentPrefix, job.segmentCount, job.sourceName);
     if (!output.current().Write(text.data(), static_cast<uint32_t>(text.size()), &error)) {
       *failure = Failure("Write error", batchPath, error);
@@ -166,8 +188,7 @@ bool StartSet(File& source, const std::string& setBase, SplitOutput& output, Job
 
   job.headerLength = kHeaderLength;
   CopyText(job.outputFolder, setBase.c_str());
-  std::string path = SegmentPath(setBase, 1);
-  if (!output.Create(path, platform::Access::ReadWrite, failure)) return false;
+  if (!output.CreateSegment(1, failure)) return false;
   platform::FileTimes times;
   if (!source.GetTimes(&times, &error)) {
     *failure = Failure("Cannot read source file", job.sourcePath, error);
@@ -179,7 +200,7 @@ bool StartSet(File& source, const std::string& setBase, SplitOutput& output, Job
   uint8_t header[kHeaderLength];
   EncodeHeader(header);
   if (!output.current().Write(header, kHeaderLength, &error)) {
-    *failure = Failure("Write error", path, error);
+    *failure = Failure("Write error", output.currentPath(), error);
     return false;
   }
   return true;
@@ -195,11 +216,10 @@ bool WriteSegment(JobHost& host, File& source, uint32_t payloadSize, SplitOutput
   if (job.removableMedia == 1 && job.segmentIndex != 1) WaitForMedia(host);
 
   if (!headers || job.segmentIndex != 1) {
-    std::string path = SegmentPath(job.outputFolder, job.segmentIndex);
-    if (!output.Create(path, platform::Access::ReadWrite, failure)) return false;
+    if (!output.CreateSegment(job.segmentIndex, failure)) return false;
     OsError error;
     if (headers && !output.current().Write(kMagic, kMagicLength, &error)) {
-      *failure = Failure("Write error", path, error);
+      *failure = Failure("Write error", output.currentPath(), error);
       return false;
     }
   }
@@ -241,7 +261,7 @@ JobResult Split(JobHost& host) {
   PublishTitle(job.statusText, sizeof job.statusText, "Vlipping ", job.sourceName);
   host.StartProgress();
 
-  SplitOutput output;
+  SplitOutput output(setBase);
   std::string folder = job.outputFolder;
   OsError error;
   if (platform::CreateFolder(folder, &error)) {
