@@ -5,7 +5,9 @@
 # pieces, and the enciphered split and join. Each command runs several times and the median
 # wall time counts; peak memory is the largest resident set that /usr/bin/time reports. Caches
 # are not dropped; pending writes are flushed (untimed) before every run, so that no run pays
-# for the one before it.
+# for the one before it. Each command first runs once untimed: the first run of a command that
+# follows another one paid two to three times the kernel time of the runs after it (seen for
+# cat, vlip join and vlip join --decrypt alike), which is the machine settling, not the command.
 #
 # Goals: split with headers at most 1.0x split -b; enciphered split at most 1.3x; join at most
 # 1.5x cat; enciphered join at most 2x; peak memory constant, under 8 MiB.
@@ -43,6 +45,9 @@ measure() {
   local name=$1 clean=$2
   shift 2
   local times=() top=0
+  eval "$clean"
+  sync
+  "$@" >/dev/null 2>&1
   for _ in $(seq "$runs"); do
     eval "$clean"
     sync
