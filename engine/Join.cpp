@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kTempPrefix[] = "Vlip.exe";  // the platform takes its first three characters
 constexpr char kPartialSuffix[] = ".partial";
+constexpr int kPartialNames = 100;
 constexpr char kSizeMismatch[] = "Segments do not add up to the file's size";
 
 std::string SegmentPath(uint32_t number) {
@@ -34,10 +35,9 @@ bool CheckBeforeWriting(char (&restoredPath)[300], JobFailure* failure) {
     *failure = Failure("Path too long", std::string(job.outputFolder) + "\\" + job.sourceName);
     return false;
   }
-  std::string partialPath = std::string(restoredPath) + kPartialSuffix;
+  // The partial name ends in ".partial", which no segment's name does.
   for (uint32_t i = 1; i <= job.segmentCount; ++i) {
-    std::string segment = SegmentPath(i);
-    if (platform::SamePath(segment, restoredPath) || platform::SamePath(segment, partialPath)) {
+    if (platform::SamePath(SegmentPath(i), restoredPath)) {
       *failure = Failure("Restored file would overwrite a segment", restoredPath);
       return false;
     }
@@ -48,8 +48,7 @@ bool CheckBeforeWriting(char (&restoredPath)[300], JobFailure* failure) {
 // The restored file as it is written: under the partial name until it is complete.
 class RestoredFile {
  public:
-  explicit RestoredFile(const char* finalPath)
-      : finalPath_(finalPath), partialPath_(finalPath_ + kPartialSuffix) {}
+  explicit RestoredFile(const char* finalPath) : finalPath_(finalPath) {}
   ~RestoredFile() { Discard(); }
 
   // Removes the partial file unless it has been put in place.
@@ -60,21 +59,25 @@ class RestoredFile {
     created_ = false;
   }
 
+  // Creates the partial file under a name that nobody uses yet: a file of that name may be the
+  // user's own, or what an abandoned join left, and is never emptied or removed.
   bool Create(JobFailure* failure) {
     platform::OpenOptions options;
     options.access = platform::Access::Write;
-    options.disposition = platform::Disposition::CreateAlways;
+    options.disposition = platform::Disposition::CreateNew;
     options.attributes = job.sourceAttributes;
-    // A read-only leftover of an abandoned join could not be emptied; it is ours to remove.
-    platform::DeleteFile(partialPath_);
     OsError error;
-    file_ = File::Open(partialPath_, options, &error);
-    if (!file_.IsOpen()) {
-      *failure = Failure("Cannot create file", partialPath_, error);
-      return false;
+    for (int attempt = 1; attempt <= kPartialNames; ++attempt) {
+      partialPath_ = PartialPath(attempt);
+      file_ = File::Open(partialPath_, options, &error);
+      if (file_.IsOpen()) {
+        created_ = true;
+        return true;
+      }
+      if (error.kind != platform::ErrorKind::AlreadyExists) break;
     }
-    created_ = true;
-    return true;
+    *failure = Failure("Cannot create file", partialPath_, error);
+    return false;
   }
 
   // Gives the file its time stamps, closes it and puts it in place of any file of its name.
@@ -104,6 +107,12 @@ class RestoredFile {
   const std::string& partialPath() const { return partialPath_; }
 
  private:
+  // "name.partial", then "name.2.partial", "name.3.partial", ...
+  std::string PartialPath(int attempt) const {
+    if (attempt == 1) return finalPath_ + kPartialSuffix;
+    return finalPath_ + "." + std::to_string(attempt) + kPartialSuffix;
+  }
+
   std::string finalPath_;
   std::string partialPath_;
   File file_;

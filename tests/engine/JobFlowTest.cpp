@@ -176,6 +176,17 @@ TEST_F(JobFlowTest, SetChosenThroughALaterSegmentJoinsFromTheFirst) {
   EXPECT_EQ(ReadBytes("restored/data.bin"), source);
 }
 
+TEST_F(JobFlowTest, JoinNeverTouchesAFileThatHasItsPartialName) {
+  std::vector<uint8_t> source = MakeSet("data.bin", 3);
+  ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
+  WriteBytes("restored/data.bin.partial", PatternBytes(10, 5));  // the user's, or a leftover
+  PrepareJoin("set/data0001.vlp", "restored");
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_EQ(ReadBytes("restored/data.bin"), source);
+  EXPECT_EQ(ReadBytes("restored/data.bin.partial"), PatternBytes(10, 5));
+  EXPECT_EQ(ListFiles("restored"), (std::vector<std::string>{"data.bin", "data.bin.partial"}));
+}
+
 TEST_F(JobFlowTest, RunJobLingersThenEndsWithTheLowWordOfTheInstanceHandle) {
   PrepareSplit("data.bin", PatternBytes(100), false, 1);
   job.instanceHandle = static_cast<uintptr_t>(0x7FF612345678ull);

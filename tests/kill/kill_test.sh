@@ -190,7 +190,7 @@ for kind in headers enciphered; do
           cmp -s "$file" reference.bin || cmp -s "$file" older.txt ||
             fail "$what: source.bin is neither the older file nor the whole source"
           ;;
-        source.bin.partial) ;;
+        source.bin.partial | source.bin.*.partial) ;;
         *) fail "$what: unexpected file ${file#out/}" ;;
       esac
     done
