@@ -1,4 +1,4 @@
-// POSIX backend of platform/Files.h.
+// POSIX backend of platform/Files.h (the members that need no system call are in Files.cpp).
 //
 // Paths: every "\" of a program path becomes "/" on the way in, and every "/" of a path that
 // the system gives back becomes "\" on the way out.
@@ -174,22 +174,6 @@ File::~File() {
   if (IsOpen()) close(static_cast<int>(handle_));
 }
 
-File::File(File&& other) noexcept
-    : handle_(other.handle_), deleteOnClose_(other.deleteOnClose_), path_(std::move(other.path_)) {
-  other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) close(static_cast<int>(handle_));
-    handle_ = other.handle_;
-    deleteOnClose_ = other.deleteOnClose_;
-    path_ = std::move(other.path_);
-    other.handle_ = kNoHandle;
-  }
-  return *this;
-}
-
 File File::Open(const std::string& path, const OpenOptions& options, OsError* error) {
   bool creating = options.disposition != Disposition::OpenExisting;
   if (creating ? FaultCreate(path) : FaultOpen(path)) {
@@ -233,18 +217,6 @@ bool File::Read(void* buffer, uint32_t size, uint32_t* got, OsError* error) {
     }
     if (errno != EINTR) return FailErrno(error);
   }
-}
-
-bool File::ReadFully(void* buffer, uint32_t size, uint32_t* got, OsError* error) {
-  *got = 0;
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  while (*got < size) {
-    uint32_t part = 0;
-    if (!Read(bytes + *got, size - *got, &part, error)) return false;
-    if (part == 0) break;  // end of file
-    *got += part;
-  }
-  return true;
 }
 
 bool File::Write(const void* buffer, uint32_t size, OsError* error) {

@@ -1,4 +1,5 @@
-// Win32 backend of platform/Files.h, on the ANSI API.
+// Win32 backend of platform/Files.h, on the ANSI API (the members that need no system call are
+// in Files.cpp).
 //
 // Sharing: every file is opened with share mode 0, so nobody else can open it while the job
 // holds it (a second open fails with a sharing violation, reported as access denied).
@@ -141,22 +142,6 @@ File::~File() {
   if (IsOpen()) CloseHandle(AsHandle(handle_));
 }
 
-File::File(File&& other) noexcept
-    : handle_(other.handle_), deleteOnClose_(other.deleteOnClose_), path_(std::move(other.path_)) {
-  other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) CloseHandle(AsHandle(handle_));
-    handle_ = other.handle_;
-    deleteOnClose_ = other.deleteOnClose_;
-    path_ = std::move(other.path_);
-    other.handle_ = kNoHandle;
-  }
-  return *this;
-}
-
 File File::Open(const std::string& path, const OpenOptions& options, OsError* error) {
   bool creating = options.disposition != Disposition::OpenExisting;
   if (creating ? FaultCreate(path) : FaultOpen(path)) {
@@ -186,18 +171,6 @@ bool File::Read(void* buffer, uint32_t size, uint32_t* got, OsError* error) {
   // At the end of the file ReadFile succeeds and reads 0 bytes.
   if (!ReadFile(AsHandle(handle_), buffer, wanted, &read, nullptr)) return FailLast(error);
   *got = read;
-  return true;
-}
-
-bool File::ReadFully(void* buffer, uint32_t size, uint32_t* got, OsError* error) {
-  *got = 0;
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  while (*got < size) {
-    uint32_t part = 0;
-    if (!Read(bytes + *got, size - *got, &part, error)) return false;
-    if (part == 0) break;  // end of file
-    *got += part;
-  }
   return true;
 }
 
