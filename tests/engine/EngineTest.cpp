@@ -1,44 +1,25 @@
 #include "tests/engine/EngineTest.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include "engine/Cipher.h"
 #include "engine/CopySegment.h"
-#include "engine/FieldView.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
-
-namespace {
-
-// A window without fields: the sizing procedures only compute the layout.
-class NoFields : public FieldView {
- public:
-  std::string FieldText(int) const override { return std::string(); }
-  void SetFieldText(int, const std::string&) override {}
-};
-
-}  // namespace
+#include "tests/support/NoFields.h"
 
 void EngineTest::SetUp() {
   TempFolderTest::SetUp();
-  const char* tmpdir = getenv("TMPDIR");
-  hadTmpdir_ = tmpdir != nullptr;
-  if (tmpdir) savedTmpdir_ = tmpdir;
   ASSERT_EQ(mkdir(Path("tmp").c_str(), 0755), 0);
-  setenv("TMPDIR", Path("tmp").c_str(), 1);
+  tmpdir_.Redirect(Path("tmp"));
   transferBlockSize = kBlockSize;
   SetDefaultEncryptionString("");
 }
 
 void EngineTest::TearDown() {
-  if (hadTmpdir_) {
-    setenv("TMPDIR", savedTmpdir_.c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
-  }
+  tmpdir_.Restore();
   transferBlockSize = kBlockSize;
   SetDefaultEncryptionString("");
   TempFolderTest::TearDown();

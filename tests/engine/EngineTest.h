@@ -9,6 +9,7 @@
 #include "engine/RunJob.h"
 #include "tests/support/FakeJobHost.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TmpdirRedirect.h"
 
 class EngineTest : public TempFolderTest {
  protected:
@@ -34,6 +35,5 @@ class EngineTest : public TempFolderTest {
   FakeJobHost host;
 
  private:
-  std::string savedTmpdir_;
-  bool hadTmpdir_ = false;
+  TmpdirRedirect tmpdir_;
 };

@@ -1,6 +1,5 @@
 #include "tests/faults/JobFixture.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,23 +9,17 @@
 
 #include "engine/Cipher.h"
 #include "engine/CopySegment.h"
-#include "engine/FieldView.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
 #include "platform/Faults.h"
+#include "tests/support/FakeJobHost.h"
+#include "tests/support/NoFields.h"
 
 namespace {
 
 constexpr char kKey[] = "Lantern";
-
-// A window without fields: the sizing procedures only compute the layout.
-class NoFields : public FieldView {
- public:
-  std::string FieldText(int) const override { return std::string(); }
-  void SetFieldText(int, const std::string&) override {}
-};
 
 }  // namespace
 
@@ -66,13 +59,7 @@ std::string Difference(const FolderImage& actual, const FolderImage& expected) {
 void JobFixtureHost::ShowMessage() {
   const char* line2 = messageRequest.messageLine2.load();
   if (messageRequest.messageKind.load() == kMessageNotice) notices.push_back(line2 ? line2 : "");
-  // Closed with "Continue", as the message window closes a notice or a description.
-  messageRequest.messageResult = 1;
-  messageRequest.messageKind = kMessageNotice;
-  messageRequest.messageLine1 = nullptr;
-  messageRequest.messageLine2 = nullptr;
-  messageRequest.messageLine3 = nullptr;
-  messageRequest.messageLine4 = nullptr;
+  CloseMessageWithContinue();
 }
 
 void JobFixtureHost::Sleep(uint32_t) {
@@ -93,11 +80,8 @@ void JobFixtureHost::EndProcess(uint32_t) {
 
 void JobFixture::SetUp() {
   TempFolderTest::SetUp();
-  const char* tmpdir = getenv("TMPDIR");
-  hadTmpdir_ = tmpdir != nullptr;
-  if (tmpdir) savedTmpdir_ = tmpdir;
   ASSERT_EQ(mkdir(Path("tmp").c_str(), 0755), 0);
-  setenv("TMPDIR", Path("tmp").c_str(), 1);
+  tmpdir_.Redirect(Path("tmp"));
   // Odd, small blocks: faults then fall inside blocks as well as between them.
   transferBlockSize = 97;
   SetDefaultEncryptionString("");
@@ -105,11 +89,7 @@ void JobFixture::SetUp() {
 }
 
 void JobFixture::TearDown() {
-  if (hadTmpdir_) {
-    setenv("TMPDIR", savedTmpdir_.c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
-  }
+  tmpdir_.Restore();
   transferBlockSize = kBlockSize;
   TempFolderTest::TearDown();
 }

@@ -12,6 +12,7 @@
 #include "engine/JobHost.h"
 #include "engine/RunJob.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TmpdirRedirect.h"
 
 // The files of a folder, by name, with their bytes; a missing folder gives an empty map.
 using FolderImage = std::map<std::string, std::vector<uint8_t>>;
@@ -77,6 +78,5 @@ class JobFixture : public TempFolderTest {
  private:
   void PrepareSplit(bool raw, bool enciphered, bool removable);
   void PrepareJoin(bool enciphered);
-  std::string savedTmpdir_;
-  bool hadTmpdir_ = false;
+  TmpdirRedirect tmpdir_;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/Files.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TmpdirRedirect.h"
 
 using namespace platform;
 
@@ -271,15 +272,8 @@ TEST_F(FilesTest, FoldersAndRenames) {
 }
 
 TEST_F(FilesTest, TempFolderFollowsTmpdirInProgramForm) {
-  const char* saved = getenv("TMPDIR");
-  std::string keep = saved ? saved : "";
-  setenv("TMPDIR", folder().c_str(), 1);
+  TmpdirRedirect redirect(folder());
   EXPECT_EQ(TempFolder(), ProgramPath() + "\\");
-  if (saved) {
-    setenv("TMPDIR", keep.c_str(), 1);
-  } else {
-    unsetenv("TMPDIR");
-  }
 }
 
 TEST_F(FilesTest, TempFilesAreNewEmptyAndNamedFromThreeCharacters) {

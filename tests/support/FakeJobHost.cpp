@@ -11,6 +11,11 @@ std::string LineText(const char* text) {
 
 }  // namespace
 
+void CloseMessageWithContinue() {
+  ResetMessageRequest();
+  messageRequest.messageResult = 1;
+}
+
 void FakeJobHost::ShowMessage() {
   ShownMessage shown;
   shown.kind = messageRequest.messageKind;
@@ -20,13 +25,7 @@ void FakeJobHost::ShowMessage() {
   shown.line4 = LineText(messageRequest.messageLine4);
   messages.push_back(shown);
   if (onShow) onShow(shown);
-  // Closing with "Continue", as the message window does for kinds 0, 2 and 3.
-  messageRequest.messageResult = 1;
-  messageRequest.messageKind = kMessageNotice;
-  messageRequest.messageLine1 = nullptr;
-  messageRequest.messageLine2 = nullptr;
-  messageRequest.messageLine3 = nullptr;
-  messageRequest.messageLine4 = nullptr;
+  CloseMessageWithContinue();
 }
 
 void FakeJobHost::Sleep(uint32_t milliseconds) {

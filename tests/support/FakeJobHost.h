@@ -15,6 +15,10 @@ struct ProcessEnded {
   uint32_t exitCode;
 };
 
+// Closes the message request as the message window does with "Continue" for kinds 0, 2 and 3:
+// result 1, and the request back to a notice without lines.
+void CloseMessageWithContinue();
+
 // One message as the window would have shown it when it opened.
 struct ShownMessage {
   uint32_t kind = 0;
