@@ -5,22 +5,9 @@
 
 #include "cli/Options.h"
 #include "cli/ProgressLine.h"
+#include "tests/cli/Words.h"
 
 namespace {
-
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : line + " ") {
-    if (c == ' ') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c == '~' ? ' ' : c;  // "~" stands for a blank inside a word
-    }
-  }
-  return words;
-}
 
 struct UsageError {
   const char* name;

@@ -21,6 +21,7 @@
 #include "platform/Faults.h"
 #include "resources/resource.h"
 #include "tests/cli/ToolRun.h"
+#include "tests/cli/Words.h"
 #include "tests/support/FakeJobHost.h"
 #include "tests/support/TempFolder.h"
 #include "ui/MemoryView.h"
@@ -28,20 +29,6 @@
 namespace {
 
 constexpr time_t kLastWrite = 981173106;  // 2001-02-03 04:05:06 UTC
-
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : line + " ") {
-    if (c == ' ') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c == '~' ? ' ' : c;  // "~" stands for a blank inside a word
-    }
-  }
-  return words;
-}
 
 std::vector<std::string> Plus(std::vector<std::string> words, const std::string& more) {
   for (const std::string& word : Words(more)) words.push_back(word);

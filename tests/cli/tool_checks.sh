@@ -4,24 +4,12 @@
 # which runs the tool on a pseudo-terminal), plus the plain usage answers.
 # Usage: tests/cli/tool_checks.sh PATH-TO-VLIP
 set -uo pipefail
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 vlip=$(realpath "${1:?path to the vlip binary}")
 work=$(mktemp -d /tmp/vlip-checks-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-passed=0
-failed=0
-
-check() {  # name, then a command that succeeds when the check holds
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok   $name"
-  else
-    failed=$((failed + 1))
-    echo "FAIL $name"
-  fi
-}
 
 no_command() {
   "$vlip" >out 2>err
@@ -66,5 +54,4 @@ if command -v script >/dev/null; then
 else
   echo "skip progress bar and prompt: script(1) is not installed"
 fi
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

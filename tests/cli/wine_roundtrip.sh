@@ -21,20 +21,8 @@ fi
 work=$(mktemp -d /tmp/vlip-wine-XXXXXX)
 trap 'rm -rf "$work"; vlip_stop_wine' EXIT
 cd "$work" || exit 2
-passed=0
-failed=0
-
-check() {  # name, then a command that succeeds when the check holds
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok   $name"
-  else
-    failed=$((failed + 1))
-    echo "FAIL $name"
-  fi
-}
+# shellcheck source=checks.sh
+source "$root/tests/cli/checks.sh"
 
 vlip() { wine "$exe" "$@"; }
 
@@ -107,5 +95,4 @@ check "split into an existing folder fails" existing_folder_fails
 check "info shows the header" info_shows_header
 check "UnVlip.bat rebuilds 'rate 100% more.txt'" batch_rebuilds "rate 100% more.txt"
 check "UnVlip.bat rebuilds '50% off.txt'" batch_rebuilds "50% off.txt"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done
