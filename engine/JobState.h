@@ -62,7 +62,7 @@ struct JobState {
   // Job working fields.
   uint32_t headerLength = 0;
   char statusText[1024] = {};
-  char segmentStatusText[32] = {};      // "Vlipping File 9999" at the longest
+  char segmentStatusText[32] = {};           // "Vlipping File 9999" at the longest
   std::atomic<uint32_t> progressPercent{0};  // shared with the progress window
   std::atomic<uint32_t> mediaWait{0};        // shared with the progress window
 };

@@ -20,7 +20,8 @@ void PublishLine1(const char* text) {
 
 void ReadLine(int line, char* out, size_t capacity) {
   std::lock_guard<std::mutex> hold(messageRequest.titleLock);
-  const char* text = line == 1 ? messageRequest.messageLine1.load() : messageRequest.messageLine2.load();
+  const char* text =
+      line == 1 ? messageRequest.messageLine1.load() : messageRequest.messageLine2.load();
   CopyText(out, capacity, text ? text : "");
 }
 

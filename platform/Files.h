@@ -21,8 +21,8 @@ enum class ErrorKind { None, NotFound, AccessDenied, AlreadyExists, DiskFull, Ot
 
 struct OsError {
   ErrorKind kind = ErrorKind::None;
-  int code = 0;          // errno or GetLastError()
-  std::string message;   // the system's text for `code`
+  int code = 0;         // errno or GetLastError()
+  std::string message;  // the system's text for `code`
 };
 
 using FileTime = uint64_t;  // FILETIME as one number: low word is the FILETIME's first u32

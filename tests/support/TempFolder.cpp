@@ -36,7 +36,8 @@ std::string TempFolderTest::ProgramPath(const std::string& relative) const {
 void TempFolderTest::WriteBytes(const std::string& relative,
                                 const std::vector<uint8_t>& bytes) const {
   std::ofstream out(Path(relative), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> TempFolderTest::ReadBytes(const std::string& relative) const {
@@ -47,7 +48,8 @@ std::vector<uint8_t> TempFolderTest::ReadBytes(const std::string& relative) cons
 std::vector<std::string> TempFolderTest::ListFiles(const std::string& relative) const {
   std::vector<std::string> names;
   std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(relative.empty() ? folder_ : Path(relative), ignored))
+  for (const auto& entry :
+       std::filesystem::directory_iterator(relative.empty() ? folder_ : Path(relative), ignored))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
