@@ -145,12 +145,8 @@ void MessageWindowLogic::OnCommand(View& view, int control) {
 }
 
 void MessageWindowLogic::Close(View& view, uint32_t result) {
+  ResetMessageRequest();
   messageRequest.messageResult = result;
-  messageRequest.messageKind = kMessageNotice;
-  messageRequest.messageLine1 = nullptr;
-  messageRequest.messageLine2 = nullptr;
-  messageRequest.messageLine3 = nullptr;
-  messageRequest.messageLine4 = nullptr;
   StopTicking(view);
   view.EndWindow(static_cast<int>(result));
 }

@@ -44,11 +44,7 @@ class FuzzHost : public JobHost {
  public:
   void ShowMessage() override {
     if (messageRequest.messageKind.load() == kMessageNotice) ++notices;
-    messageRequest.messageKind = kMessageNotice;
-    messageRequest.messageLine1 = nullptr;
-    messageRequest.messageLine2 = nullptr;
-    messageRequest.messageLine3 = nullptr;
-    messageRequest.messageLine4 = nullptr;
+    ResetMessageRequest();
   }
   void StartProgress() override {}
   void Sleep(uint32_t) override {
