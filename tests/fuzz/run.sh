@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The fuzzing stage: builds the four fuzz targets with clang++ and
+# The fuzzing stage: builds the fuzz targets with clang++ and
 # -fsanitize=fuzzer,address,undefined (in build/fuzz), then runs them side by side for a bounded
 # time each, starting from the committed seed corpora (tests/fuzz/corpus/<target>). New inputs
 # found go to build/fuzz/corpus/<target>, a failing input to build/fuzz/artifacts/.
@@ -9,7 +9,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-50}
 build=${VLIP_FUZZ_BUILD:-$root/build/fuzz}
-targets=(Header Join Settings CommandLine)
+targets=(Header Join Settings CommandLine Checksum)
 
 mkdir -p "$build"
 CXX=clang++ CC=clang cmake -S "$root" -B "$build" -G Ninja -DVLIP_FUZZ=ON -DVLIP_WERROR=ON \

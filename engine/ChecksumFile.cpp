@@ -1,0 +1,163 @@
+#include "engine/ChecksumFile.h"
+
+#include <map>
+
+#include "engine/SegmentFormat.h"
+
+using platform::kSha256Size;
+using platform::Sha256Digest;
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+std::string SegmentFileName(const std::string& prefix, uint32_t number) {
+  return prefix + PaddedNumber(number, 4) + ".vlp";
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string Lowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  return text;
+}
+
+std::string Line(const Sha256Digest& digest, const std::string& name) {
+  if (name.find_first_of("\\\n") == std::string::npos)
+    return DigestText(digest) + "  " + name + "\n";
+  std::string escaped;
+  for (char c : name) {
+    if (c == '\\')
+      escaped += "\\\\";
+    else if (c == '\n')
+      escaped += "\\n";
+    else
+      escaped += c;
+  }
+  return "\\" + DigestText(digest) + "  " + escaped + "\n";
+}
+
+// One line without its line end: the digest and the name, unescaped. False when it is not a
+// sha256sum line.
+bool ParseLine(std::string line, Sha256Digest* digest, std::string* name) {
+  bool escaped = !line.empty() && line[0] == '\\';
+  if (escaped) line.erase(0, 1);
+  const size_t hexLength = 2 * kSha256Size;
+  if (line.size() < hexLength + 3 || line[hexLength] != ' ' ||
+      (line[hexLength + 1] != ' ' && line[hexLength + 1] != '*'))
+    return false;
+  for (size_t i = 0; i < kSha256Size; ++i) {
+    int high = HexValue(line[2 * i]);
+    int low = HexValue(line[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    (*digest)[i] = static_cast<uint8_t>(high << 4 | low);
+  }
+  std::string raw = line.substr(hexLength + 2);
+  if (!escaped) {
+    *name = raw;
+    return true;
+  }
+  name->clear();
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\') {
+      *name += raw[i];
+      continue;
+    }
+    if (++i == raw.size()) return false;
+    if (raw[i] == '\\')
+      *name += '\\';
+    else if (raw[i] == 'n')
+      *name += '\n';
+    else
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ChecksumFileName(const std::string& prefix) {
+  return prefix + kChecksumExtension;
+}
+
+std::string DigestText(const Sha256Digest& digest) {
+  std::string text;
+  text.reserve(2 * kSha256Size);
+  for (uint8_t byte : digest) {
+    text += kHexDigits[byte >> 4];
+    text += kHexDigits[byte & 0xF];
+  }
+  return text;
+}
+
+std::string ChecksumText(const std::string& prefix, const char* sourceName,
+                         const SetDigests& digests) {
+  std::string text;
+  for (size_t i = 0; i < digests.segments.size(); ++i) {
+    text += Line(digests.segments[i], SegmentFileName(prefix, static_cast<uint32_t>(i + 1)));
+  }
+  return text + Line(digests.source, sourceName);
+}
+
+bool ParseChecksumText(const std::string& text, const std::string& prefix, const char* sourceName,
+                       uint32_t segmentCount, SetDigests* digests, std::string* problem) {
+  if (text.size() > kMaxChecksumFileSize) {
+    *problem = "it is larger than the checksum file of any set";
+    return false;
+  }
+  // Where each of the set's names goes: segments 0 to count - 1, the source at count.
+  std::map<std::string, uint32_t> slots;
+  for (uint32_t i = 1; i <= segmentCount; ++i) slots[Lowered(SegmentFileName(prefix, i))] = i - 1;
+  std::string source = Lowered(sourceName);
+  if (slots.count(source)) {
+    *problem = "the file's name is also a segment's";
+    return false;
+  }
+  slots[source] = segmentCount;
+  std::vector<bool> seen(segmentCount + 1, false);
+  digests->segments.assign(segmentCount, Sha256Digest{});
+
+  size_t lineNumber = 0;
+  for (size_t at = 0; at < text.size();) {
+    ++lineNumber;
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Sha256Digest digest;
+    std::string name;
+    if (!ParseLine(line, &digest, &name)) {
+      *problem = "line " + std::to_string(lineNumber) + " is not a SHA-256 line";
+      return false;
+    }
+    auto slot = slots.find(Lowered(name));
+    if (slot == slots.end()) {
+      *problem = "line " + std::to_string(lineNumber) + " names a file that is not the set's";
+      return false;
+    }
+    if (seen[slot->second]) {
+      *problem = "line " + std::to_string(lineNumber) + " names a file a second time";
+      return false;
+    }
+    seen[slot->second] = true;
+    if (slot->second == segmentCount)
+      digests->source = digest;
+    else
+      digests->segments[slot->second] = digest;
+  }
+  for (uint32_t i = 0; i <= segmentCount; ++i) {
+    if (seen[i]) continue;
+    std::string missing =
+        i == segmentCount ? std::string(sourceName) : SegmentFileName(prefix, i + 1);
+    *problem = "it has no line for " + missing;
+    return false;
+  }
+  return true;
+}

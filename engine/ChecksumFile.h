@@ -1,0 +1,50 @@
+// The checksum file beside a set: PREFIX.sha256 in the folder of the last segment, in the format
+// of `sha256sum`, so that any machine can check a set or a restored file without this program:
+//
+//   <64 lowercase hex digits><space><space><name><LF>
+//
+// one line per segment file in order (the whole file, header or magic included, as it lies on
+// disk), then one line for the source's plain bytes under the source's name. The set's own files
+// are never changed by it: it is an addition beside them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Sha256.h"
+
+constexpr char kChecksumExtension[] = ".sha256";
+
+// The longest checksum file a set can have: 9999 segment lines and the source's line with a
+// 299-character name, every character escaped. Anything larger is not a set's checksum file
+// and is refused unread.
+constexpr uint64_t kMaxChecksumLine = 2 * platform::kSha256Size + 2 + 1 + 2 * 299 + 2;
+constexpr uint64_t kMaxChecksumFileSize = (uint64_t{9999} + 1) * kMaxChecksumLine;
+
+// The digests a checksum file records for a set.
+struct SetDigests {
+  std::vector<platform::Sha256Digest> segments;  // segment 1 first
+  platform::Sha256Digest source{};               // the source's plain bytes
+};
+
+// "repo.sha256" for the prefix "repo".
+std::string ChecksumFileName(const std::string& prefix);
+
+// The 64 lowercase hexadecimal digits of `digest`.
+std::string DigestText(const platform::Sha256Digest& digest);
+
+// The whole checksum file for the set of `prefix` made from `sourceName`. A name holding a
+// backslash or a line end is escaped as sha256sum escapes it (a leading "\", then "\\" and
+// "\n").
+std::string ChecksumText(const std::string& prefix, const char* sourceName,
+                         const SetDigests& digests);
+
+// Reads `text` as the checksum file of the set of `segmentCount` segments named from `prefix`
+// and made from `sourceName`. Every line must be a sha256sum line (either case of hex digits,
+// " " or "*" before the name, LF or CR LF line ends, the last line end may be missing), and the
+// lines must name each of the set's files exactly once, in any order; names are compared without
+// regard to the case of ASCII letters, as Windows finds the files. False, with `problem` saying
+// what is wrong in a few words, otherwise.
+bool ParseChecksumText(const std::string& text, const std::string& prefix, const char* sourceName,
+                       uint32_t segmentCount, SetDigests* digests, std::string* problem);
