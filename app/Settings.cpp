@@ -15,6 +15,9 @@ constexpr size_t kDestinationModeAt = 8;
 constexpr size_t kSourcePathAt = 12;
 constexpr size_t kSourcePathLength = sizeof job.sourcePath;  // 310
 constexpr size_t kProgramFolderAt = kSourcePathAt + kSourcePathLength;
+constexpr uint32_t kDefaultWizardAtStart = 1;
+constexpr uint32_t kDefaultRebuildMethod = 0;
+constexpr uint32_t kDefaultDestinationMode = 2;
 constexpr size_t kProgramFolderLength = kSettingsBlockLength - kProgramFolderAt;  // 178
 static_assert(kProgramFolderAt == kSettingsAppliedLength, "the applied part ends at sourcePath");
 static_assert(kProgramFolderLength == 178, "the block keeps 178 bytes of the program folder");
@@ -39,6 +42,18 @@ void PutOptionWords(uint8_t* block) {
   PutNumber(block + kWizardAtStartAt, job.wizardAtStart);
   PutNumber(block + kRebuildMethodAt, job.rebuildMethod);
   PutNumber(block + kDestinationModeAt, job.destinationMode);
+}
+
+// The words the program itself writes: rebuild method 0 (headers) or 1 (raw pieces and a batch
+// file); destination mode 0 (the folder) or 2 (a named folder in it), never the list position
+// of "Floppy". Any other word (a damaged or edited file) would leave the method list without a
+// selection and the split without a way to write its segments, and would be saved again, so it
+// is taken as its default. `wizardAtStart` is a flag: every value means something.
+void ReplaceOutOfRangeWords() {
+  if (job.rebuildMethod != 0 && job.rebuildMethod != 1) job.rebuildMethod = kDefaultRebuildMethod;
+  if (job.destinationMode != 0 && job.destinationMode != 2) {
+    job.destinationMode = kDefaultDestinationMode;
+  }
 }
 
 void DecodeAppliedPart(const uint8_t* block) {
@@ -67,9 +82,9 @@ void LoadSettings() {
         platform::File::Open(path, {platform::Access::Read, platform::Disposition::OpenExisting});
   }
   if (!file.IsOpen()) {
-    job.wizardAtStart = 1;
-    job.rebuildMethod = 0;
-    job.destinationMode = 2;
+    job.wizardAtStart = kDefaultWizardAtStart;
+    job.rebuildMethod = kDefaultRebuildMethod;
+    job.destinationMode = kDefaultDestinationMode;
     return;
   }
 
@@ -85,6 +100,7 @@ void LoadSettings() {
   std::memcpy(applied + kSourcePathAt, job.sourcePath, kSourcePathLength);
   std::memcpy(applied, block, std::min<size_t>(got, kSettingsAppliedLength));
   DecodeAppliedPart(applied);
+  ReplaceOutOfRangeWords();
 }
 
 bool SaveSettings() {

@@ -24,8 +24,9 @@ constexpr size_t kSettingsPathCapacity = 300;
 // Reads the settings file of `job.programFolder` into `job`. A file that cannot be opened (or a
 // folder too long to name it) gives the defaults: wizard at start 1, rebuild method 0,
 // destination mode 2. Otherwise the bytes that the file holds from offset 8, up to the end of
-// the sourcePath field, replace the same bytes of those fields, whatever they contain; bytes it
-// does not hold leave theirs unchanged. A sourcePath without a terminator is cut to 309 bytes.
+// the sourcePath field, replace the same bytes of those fields; bytes it does not hold leave
+// theirs unchanged. A rebuild method other than 0 or 1, or a destination mode other than 0 or 2,
+// is then taken as its default. A sourcePath without a terminator is cut to 309 bytes.
 void LoadSettings();
 
 // Writes the settings file from `job`. False when it could not be written; a file that could

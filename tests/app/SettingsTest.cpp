@@ -195,9 +195,9 @@ TEST_P(ShortSettingsFileTest, ReplacesOnlyTheBytesItHolds) {
   std::vector<uint8_t> bytes = SettingsFile("VLIP1302", 1, 1, 2, "C:\\new.doc", "C:\\Old\\");
   bytes.resize(c.length, 0x55);  // longer cases carry bytes past the layout
   WriteBytes(kSettingsFileName, bytes);
-  job.wizardAtStart = 7;
-  job.rebuildMethod = 0x00080000;
-  job.destinationMode = 9;
+  job.wizardAtStart = 0x00070000;
+  job.rebuildMethod = 0;
+  job.destinationMode = 0;
   CopyText(job.sourcePath, "C:\\old\\file.txt");
 
   LoadSettings();
@@ -210,15 +210,54 @@ TEST_P(ShortSettingsFileTest, ReplacesOnlyTheBytesItHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, ShortSettingsFileTest,
-    ::testing::Values(ShortFileCase{"Empty", 0, 7, 0x00080000, 9, "C:\\old\\file.txt"},
-                      ShortFileCase{"MarkOnly", 8, 7, 0x00080000, 9, "C:\\old\\file.txt"},
-                      ShortFileCase{"WizardWordOnly", 12, 1, 0x00080000, 9, "C:\\old\\file.txt"},
-                      ShortFileCase{"HalfOfRebuildWord", 14, 1, 0x00080001, 9, "C:\\old\\file.txt"},
+    ::testing::Values(ShortFileCase{"Empty", 0, 0x00070000, 0, 0, "C:\\old\\file.txt"},
+                      ShortFileCase{"MarkOnly", 8, 0x00070000, 0, 0, "C:\\old\\file.txt"},
+                      ShortFileCase{"HalfOfWizardWord", 10, 0x00070001, 0, 0, "C:\\old\\file.txt"},
+                      ShortFileCase{"WizardWordOnly", 12, 1, 0, 0, "C:\\old\\file.txt"},
+                      ShortFileCase{"HalfOfRebuildWord", 14, 1, 1, 0, "C:\\old\\file.txt"},
                       ShortFileCase{"OptionWordsOnly", 20, 1, 1, 2, "C:\\old\\file.txt"},
                       ShortFileCase{"StartOfPath", 25, 1, 1, 2, "C:\\ned\\file.txt"},
                       ShortFileCase{"UpToProgramFolder", 330, 1, 1, 2, "C:\\new.doc"},
                       ShortFileCase{"Whole", 508, 1, 1, 2, "C:\\new.doc"},
                       ShortFileCase{"LongerThanLayout", 700, 1, 1, 2, "C:\\new.doc"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Words the program never writes are taken as their defaults, so that the method and
+// destination lists show a choice, the split knows how to write its segments, and the next save
+// mends the file.
+struct WordCase {
+  const char* name;
+  uint32_t storedRebuild, storedDestination;
+  uint32_t rebuildMethod, destinationMode;  // after loading
+};
+
+std::ostream& operator<<(std::ostream& out, const WordCase& c) {
+  return out << c.name;
+}
+
+class SettingsWordTest : public SettingsTest, public ::testing::WithParamInterface<WordCase> {};
+
+TEST_P(SettingsWordTest, OutOfRangeWordsLoadAsDefaults) {
+  const WordCase& c = GetParam();
+  WriteBytes(kSettingsFileName,
+             SettingsFile("VLIP1302", 0, c.storedRebuild, c.storedDestination, "C:\\x.doc", ""));
+  LoadSettings();
+  EXPECT_EQ(job.wizardAtStart, 0u);
+  EXPECT_EQ(job.rebuildMethod, c.rebuildMethod);
+  EXPECT_EQ(job.destinationMode, c.destinationMode);
+  EXPECT_STREQ(job.sourcePath, "C:\\x.doc");
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(Saved(), SettingsFile("VLIP1302", 0, c.rebuildMethod, c.destinationMode, "C:\\x.doc",
+                                  job.programFolder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, SettingsWordTest,
+                         ::testing::Values(WordCase{"InRangeKept", 1, 0, 1, 0},
+                                           WordCase{"MethodTwo", 2, 0, 0, 0},
+                                           WordCase{"MethodHighByte", 0x01000001, 2, 0, 2},
+                                           WordCase{"FloppyPosition", 1, 1, 1, 2},
+                                           WordCase{"DestinationThree", 0, 3, 0, 2},
+                                           WordCase{"BothAllOnes", 0xFFFFFFFF, 0xFFFFFFFF, 0, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

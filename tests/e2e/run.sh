@@ -200,6 +200,17 @@ scenario_split_from_main_window() {
   fi
 }
 
+# Out-of-range words in the settings file (method 2, destination 7) load as their defaults: the
+# split writes a whole set with headers, and the settings are saved mended.
+scenario_settings_out_of_range() {
+  new_scenario && write_settings 0 2 7 && make_source report.bin 1000000 || return 99
+  drive settings-out-of-range || return $?
+  local set=$dir/out/report
+  expect_files "$set" repo0001.vlp repo0002.vlp || return 1
+  expect_set_payloads "$set" repo "$dir/in/report.bin" || return 1
+  expect_settings 0 0 2 "$E2E_IN\\report.bin"
+}
+
 # A join prepared by a segment on the command line (the shell's "UnVlip" verb), of a set that
 # make_set.py wrote; the restored file keeps the source's bytes and last-write time.
 scenario_join_from_argument() {
@@ -354,7 +365,7 @@ scenario_encrypted_round_trip() {
   fi
 }
 
-all_scenarios=(split_from_main_window join_from_argument missing_first_segment
+all_scenarios=(split_from_main_window settings_out_of_range join_from_argument missing_first_segment
   join_missing_segment description_before_join
   directory_creation_error removable_media cancel_progress cancel_main_window
   registry_after_start about_window batch_file_method encrypted_round_trip)

@@ -2,9 +2,10 @@
 //
 // Checked against the layout alone: the bytes the file holds from offset 8, up to the end of
 // the source path's field, replace those of the three option words and the source path, which
-// stays terminated inside its 310 bytes; nothing else of the job changes (the stored program
-// folder is never applied). Saving what was loaded writes a 508-byte file with the mark, and
-// loading that gives the same settings again.
+// stays terminated inside its 310 bytes, and a rebuild method or destination mode that the
+// program never writes is then taken as its default (0 and 2); nothing else of the job changes
+// (the stored program folder is never applied). Saving what was loaded writes a 508-byte file with
+// the mark, and loading that gives the same settings again.
 #include <cstring>
 
 #include "app/Settings.h"
@@ -23,6 +24,14 @@ uint32_t Word(const uint8_t* at) {
 
 void PutWord(uint8_t* at, uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t RebuildMethodOf(uint32_t word) {
+  return word == 0 || word == 1 ? word : 0;
+}
+
+uint32_t DestinationModeOf(uint32_t word) {
+  return word == 0 || word == 2 ? word : 2;
 }
 
 struct Settings {
@@ -62,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 8) std::memcpy(image, data + 8, std::min(size - 8, kApplied));
   char path[kPathWidth + 1] = {};
   std::memcpy(path, image + kPathAt, kPathWidth - 1);  // a path without a terminator is cut
-  const Settings expected{Word(image), Word(image + 4), Word(image + 8), path};
+  const Settings expected{Word(image), RebuildMethodOf(Word(image + 4)),
+                          DestinationModeOf(Word(image + 8)), path};
 
   LoadSettings();
   const Settings loaded = Loaded();
