@@ -18,6 +18,15 @@ std::string NamedFolderOf(const char* sourceName) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// What the rule wrote last, and for which name. A short text such as "D" becomes "Dmovie", which
+// does not end with "\movie" either: without this the rule's own write, or the next focus change,
+// would compose it again into "Dmovie\movie".
+struct Composed {
+  std::string folder;
+  std::string name;
+};
+Composed lastComposed;
+
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -40,6 +49,7 @@ void ComposeNamedFolder(View& view) {
   if (folder.size() > kFieldReadLimit) return;
   CopyText(job.outputFolder, folder.c_str());
   if (EndsWith(folder, "\\" + name)) return;
+  if (folder == lastComposed.folder && name == lastComposed.name) return;
 
   std::string composed = folder;
   if (composed.size() > kRootLength) composed += '\\';
@@ -48,7 +58,9 @@ void ComposeNamedFolder(View& view) {
   // Nothing to add (an empty name on a short folder): writing would only run the rule again.
   if (composed == folder) return;
   CopyText(job.outputFolder, composed.c_str());
-  // The field's handler runs the rule again; that run finds the name in place.
+  lastComposed = {composed, name};
+  // The field's handler runs the rule again; that run finds the name in place, or finds the text
+  // it has just composed.
   view.SetFieldText(IDC_OUTPUT_FIELD, job.outputFolder);
 }
 

@@ -53,8 +53,9 @@ TEST_P(NamedFolderRuleTest, ComposesOutputField) {
   if (c.written) {
     EXPECT_EQ(job.outputFolder, c.expected);
   }
-  // Running the rule again changes nothing.
+  // Running the rule again, or the focus passing through the field, changes nothing.
   ComposeNamedFolder(view);
+  view.Focus(IDC_OUTPUT_FIELD);
   EXPECT_EQ(Output(), c.expected);
 }
 
@@ -74,9 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"NameWithoutDotWhole", "D:\\docs\\README", "C:\\x", "C:\\x\\README", true},
         RuleCase{"PathWithoutFolder", "movie.avi", "C:\\x", "C:\\x\\movie", true},
         RuleCase{"CaseCounts", "D:\\movie.avi", "C:\\x\\Movie", "C:\\x\\Movie\\movie", true},
-        // The rule runs again on its own write, and a short text has no "\name" yet.
-        RuleCase{"ShortTextRunsTwice", "D:\\movie.avi", "D", "Dmovie\\movie", true},
-        RuleCase{"EmptyFieldRunsTwice", "D:\\movie.avi", "", "movie\\movie", true},
+        // A short text has no "\name" after the rule's write either; the rule's own write and
+        // later runs leave what it has just composed.
+        RuleCase{"ShortTextComposedOnce", "D:\\movie.avi", "D", "Dmovie", true},
+        RuleCase{"EmptyFieldComposedOnce", "D:\\movie.avi", "", "movie", true},
+        RuleCase{"ShortNameComposedOnce", "C:\\data\\ten.dat", "", "ten", true},
         // An empty name on a short folder adds nothing and must not run the rule forever.
         RuleCase{"EmptyNameOnShortFolder", "D:\\.profile", "C:", "C:", true},
         // Never cut the user's folder, never write past `outputFolder`.
