@@ -34,6 +34,9 @@ class Sha256 {
   // Puts the digest of everything added since the last Final (or since it was made) into
   // `*digest` and starts a new, empty digest.
   bool Final(Sha256Digest* digest, OsError* error = nullptr);
+  // Makes this digest stand where `other` stands, as if fed the same bytes since its last
+  // Final: a job keeps such a copy to go back to when it must read a block run again.
+  bool CopyFrom(const Sha256& other, OsError* error = nullptr);
 
  private:
   struct State;  // the backend's handles

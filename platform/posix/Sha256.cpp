@@ -68,6 +68,17 @@ bool Sha256::Final(Sha256Digest* digest, OsError* error) {
   return ok || Fail(error, code);
 }
 
+bool Sha256::CopyFrom(const Sha256& other, OsError* error) {
+  if (!other.state_->started) return Fail(error, other.state_->startError);
+  if (!state_->context || EVP_MD_CTX_copy_ex(state_->context, other.state_->context) != 1) {
+    state_->started = false;
+    state_->startError = ERR_get_error();
+    return Fail(error, state_->startError);
+  }
+  state_->started = true;
+  return true;
+}
+
 }  // namespace platform
 
 #endif

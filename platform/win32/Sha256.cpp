@@ -117,6 +117,21 @@ bool Sha256::Final(Sha256Digest* digest, OsError* error) {
   return false;
 }
 
+bool Sha256::CopyFrom(const Sha256& other, OsError* error) {
+  State& state = *state_;
+  if (!other.state_->hash) return other.state_->Fail(error);
+  if (state.hash) BCryptDestroyHash(state.hash);
+  state.hash = nullptr;
+  if (state.hashObject.empty() ||
+      !state.Check(BCryptDuplicateHash(other.state_->hash, &state.hash, state.hashObject.data(),
+                                       static_cast<ULONG>(state.hashObject.size()), 0),
+                   "BCryptDuplicateHash")) {
+    state.hash = nullptr;
+    return state.Fail(error);
+  }
+  return true;
+}
+
 }  // namespace platform
 
 #endif

@@ -73,4 +73,17 @@ TEST(Sha256Test, FinalStartsANewDigest) {
   EXPECT_EQ(Hex(first), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
+// A copy goes on from where its original stood, and the two go their own ways after.
+TEST(Sha256Test, CopyFromContinuesFromTheOriginalsState) {
+  Sha256 original, copy;
+  ASSERT_TRUE(copy.Update("junk", 4));
+  ASSERT_TRUE(original.Update("ab", 2));
+  ASSERT_TRUE(copy.CopyFrom(original));
+  ASSERT_TRUE(original.Update("zz", 2));
+  ASSERT_TRUE(copy.Update("c", 1));
+  Sha256Digest digest;
+  ASSERT_TRUE(copy.Final(&digest));
+  EXPECT_EQ(Hex(digest), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 }  // namespace

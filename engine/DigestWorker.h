@@ -1,0 +1,62 @@
+// A SHA-256 digest computed beside the copy: the copy loop hands over each block it already has
+// in memory, a thread of the worker's own hashes it, and the loop goes on with the next read
+// and write at once. Only when the hash falls behind by more than the worker's few slots does
+// the loop wait for a free one, so hashing costs a split or a join its speed only where the
+// hash itself is slower than the disks.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/Sha256.h"
+
+class DigestWorker {
+ public:
+  // Slots of `slotSize` bytes each; a copy loop passes its block size, so that a few whole
+  // blocks can be in flight whatever that size is.
+  explicit DigestWorker(size_t slotSize, size_t slotCount = 4);
+  ~DigestWorker();  // ends the thread; a digest in progress is dropped
+  DigestWorker(const DigestWorker&) = delete;
+  DigestWorker& operator=(const DigestWorker&) = delete;
+
+  // Adds a copy of `size` bytes at `data` to the digest; the caller may change or reuse its
+  // buffer as soon as this returns. Waits while every slot is in use.
+  void Add(const void* data, size_t size);
+  // Waits until everything added is hashed, puts the digest of it into `*digest` and starts a
+  // new digest. False, with `error` from the system's hash, when hashing failed on the way.
+  bool Finish(platform::Sha256Digest* digest, platform::OsError* error = nullptr);
+  // Remembers where the digest stands once everything added so far is hashed.
+  bool Mark(platform::OsError* error = nullptr);
+  // Drops everything added since the last Mark (or Finish): the digest stands where it stood
+  // then, as when a join reads a segment again after a failed read.
+  bool Rewind(platform::OsError* error = nullptr);
+
+ private:
+  struct Slot {
+    std::vector<uint8_t> bytes;
+    size_t size = 0;
+  };
+  void Run();
+  // Waits, holding `guard`, until the thread has hashed everything queued.
+  void WaitUntilIdle(std::unique_lock<std::mutex>& guard);
+  // The failure kept since the last Finish, into `error`; false when there was one.
+  bool TakeFailure(platform::OsError* error);
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<Slot> slots_;
+  std::vector<Slot*> free_;   // slots the loop may fill
+  std::deque<Slot*> queued_;  // filled slots in order, for the thread
+  bool busy_ = false;         // the thread is hashing a slot it has taken off the queue
+  bool stopping_ = false;
+  platform::Sha256 hash_;  // used by the thread, and by the caller while the thread is idle
+  platform::Sha256 mark_;  // where the digest stood at the last Mark or Finish
+  bool failed_ = false;
+  platform::OsError failure_;  // the first failure since the last Finish
+  std::thread thread_;
+};
