@@ -5,7 +5,6 @@
 
 #include "cli/ConsoleText.h"
 #include "cli/ProgressLine.h"
-#include "cli/SetHeader.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
 #include "platform/Process.h"
@@ -48,12 +47,6 @@ void ConsoleHost::StartProgress() {
 }
 
 void ConsoleHost::Sleep(uint32_t milliseconds) {
-  if (job.mediaWait.load()) {
-    job.mediaWait = 0;
-    if (job.splitting)
-      throw MediaWaitRefused{"the split waits for a media change, which vlip does not offer"};
-    throw MediaWaitRefused{"cannot read segment " + Shown(SegmentPath(job.segmentIndex))};
-  }
   platform::SleepMilliseconds(milliseconds);
 }
 

@@ -1,6 +1,6 @@
 // The JobHost of the command-line front end: notices and the description go to standard error,
 // the progress window is a bar on standard error (drawn only when that is a terminal), and a
-// media change, which a console cannot offer, ends the job as a failure.
+// media change, which a console cannot offer, is refused: the job then stops with a failure.
 #pragma once
 
 #include <condition_variable>
@@ -10,11 +10,6 @@
 #include <thread>
 
 #include "engine/JobHost.h"
-
-// Thrown by ConsoleHost::Sleep through the job to RunConsoleJob; `message` is the failure line.
-struct MediaWaitRefused {
-  std::string message;
-};
 
 class ConsoleHost : public JobHost {
  public:
@@ -26,10 +21,9 @@ class ConsoleHost : public JobHost {
   // one-line failure message that follows it (see Notice()).
   void ShowMessage() override;
   void StartProgress() override;
-  // A sleep while `job.mediaWait` is set is a wait for a media change or for a segment that
-  // cannot be read, which nobody at a console can answer: it throws MediaWaitRefused, so that
-  // the job's own clean-up runs as the stack unwinds (the join removes its partial file).
   void Sleep(uint32_t milliseconds) override;
+  // Nobody at a console can answer "Media Ready?".
+  bool OffersMediaChange() const override { return false; }
   [[noreturn]] void EndProcess(uint32_t exitCode) override;
 
   // Stops the bar and ends its line; the bar of a finished job is drawn full first.

@@ -42,13 +42,7 @@ bool TakeEncryptionString(const std::string& keyFile, std::string* error) {
 
 int RunConsoleJob() {
   ConsoleHost host(platform::StandardErrorIsTerminal());
-  JobResult result;
-  try {
-    result = PerformJob(host);
-  } catch (const MediaWaitRefused& refused) {
-    host.StopProgress(false);
-    return PrintFailure(refused.message);
-  }
+  JobResult result = PerformJob(host);
   bool finished = result.outcome == JobOutcome::Finished;
   host.StopProgress(finished);
   if (finished) return kExitDone;

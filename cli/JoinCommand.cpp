@@ -3,6 +3,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/SetHeader.h"
 #include "engine/JobState.h"
+#include "engine/SegmentFormat.h"
 #include "platform/Files.h"
 
 int RunJoin(const CliOptions& options) {
@@ -17,10 +18,12 @@ int RunJoin(const CliOptions& options) {
   // reported before anything is written, rather than waited for.
   for (uint32_t number = 1; number <= job.segmentCount; ++number) {
     platform::OsError failure;
-    if (!platform::File::Open(SegmentPath(number), platform::OpenOptions(), &failure).IsOpen())
+    if (!platform::File::Open(SegmentPath(job.segmentBase, number), platform::OpenOptions(),
+                              &failure)
+             .IsOpen())
       return PrintFailure("cannot open segment " + std::to_string(number) + " of " +
-                          std::to_string(job.segmentCount) + ": " + Shown(SegmentPath(number)) +
-                          ": " + failure.message);
+                          std::to_string(job.segmentCount) + ": " +
+                          Shown(SegmentPath(job.segmentBase, number)) + ": " + failure.message);
   }
   job.splitting = 0;
   job.sourceReady = 1;

@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "cli/ConsoleText.h"
+#include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 
 namespace {
-
-constexpr size_t kNumberAndExtension = 8;  // "0001.vlp"
 
 // The last 8 characters must be four digits and ".vlp" (any case), so that the base is
 // certain; the window only looks at the extension.
@@ -22,14 +21,10 @@ bool IsSegmentName(const std::string& path) {
   std::string extension = path.substr(at + 4);
   for (char& c : extension)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  return extension == ".vlp";
+  return extension == kSegmentExtension;
 }
 
 }  // namespace
-
-std::string SegmentPath(uint32_t number) {
-  return std::string(job.segmentBase) + PaddedNumber(number, 4) + ".vlp";
-}
 
 bool ReadSetHeader(const std::string& typed, std::string* error) {
   std::string path;
@@ -46,34 +41,33 @@ bool ReadSetHeader(const std::string& typed, std::string* error) {
     *error = "the segment's path is too long: " + Shown(path);
     return false;
   }
-  std::string first = SegmentPath(1);
-  platform::OsError failure;
-  platform::File file = platform::File::Open(first, platform::OpenOptions(), &failure);
-  if (!file.IsOpen()) {
-    *error = "Cannot find first file! " + Shown(first) + ": " + failure.message;
-    return false;
+  const std::string first = SegmentPath(job.segmentBase, 1);
+  const FirstSegment read = ReadFirstSegment(first, HeaderOfJob());
+  switch (read.status) {
+    case FirstSegmentStatus::CannotOpen:
+      *error = "Cannot find first file! " + Shown(first) + ": " + read.error.message;
+      return false;
+    case FirstSegmentStatus::CannotRead:
+      *error = "cannot read " + Shown(first) + ": " + read.error.message;
+      return false;
+    case FirstSegmentStatus::NotASet:
+      *error = Shown(first) +
+               " is not the first segment of a Vlip set (it does not begin with VLIP1302); raw "
+               "pieces are rebuilt by their UnVlip.bat";
+      return false;
+    case FirstSegmentStatus::Read:
+      break;
   }
-  uint8_t header[kHeaderLength];
-  uint32_t got = 0;
-  if (!file.ReadFully(header, kHeaderLength, &got, &failure)) {
-    *error = "cannot read " + Shown(first) + ": " + failure.message;
-    return false;
-  }
-  if (got < kMagicLength || std::memcmp(header, kMagic, kMagicLength) != 0) {
-    *error = Shown(first) +
-             " is not the first segment of a Vlip set (it does not begin with VLIP1302); raw "
-             "pieces are rebuilt by their UnVlip.bat";
-    return false;
-  }
-  if (got < kHeaderLength) {
-    *error = "the first segment " + Shown(first) + " is cut short: " + std::to_string(got) +
+  if (read.headerBytes < kHeaderLength) {
+    *error = "the first segment " + Shown(first) +
+             " is cut short: " + std::to_string(read.headerBytes) +
              " bytes, where its header alone has " + std::to_string(kHeaderLength);
     return false;
   }
-  DecodeHeaderIntoJob(header + kMagicLength, kHeaderLength - kMagicLength);
-  if (const char* problem = JoinHeaderProblem()) {
+  if (const char* problem = HeaderProblem(read.header)) {
     *error = "the header of " + Shown(first) + " cannot be used: " + problem;
     return false;
   }
+  TakeHeader(read.header);
   return true;
 }

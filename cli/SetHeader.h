@@ -7,6 +7,3 @@
 // checks its magic and header and lays the header over `job`; sets `job.sourcePath` and
 // `job.segmentBase`. False, with `error` saying why in one line, when that fails.
 bool ReadSetHeader(const std::string& typed, std::string* error);
-
-// The path of segment `number` of the set whose base is in `job.segmentBase`.
-std::string SegmentPath(uint32_t number);

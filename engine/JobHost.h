@@ -17,6 +17,9 @@ class JobHost {
   virtual void StartProgress() = 0;
   // Waits while the job polls for a media change and during the linger after the job.
   virtual void Sleep(uint32_t milliseconds) = 0;
+  // False when nobody can answer "Media Ready?" (a console): a job that would wait for a media
+  // change then stops with a failure instead.
+  virtual bool OffersMediaChange() const { return true; }
   // Ends the process. Never returns.
   [[noreturn]] virtual void EndProcess(uint32_t exitCode) = 0;
 };

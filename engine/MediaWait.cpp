@@ -2,7 +2,9 @@
 
 #include "engine/JobState.h"
 
-void WaitForMedia(JobHost& host) {
+MediaWait WaitForMedia(JobHost& host) {
+  if (!host.OffersMediaChange()) return MediaWait::Abandoned;
   job.mediaWait = 1;
   while (job.mediaWait != 0) host.Sleep(kMediaPollMilliseconds);
+  return MediaWait::Ready;
 }

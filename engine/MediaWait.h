@@ -5,6 +5,12 @@
 
 constexpr uint32_t kMediaPollMilliseconds = 1000;
 
+enum class MediaWait {
+  Ready,      // the user confirmed "Media Ready?"
+  Abandoned,  // the host offers no media change; the job must stop with a failure
+};
+
 // Raises `job.mediaWait` and sleeps in steps of one second until the progress window has
-// cleared it (the user confirmed "Media Ready?").
-void WaitForMedia(JobHost& host);
+// cleared it (the user confirmed "Media Ready?"). Waits for nothing, and says so, when the host
+// offers no media change.
+[[nodiscard]] MediaWait WaitForMedia(JobHost& host);

@@ -1,10 +1,11 @@
 #include "engine/Split.h"
 
 #include <string>
-#include <vector>
 
 #include "engine/CopySegment.h"
+#include "engine/FirstSegment.h"
 #include "engine/JobFailure.h"
+#include "engine/JobFiles.h"
 #include "engine/JobState.h"
 #include "engine/MediaWait.h"
 #include "engine/MessageRequest.h"
@@ -17,86 +18,6 @@ using platform::OsError;
 namespace {
 
 constexpr uint32_t kMaxHeaderText = 299;  // a header text field holds 299 characters and a NUL
-
-// What the split has written, so that a failed split can take it back: the incomplete segment
-// always; everything, folder included, when the job made the folder itself. The segments are
-// made in order from 1, so their names come back from the set's base and a count: the record
-// stays the same size however many segments there are.
-class SplitOutput {
- public:
-  explicit SplitOutput(const std::string& setBase) : setBase_(setBase) {}
-  void FolderCreated(const std::string& folder) { folder_ = folder; }
-  // Creates the batch file at `path` as the file now being written.
-  bool CreateBatch(const std::string& path, JobFailure* failure);
-  // Creates (emptying an existing file) the next segment of the set, number `number`.
-  bool CreateSegment(uint32_t number, JobFailure* failure);
-  // Closes the file being written; a close that loses data is a write error.
-  bool CloseCurrent(JobFailure* failure);
-  File& current() { return current_; }
-  const std::string& currentPath() const { return currentPath_; }
-  // Removes what a failed split leaves: the incomplete file, and all of it in a folder of ours.
-  void Discard();
-
- private:
-  bool Create(const std::string& path, platform::Access access, JobFailure* failure);
-
-  std::string setBase_;
-  std::string folder_;  // set when the job created the folder (and not on removable media)
-  std::string batchPath_;
-  uint32_t segmentsMade_ = 0;
-  File current_;
-  std::string currentPath_;
-};
-
-std::string SegmentPath(const std::string& setBase, uint32_t number) {
-  return setBase + PaddedNumber(number, 4) + ".vlp";
-}
-
-bool SplitOutput::Create(const std::string& path, platform::Access access, JobFailure* failure) {
-  platform::OpenOptions options;
-  options.access = access;
-  options.disposition = platform::Disposition::CreateAlways;
-  OsError error;
-  current_ = File::Open(path, options, &error);
-  if (!current_.IsOpen()) {
-    *failure = Failure("Cannot create file", path, error);
-    return false;
-  }
-  currentPath_ = path;
-  return true;
-}
-
-bool SplitOutput::CreateBatch(const std::string& path, JobFailure* failure) {
-  if (!Create(path, platform::Access::Write, failure)) return false;
-  batchPath_ = path;
-  return true;
-}
-
-bool SplitOutput::CreateSegment(uint32_t number, JobFailure* failure) {
-  // Read and write: the cipher may read back what was written.
-  if (!Create(SegmentPath(setBase_, number), platform::Access::ReadWrite, failure)) return false;
-  segmentsMade_ = number;
-  return true;
-}
-
-bool SplitOutput::CloseCurrent(JobFailure* failure) {
-  OsError error;
-  if (!current_.Close(&error)) {
-    *failure = Failure("Write error", currentPath_, error);
-    return false;
-  }
-  currentPath_.clear();
-  return true;
-}
-
-void SplitOutput::Discard() {
-  current_.Close();
-  if (!currentPath_.empty()) platform::DeleteFile(currentPath_);
-  if (folder_.empty()) return;
-  if (!batchPath_.empty()) platform::DeleteFile(batchPath_);
-  for (uint32_t i = 1; i <= segmentsMade_; ++i) platform::DeleteFile(SegmentPath(setBase_, i));
-  platform::RemoveFolder(folder_);
-}
 
 // The batch file quotes the name and cmd expands "%" (written as "%%"); a double quote or a
 // control character cannot be carried at all.
@@ -171,24 +92,24 @@ bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure)
 }
 
 // Starts the set in the folder: the first segment with its header, or the batch file.
-bool StartSet(File& source, const std::string& setBase, SplitOutput& output, JobFailure* failure) {
+bool StartSet(File& source, const std::string& setBase, JobFiles& files, JobFailure* failure) {
   OsError error;
   if (job.rebuildMethod == 1) {
     std::string batchPath = std::string(job.outputFolder) + kBatchFileName;
-    if (!output.CreateBatch(batchPath, failure)) return false;
+    if (!files.Create(batchPath, platform::kAttributeNormal, failure)) return false;
     std::string text = BatchText(job.segmentPrefix, job.segmentCount, job.sourceName);
-    if (!output.current().Write(text.data(), static_cast<uint32_t>(text.size()), &error)) {
+    if (!files.current().file().Write(text.data(), static_cast<uint32_t>(text.size()), &error)) {
       *failure = Failure("Write error", batchPath, error);
       return false;
     }
-    if (!output.CloseCurrent(failure)) return false;
+    if (!files.KeepCurrent(failure)) return false;
     CopyText(job.outputFolder, setBase.c_str());
     return true;
   }
 
   job.headerLength = kHeaderLength;
   CopyText(job.outputFolder, setBase.c_str());
-  if (!output.CreateSegment(1, failure)) return false;
+  if (!files.Create(SegmentPath(setBase, 1), platform::kAttributeNormal, failure)) return false;
   platform::FileTimes times;
   if (!source.GetTimes(&times, &error)) {
     *failure = Failure("Cannot read source file", job.sourcePath, error);
@@ -198,54 +119,59 @@ bool StartSet(File& source, const std::string& setBase, SplitOutput& output, Job
   job.lastAccessTime = times.lastAccess;
   job.lastWriteTime = times.lastWrite;
   uint8_t header[kHeaderLength];
-  EncodeHeader(header);
-  if (!output.current().Write(header, kHeaderLength, &error)) {
-    *failure = Failure("Write error", output.currentPath(), error);
+  EncodeHeader(HeaderOfJob(), header);
+  if (!files.current().file().Write(header, kHeaderLength, &error)) {
+    *failure = Failure("Write error", files.current().finalPath(), error);
     return false;
   }
   return true;
 }
 
 // One segment: its number and title, the media change, its file, its payload.
-bool WriteSegment(JobHost& host, File& source, uint32_t payloadSize, SplitOutput& output,
-                  JobFailure* failure) {
+bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint32_t payloadSize,
+                  JobFiles& files, JobFailure* failure) {
   bool headers = job.rebuildMethod == 0;
   ++job.segmentIndex;
   PublishTitle(job.segmentStatusText, sizeof job.segmentStatusText, "Vlipping File ",
                std::to_string(job.segmentIndex).c_str());
-  if (job.removableMedia == 1 && job.segmentIndex != 1) WaitForMedia(host);
+  const std::string segmentPath = SegmentPath(setBase, job.segmentIndex);
+  if (job.removableMedia == 1 && job.segmentIndex != 1 &&
+      WaitForMedia(host) == MediaWait::Abandoned) {
+    *failure = Failure("No media change possible", segmentPath);
+    return false;
+  }
 
   if (!headers || job.segmentIndex != 1) {
-    if (!output.CreateSegment(job.segmentIndex, failure)) return false;
+    if (!files.Create(segmentPath, platform::kAttributeNormal, failure)) return false;
     OsError error;
-    if (headers && !output.current().Write(kMagic, kMagicLength, &error)) {
-      *failure = Failure("Write error", output.currentPath(), error);
+    if (headers && !files.current().file().Write(kMagic, kMagicLength, &error)) {
+      *failure = Failure("Write error", segmentPath, error);
       return false;
     }
   }
-  std::string segmentPath = output.currentPath();
   CopyEnd from{&source, job.sourcePath};
-  CopyEnd to{&output.current(), segmentPath.c_str()};
+  CopyEnd to{&files.current().file(), segmentPath.c_str()};
   if (!CopySegment(CopyDirection::Split, payloadSize, from, to, headers && job.encrypt == 1,
                    failure)) {
     return false;
   }
-  if (!output.CloseCurrent(failure)) return false;
+  if (!files.KeepCurrent(failure)) return false;
   job.headerLength = kMagicLength;
   return true;
 }
 
-bool WriteAllSegments(JobHost& host, File& source, SplitOutput& output, JobFailure* failure) {
+bool WriteAllSegments(JobHost& host, File& source, const std::string& setBase, JobFiles& files,
+                      JobFailure* failure) {
   if (job.lastSegmentSize != 0) --job.segmentCount;
   job.progressPercent = 0;
   job.segmentShare = job.percentScale / (job.segmentCount + 1);
   job.segmentIndex = 0;
   while (job.segmentIndex < job.segmentCount) {
-    if (!WriteSegment(host, source, job.segmentSize, output, failure)) return false;
+    if (!WriteSegment(host, source, setBase, job.segmentSize, files, failure)) return false;
   }
   if (job.lastSegmentSize != 0) {
     job.segmentSize = job.lastSegmentSize;
-    if (!WriteSegment(host, source, job.lastSegmentSize, output, failure)) return false;
+    if (!WriteSegment(host, source, setBase, job.lastSegmentSize, files, failure)) return false;
   }
   return true;
 }
@@ -261,11 +187,11 @@ JobResult Split(JobHost& host) {
   PublishTitle(job.statusText, sizeof job.statusText, "Vlipping ", job.sourceName);
   host.StartProgress();
 
-  SplitOutput output(setBase);
+  JobFiles files;
   std::string folder = job.outputFolder;
   OsError error;
   if (platform::CreateFolder(folder, &error)) {
-    if (job.removableMedia == 0) output.FolderCreated(folder);
+    if (job.removableMedia == 0) files.FolderCreated(folder);
   } else if (job.removableMedia == 0) {
     failure = Failure("Directory creation error", folder, error);
     failure.detailsInNotice = false;
@@ -273,11 +199,12 @@ JobResult Split(JobHost& host) {
   }
   AppendText(job.outputFolder, "\\");
 
-  if (!StartSet(source, setBase, output, &failure) ||
-      !WriteAllSegments(host, source, output, &failure)) {
-    output.Discard();
+  if (!StartSet(source, setBase, files, &failure) ||
+      !WriteAllSegments(host, source, setBase, files, &failure)) {
+    files.Discard();
     return ReportFailure(host, failure);
   }
+  files.Finish();
   source.Close();
   PublishLine1("Finished");
   job.progressPercent = 100;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Text.h"
+#include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr size_t kNumberAndExtension = 8;  // "0001.vlp": the last characters of a segment's path
-constexpr char kFirstSegment[] = "0001.vlp";
 constexpr char kCannotFindFirstFile[] = "Cannot find first file!";
 constexpr char kFileTooLarge[] = "File too large (4 GB or more)";
 constexpr uint64_t kLargestSource = 0xFFFFFFFFu;  // sizes and the layout are 32-bit
@@ -28,42 +27,7 @@ bool IsSegmentPath(const char* path) {
   char extension[5];
   RightText(path, extension, 4);
   LowerText(extension);
-  return std::strcmp(extension, ".vlp") == 0;
-}
-
-// The fields that a header is decoded into, kept so that a header that is refused leaves the
-// previous inspection whole.
-struct HeaderFields {
-  uint32_t segmentCount, useDescription, sourceSize, sourceAttributes;
-  FileTime creationTime, lastAccessTime, lastWriteTime;
-  char description[sizeof job.description];
-  char sourceName[sizeof job.sourceName];
-};
-
-HeaderFields SaveHeaderFields() {
-  HeaderFields saved;
-  saved.segmentCount = job.segmentCount;
-  saved.useDescription = job.useDescription;
-  saved.sourceSize = job.sourceSize;
-  saved.sourceAttributes = job.sourceAttributes;
-  saved.creationTime = job.creationTime;
-  saved.lastAccessTime = job.lastAccessTime;
-  saved.lastWriteTime = job.lastWriteTime;
-  std::memcpy(saved.description, job.description, sizeof saved.description);
-  std::memcpy(saved.sourceName, job.sourceName, sizeof saved.sourceName);
-  return saved;
-}
-
-void RestoreHeaderFields(const HeaderFields& saved) {
-  job.segmentCount = saved.segmentCount;
-  job.useDescription = saved.useDescription;
-  job.sourceSize = saved.sourceSize;
-  job.sourceAttributes = saved.sourceAttributes;
-  job.creationTime = saved.creationTime;
-  job.lastAccessTime = saved.lastAccessTime;
-  job.lastWriteTime = saved.lastWriteTime;
-  std::memcpy(job.description, saved.description, sizeof saved.description);
-  std::memcpy(job.sourceName, saved.sourceName, sizeof saved.sourceName);
+  return std::strcmp(extension, kSegmentExtension) == 0;
 }
 
 void InspectSourceToSplit(View& view) {
@@ -113,25 +77,19 @@ void InspectSegment(View& view) {
     ShowNotice(view, kCannotFindFirstFile);
     return;
   }
-  platform::File first = platform::File::Open(base + kFirstSegment, platform::OpenOptions{});
-  if (!first.IsOpen()) {
+  // The header is decoded over the current fields, so that a cut header keeps the rest of them,
+  // and taken into `job` only once it is accepted: a refused one leaves the previous inspection.
+  const FirstSegment first = ReadFirstSegment(SegmentPath(base, 1), HeaderOfJob());
+  if (first.status == FirstSegmentStatus::CannotOpen) {
     ShowNotice(view, kCannotFindFirstFile);
     return;
   }
-  uint8_t header[kHeaderLength];
-  uint32_t got = 0;
-  if (!first.ReadFully(header, kHeaderLength, &got) || got < kMagicLength ||
-      std::memcmp(header, kMagic, kMagicLength) != 0) {
-    return;
-  }
-  const HeaderFields previous = SaveHeaderFields();
-  DecodeHeaderIntoJob(header + kMagicLength, got - kMagicLength);
-  if (const char* problem = JoinHeaderProblem()) {
-    RestoreHeaderFields(previous);
+  if (first.status != FirstSegmentStatus::Read) return;
+  if (const char* problem = HeaderProblem(first.header)) {
     ShowNotice(view, problem);
     return;
   }
-  first.Close();
+  TakeHeader(first.header);
   // Taken only for a set that is accepted: a ready join of another set keeps its own base.
   CopyText(job.segmentBase, base.c_str());
 

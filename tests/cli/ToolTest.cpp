@@ -324,7 +324,8 @@ TEST_F(ToolTest, JoinThatCannotCopyASegmentStopsAndLeavesNothing) {
   int status = RunVlip({"join", Path("set/data0002.vlp"), "--out", Path("restored")});
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(err, "vlip: cannot read segment " + Path("set/data0001.vlp") + "\n");
+  EXPECT_EQ(err,
+            "vlip: Cannot read segment: " + Path("set/data0001.vlp") + ": Permission denied\n");
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{});
 }
 

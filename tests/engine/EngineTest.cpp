@@ -4,6 +4,7 @@
 
 #include "engine/Cipher.h"
 #include "engine/CopySegment.h"
+#include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
@@ -49,7 +50,8 @@ void EngineTest::PrepareJoin(const std::string& firstSegment, const std::string&
   std::vector<uint8_t> header = ReadBytes(firstSegment);
   ASSERT_GE(header.size(), kHeaderLength);
   ASSERT_EQ(std::string(header.begin(), header.begin() + kMagicLength), kMagic);
-  DecodeHeaderIntoJob(header.data() + kMagicLength, kHeaderLength - kMagicLength);
+  TakeHeader(
+      DecodeHeader(header.data() + kMagicLength, kHeaderLength - kMagicLength, SegmentHeader()));
   std::string base = ProgramPath(firstSegment);
   base.resize(base.size() - 8);
   CopyText(job.segmentBase, base.c_str());

@@ -116,10 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ShortRead", [](const std::string&) { Faults().readBudget = 500; },
                     "Cannot read source file",
                     "vlip: Cannot read source file: {}\\data.bin: The file ended early", true},
-        FailureCase{"CreateFails",
-                    [](const std::string&) { Faults().failCreateMatch = "0003.vlp"; },
-                    "Cannot create file",
-                    "vlip: Cannot create file: {}\\out\\data0003.vlp: Permission denied", true},
+        FailureCase{
+            "CreateFails", [](const std::string&) { Faults().failCreateMatch = "0003.vlp"; },
+            "Cannot create file",
+            "vlip: Cannot create file: {}\\out\\data0003.vlp.partial: Permission denied", true},
+        FailureCase{"SegmentCannotTakeItsName",
+                    [](const std::string&) { Faults().failReplace = true; }, "Cannot replace file",
+                    "vlip: Cannot replace file: {}\\out\\data0001.vlp: Permission denied", true},
         FailureCase{"BatchWriteFails",
                     [](const std::string&) {
                       job.rebuildMethod = 1;
@@ -144,7 +147,7 @@ TEST_F(SplitFailureTest, OtherNoticesNameTheFileAndTheSystemsReason) {
   Faults().failCreateMatch = "0002.vlp";
   Run();
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].line3, ProgramPath("out\\data0002.vlp"));
+  EXPECT_EQ(host.messages[0].line3, ProgramPath("out\\data0002.vlp.partial"));
   EXPECT_EQ(host.messages[0].line4, "Permission denied");
 }
 

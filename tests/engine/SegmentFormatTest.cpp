@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "tests/support/TempFolder.h"
@@ -44,6 +45,8 @@ TEST(NamesTest, PaddedNumberAndFileNameOfPath) {
   EXPECT_EQ(FileNameOfPath("C:\\dir\\report.doc"), "report.doc");
   EXPECT_EQ(FileNameOfPath("report.doc"), "report.doc");
   EXPECT_EQ(FileNameOfPath("C:\\dir\\"), "");
+  EXPECT_EQ(SegmentName("abXX", 7), "abXX0007.vlp");
+  EXPECT_EQ(SegmentPath("C:\\dir\\repo", 9999), "C:\\dir\\repo9999.vlp");
 }
 
 class HeaderTest : public ::testing::Test {
@@ -63,7 +66,7 @@ class HeaderTest : public ::testing::Test {
 
   std::vector<uint8_t> Encode() {
     std::vector<uint8_t> bytes(kHeaderLength, 0xEE);
-    EncodeHeader(bytes.data());
+    EncodeHeader(HeaderOfJob(), bytes.data());
     return bytes;
   }
 };
@@ -116,7 +119,7 @@ TEST_F(HeaderTest, OverlongDescriptionKeepsItsTerminator) {
 TEST_F(HeaderTest, DecodeRestoresEveryField) {
   std::vector<uint8_t> h = Encode();
   ResetJobState();
-  DecodeHeaderIntoJob(h.data() + 8, kHeaderLength - 8);
+  TakeHeader(DecodeHeader(h.data() + 8, kHeaderLength - 8, HeaderOfJob()));
   EXPECT_EQ(job.segmentCount, 0x1234u);
   EXPECT_EQ(job.useDescription, 1u);
   EXPECT_STREQ(job.description, "A description");
@@ -135,7 +138,7 @@ TEST_F(HeaderTest, DecodeOfShortHeaderZeroesNarrowFieldsAndKeepsTheRest) {
   job.creationTime = 0xFFFFFFFFFFFFFFFFull;
   job.lastWriteTime = 77;
   job.sourceAttributes = 99;
-  DecodeHeaderIntoJob(h.data() + 8, 617 - 8);
+  TakeHeader(DecodeHeader(h.data() + 8, 617 - 8, HeaderOfJob()));
   EXPECT_EQ(job.segmentCount, 0x1234u);
   EXPECT_STREQ(job.sourceName, "report.doc");
   EXPECT_EQ(job.creationTime, 0xFFFFFFFF05060708ull);
@@ -144,7 +147,7 @@ TEST_F(HeaderTest, DecodeOfShortHeaderZeroesNarrowFieldsAndKeepsTheRest) {
 
   ResetJobState();
   job.segmentCount = 5;
-  DecodeHeaderIntoJob(h.data() + 8, 1);  // only the count's low byte
+  TakeHeader(DecodeHeader(h.data() + 8, 1, HeaderOfJob()));  // only the count's low byte
   EXPECT_EQ(job.segmentCount, 0x34u);
   EXPECT_EQ(job.useDescription, 0u);
 }
@@ -155,7 +158,7 @@ TEST_F(HeaderTest, TextsWithoutTerminatorEndAtTheField) {
   std::memset(&h[311], 'n', 300);
   ResetJobState();
   std::memset(job.description, 'x', sizeof job.description);
-  DecodeHeaderIntoJob(h.data() + 8, kHeaderLength - 8);
+  TakeHeader(DecodeHeader(h.data() + 8, kHeaderLength - 8, HeaderOfJob()));
   EXPECT_EQ(std::string(job.description), std::string(300, 'd'));
   EXPECT_EQ(std::string(job.sourceName), std::string(300, 'n'));
 }
@@ -177,7 +180,7 @@ TEST_P(JoinHeaderCheckTest, RefusesWhatCannotBeJoinedSafely) {
   ResetJobState();
   job.segmentCount = GetParam().count;
   CopyText(job.sourceName, GetParam().sourceName);
-  const char* problem = JoinHeaderProblem();
+  const char* problem = HeaderProblem(HeaderOfJob());
   if (GetParam().problem) {
     ASSERT_NE(problem, nullptr);
     EXPECT_STREQ(problem, GetParam().problem);

@@ -9,6 +9,7 @@
 
 #include "engine/Cipher.h"
 #include "engine/CopySegment.h"
+#include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
@@ -155,7 +156,8 @@ void JobFixture::PrepareJoin(bool enciphered) {
   // As inspection leaves it: the header read, the base remembered, join mode.
   std::vector<uint8_t> first = ReadBytes("set/data0001.vlp");
   ASSERT_GE(first.size(), kHeaderLength);
-  DecodeHeaderIntoJob(first.data() + kMagicLength, kHeaderLength - kMagicLength);
+  TakeHeader(
+      DecodeHeader(first.data() + kMagicLength, kHeaderLength - kMagicLength, SegmentHeader()));
   CopyText(job.segmentBase, ProgramPath("set\\data").c_str());
   CopyText(job.outputFolder, ProgramPath("restored").c_str());
   job.splitting = 0;

@@ -2,8 +2,9 @@
 # Interrupted jobs: runs the real `vlip` on a source of a few hundred MB, kills the split or the
 # join with SIGKILL at a random moment, many times, and checks what the killed process leaves:
 # - the source is byte for byte unchanged;
-# - a killed split leaves only segments that are a beginning of the segments a whole split
-#   writes (the one being written may be short; none holds a wrong byte);
+# - a killed split leaves only whole segments under their own names, and at most one file
+#   being written, under its ".partial" name, that is a beginning of its segment (none holds a
+#   wrong byte);
 # - a killed join leaves every segment of the set byte for byte unchanged, and under the
 #   restored file's name either the older file it found there or the whole file (a ".partial"
 #   file may remain);
@@ -139,13 +140,29 @@ for kind in headers raw enciphered; do
     if run_and_kill "${duration[split-$kind]}" $(split_args "$kind" out); then
       check_source "$what"
       [ -d out ] || continue
+      partials=0
       for file in out/*; do
         [ -e "$file" ] || continue
         name=${file#out/}
-        [ -f "ref-$kind/$name" ] || { fail "$what: unexpected file $name"; continue; }
-        is_beginning_of "$file" "ref-$kind/$name" "$format" ||
-          fail "$what: $name is not a beginning of its segment"
+        case "$name" in
+          *.partial)
+            # The file being written: a beginning of its segment, under its partial name.
+            partials=$((partials + 1))
+            name=${name%.partial}
+            [ -f "ref-$kind/$name" ] || { fail "$what: unexpected file $name.partial"; continue; }
+            is_beginning_of "$file" "ref-$kind/$name" "$format" ||
+              fail "$what: $name.partial is not a beginning of its segment"
+            ;;
+          *)
+            # A file under a segment's (or the batch file's) own name is whole.
+            [ -f "ref-$kind/$name" ] || { fail "$what: unexpected file $name"; continue; }
+            is_beginning_of "$file" "ref-$kind/$name" "$format" &&
+              [ "$(stat -c %s "$file")" = "$(stat -c %s "ref-$kind/$name")" ] ||
+              fail "$what: $name is not whole"
+            ;;
+        esac
       done
+      [ "$partials" -le 1 ] || fail "$what: $partials partial files"
       # What the killed split left must never join into a wrong file reported as finished.
       if [ "$format" = headers ] && [ -f out/sour0001.vlp ]; then
         rm -rf rejoined && mkdir rejoined

@@ -1,6 +1,5 @@
 #include "tests/ui/WizardFixture.h"
 
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -62,26 +61,17 @@ std::string WizardTest::MakeSparseSource(const std::string& name, uint64_t size)
 std::string WizardTest::MakeSetHeader(const std::string& prefix, const std::string& sourceName,
                                       uint32_t segmentCount, const std::string& description,
                                       uint32_t number) {
-  // The header is encoded from the job state; the fields it borrows are put back afterwards.
-  const uint32_t count = job.segmentCount, flag = job.useDescription, size = job.sourceSize;
-  char savedName[sizeof job.sourceName], savedDescription[sizeof job.description];
-  std::memcpy(savedName, job.sourceName, sizeof savedName);
-  std::memcpy(savedDescription, job.description, sizeof savedDescription);
-
-  job.segmentCount = segmentCount;
-  job.useDescription = description.empty() ? 0 : 1;
-  job.sourceSize = 1000;
-  CopyText(job.sourceName, sourceName.c_str());
-  CopyText(job.description, description.c_str());
+  SegmentHeader header;
+  header.segmentCount = segmentCount;
+  header.useDescription = description.empty() ? 0 : 1;
+  header.sourceSize = 1000;
+  CopyText(header.sourceName, sourceName.c_str());
+  CopyText(header.description, description.c_str());
   std::vector<uint8_t> bytes(kHeaderLength);  // the magic and the header fields
-  EncodeHeader(bytes.data());
+  EncodeHeader(header, bytes.data());
   bytes.push_back('x');  // the first payload byte
-  WriteBytes(prefix + "0001.vlp", bytes);
-
-  job.segmentCount = count, job.useDescription = flag, job.sourceSize = size;
-  std::memcpy(job.sourceName, savedName, sizeof savedName);
-  std::memcpy(job.description, savedDescription, sizeof savedDescription);
-  return ProgramPath(prefix + PaddedNumber(number, 4) + ".vlp");
+  WriteBytes(SegmentName(prefix, 1), bytes);
+  return ProgramPath(SegmentName(prefix, number));
 }
 
 void WizardTest::Start(const std::string& argument) {

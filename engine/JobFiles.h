@@ -1,0 +1,72 @@
+// The files a job makes, and the one contract for all of them: a file is written under a
+// partial name beside its final one and takes its final name only when it is complete; a job
+// that fails takes back what is its own. As with LLVM's TempFile, keeping and discarding are
+// explicit steps and the destructors are only a backstop for a path that forgot them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/JobFailure.h"
+#include "platform/Files.h"
+
+// One file being written. Until Keep() its bytes lie under the partial name, so a file of the
+// final name is never a cut one: it is the whole result or whatever was there before.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile() { Discard(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates the partial file for `finalPath`, given `attributes`, under a name that nobody uses
+  // yet: a file of that name may be the user's own or what an ended job left, and is never
+  // emptied or removed. Any file being written before is discarded first.
+  bool Create(const std::string& finalPath, uint32_t attributes, JobFailure* failure);
+  // Closes the file (a close that loses data is a write error) and puts it in place of any
+  // file of its final name.
+  bool Keep(JobFailure* failure);
+  // Closes and removes the partial file, if there is one.
+  void Discard();
+
+  bool IsOpen() const { return writing_; }
+  platform::File& file() { return file_; }
+  const std::string& partialPath() const { return partialPath_; }
+  const std::string& finalPath() const { return finalPath_; }
+
+ private:
+  std::string finalPath_;
+  std::string partialPath_;
+  platform::File file_;
+  bool writing_ = false;  // created, and neither kept nor discarded
+};
+
+// The record of what a job has made: the file being written, the files already kept, and the
+// folder when the job created it. Discard() (the job failed) removes the file being written
+// always, and the kept files and the folder only when the folder is the job's own: without it
+// the kept files may lie beside the user's (a removable medium, the join's output folder) and
+// a kept file may have replaced one of the user's. Finish() (the job is done) keeps everything.
+class JobFiles {
+ public:
+  JobFiles() = default;
+  ~JobFiles() { Discard(); }
+  JobFiles(const JobFiles&) = delete;
+  JobFiles& operator=(const JobFiles&) = delete;
+
+  void FolderCreated(const std::string& folder) { folder_ = folder; }
+  // Starts `finalPath` as the file being written (see OutputFile::Create).
+  bool Create(const std::string& finalPath, uint32_t attributes, JobFailure* failure);
+  // Puts the file being written in place and records it.
+  bool KeepCurrent(JobFailure* failure);
+  void Finish() { finished_ = true; }
+  void Discard();
+
+  OutputFile& current() { return current_; }
+
+ private:
+  OutputFile current_;
+  std::vector<std::string> kept_;
+  std::string folder_;
+  bool finished_ = false;
+};
