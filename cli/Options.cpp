@@ -9,22 +9,8 @@ namespace {
 constexpr uint32_t kMaxSizeKb = kMaxSegmentSize / 1024;  // 3,906,250 KB
 constexpr size_t kMaxDescriptionLength = 299;            // the header's 300-byte field less its NUL
 
-// The options each command takes; a value option is followed by its value.
-struct OptionSpec {
-  const char* name;
-  bool takesValue;
-  bool split, join;
-};
-constexpr OptionSpec kOptionSpecs[] = {
-    {"out", true, true, true},          {"size", true, true, false},
-    {"count", true, true, false},       {"preset", true, true, false},
-    {"bat", false, true, false},        {"encrypt", false, true, false},
-    {"decrypt", false, false, true},    {"key-file", true, true, true},
-    {"description", true, true, false},
-};
-
 const OptionSpec* FindOption(const std::string& name) {
-  for (const OptionSpec& spec : kOptionSpecs)
+  for (const OptionSpec& spec : kOptions)
     if (name == spec.name) return &spec;
   return nullptr;
 }
@@ -88,18 +74,58 @@ bool ApplyOption(const std::string& name, const std::string& value, CliOptions* 
   return true;
 }
 
-bool ReadCommand(const std::string& word, Command* command) {
-  if (word == "split")
-    *command = Command::Split;
-  else if (word == "join")
-    *command = Command::Join;
-  else if (word == "info")
-    *command = Command::Info;
-  else if (word == "help" || word == "--help" || word == "-h")
-    *command = Command::Help;
-  else
-    return false;
-  return true;
+const CommandSpec* FindCommand(const std::string& word) {
+  for (const CommandSpec& spec : kCommands)
+    if (word == spec.name) return &spec;
+  return nullptr;
+}
+
+bool IsHelp(const std::string& word) {
+  return word == "-h" || word == std::string("--") + kHelpOption.name;
+}
+
+// Every command's name, for messages: "split, join or info".
+std::string CommandNames() {
+  std::string names;
+  size_t count = sizeof kCommands / sizeof kCommands[0];
+  for (size_t i = 0; i < count; ++i) {
+    if (i) names += i + 1 == count ? " or " : ", ";
+    names += kCommands[i].name;
+  }
+  return names;
+}
+
+// The help forms: "help [COMMAND]", "--help", "-h" and "--version" first; "COMMAND ... --help"
+// anywhere before "--". True when `arguments` is one of them, with `options` set.
+bool ReadHelp(const std::vector<std::string>& arguments, CliOptions* options, std::string* error,
+              bool* valid) {
+  const std::string& first = arguments[0];
+  if (first == std::string("--") + kVersionOption.name) {
+    options->command = Command::Version;
+    return true;
+  }
+  if (first == "help" || IsHelp(first)) {
+    options->command = Command::Help;
+    if (first == "help" && arguments.size() > 1) {
+      const CommandSpec* topic = FindCommand(arguments[1]);
+      if (!topic) {
+        *valid = Fail(error, "no help on \"" + arguments[1] + "\" (" + CommandNames() + ")");
+        return true;
+      }
+      options->helpTopic = topic->command;
+    }
+    return true;
+  }
+  const CommandSpec* command = FindCommand(first);
+  if (!command) return false;
+  for (size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
+    if (IsHelp(arguments[i])) {
+      options->command = Command::Help;
+      options->helpTopic = command->command;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -107,11 +133,14 @@ bool ReadCommand(const std::string& word, Command* command) {
 bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options,
                   std::string* error) {
   *options = CliOptions();
-  if (arguments.empty()) return Fail(error, "no command given (split, join or info)");
-  if (!ReadCommand(arguments[0], &options->command))
-    return Fail(error, "unknown command \"" + arguments[0] + "\" (split, join or info)");
-  if (options->command == Command::Help) return true;
-  const char* commandName = arguments[0].c_str();
+  if (arguments.empty()) return Fail(error, "no command given (" + CommandNames() + ")");
+  bool valid = true;
+  if (ReadHelp(arguments, options, error, &valid)) return valid;
+  const CommandSpec* command = FindCommand(arguments[0]);
+  if (!command)
+    return Fail(error, "unknown command \"" + arguments[0] + "\" (" + CommandNames() + ")");
+  options->command = command->command;
+  const char* commandName = command->name;
 
   bool optionsEnded = false;
   bool haveFile = false;
@@ -119,6 +148,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
   std::vector<std::string> seen;
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (!optionsEnded && argument.size() > 1 && argument[0] == '-' && argument[1] != '-')
+      return Fail(error, "unknown option \"" + argument + "\" (a file of this name goes after --)");
     if (optionsEnded || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
       if (haveFile) return Fail(error, "unexpected argument \"" + argument + "\"");
       options->file = argument;
@@ -138,17 +169,15 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
       name.erase(equals);
     }
     const OptionSpec* spec = FindOption(name);
-    bool allowed = spec && (options->command == Command::Split  ? spec->split
-                            : options->command == Command::Join ? spec->join
-                                                                : false);
+    bool allowed = spec && (spec->commands & command->bit) != 0;
     if (!allowed) return Fail(error, std::string(commandName) + " has no option --" + name);
     for (const std::string& earlier : seen)
       if (earlier == name) return Fail(error, "--" + name + " is given twice");
     seen.push_back(name);
-    if (spec->takesValue && !inlineValue) {
+    if (spec->valueName && !inlineValue) {
       if (i + 1 >= arguments.size()) return Fail(error, "--" + name + " needs a value");
       value = arguments[++i];
-    } else if (!spec->takesValue && inlineValue) {
+    } else if (!spec->valueName && inlineValue) {
       return Fail(error, "--" + name + " takes no value");
     }
     if (!ApplyOption(name, value, options, &layoutChoices, error)) return false;
@@ -156,8 +185,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
 
   bool split = options->command == Command::Split;
   if (!haveFile || options->file.empty())
-    return Fail(error,
-                std::string(commandName) + " needs a " + (split ? "SOURCE" : "SEGMENT") + " file");
+    return Fail(error, std::string(commandName) + " needs a " + command->operand + " file");
   if (options->command == Command::Info) return true;
   if (options->outFolder.empty())
     return Fail(error, std::string(commandName) + " needs --out FOLDER");
@@ -173,22 +201,4 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
     return Fail(error,
                 "--bat writes raw pieces, which carry no description; drop --description or --bat");
   return true;
-}
-
-const char* UsageText() {
-  return "usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME] [--bat]\n"
-         "                  [--encrypt [--key-file FILE]] [--description TEXT]\n"
-         "       vlip join SEGMENT --out FOLDER [--decrypt [--key-file FILE]]\n"
-         "       vlip info SEGMENT\n"
-         "\n"
-         "split  cuts SOURCE into a set of segments in the new folder FOLDER (default preset\n"
-         "       EMail); --bat writes raw pieces and UnVlip.bat, which rebuilds the file\n"
-         "       without Vlip.\n"
-         "join   rebuilds the file from any segment of a set into the existing folder FOLDER,\n"
-         "       under the name stored in the set.\n"
-         "info   shows the header of a set.\n"
-         "\n"
-         "The encryption string is the first line of --key-file, or is asked for without\n"
-         "echo; an empty string means the default one. Presets: EMail, Floppy, Sup Flop,\n"
-         "Zip 100, Zip 250, Zip 750, CD 74, CD 80, DVD.\n";
 }

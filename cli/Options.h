@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
-enum class Command { Help, Split, Join, Info };
+#include "cli/CommandTable.h"
 
 // How a split's layout is chosen: the same three entries as the main window's.
 enum class LayoutChoice { Preset, Size, Count };
 
 struct CliOptions {
   Command command = Command::Help;
-  std::string file;       // SOURCE or SEGMENT, as typed
-  std::string outFolder;  // --out, as typed
+  Command helpTopic = Command::Help;  // Help: the command whose usage is asked for (Help: all)
+  std::string file;                   // SOURCE or SEGMENT, as typed
+  std::string outFolder;              // --out, as typed
   LayoutChoice layout = LayoutChoice::Preset;
   uint32_t presetIndex = 0;  // --preset (default "EMail")
   uint32_t sizeKb = 0;       // --size
@@ -29,6 +30,3 @@ struct CliOptions {
 // `error` saying what is wrong in one line.
 bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options,
                   std::string* error);
-
-// The usage text (several lines, ending in a line end).
-const char* UsageText();

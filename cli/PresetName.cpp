@@ -24,6 +24,15 @@ int FindPreset(const std::string& name) {
   return -1;
 }
 
+std::string PresetWord(int index) {
+  std::string word;
+  for (const char* c = kSizePresets[index].mainLabel; *c; ++c)
+    word.push_back(*c == ' '                ? '-'
+                   : *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c + ('a' - 'A'))
+                                            : *c);
+  return word;
+}
+
 std::string PresetNames() {
   std::string names;
   for (int i = 0; i < kPresetCount; ++i) {

@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleText.h"
 #include "cli/Options.h"
+#include "cli/Usage.h"
 #include "platform/Process.h"
 
 namespace {
@@ -28,8 +29,12 @@ int RunVlip(const std::vector<std::string>& arguments) {
   }
   switch (options.command) {
     case Command::Help:
-      std::fputs(UsageText(), stdout);
-      return kExitDone;
+    case Command::Version: {
+      std::string text =
+          options.command == Command::Help ? UsageText(options.helpTopic) : VersionText();
+      std::fputs(text.c_str(), stdout);
+      return std::fflush(stdout) == 0 ? kExitDone : PrintFailure("cannot write to standard output");
+    }
     case Command::Split:
     case Command::Join:
       LoadEncryptionSetting(ProgramFolder());

@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageError{"OutWithoutValue", "join a.vlp --out", "--out needs a value"},
         UsageError{"TwoFiles", "split a b --out o", "unexpected argument \"b\""},
         UsageError{"UnknownOption", "split a --out o --fast", "split has no option --fast"},
+        UsageError{"UnknownShortOption", "join -v a --out o",
+                   "unknown option \"-v\" (a file of this name goes after --)"},
+        UsageError{"HelpOnNoCommand", "help cut", "no help on \"cut\" (split, join or info)"},
         UsageError{"JoinTakesNoSize", "join a --out o --size 5", "join has no option --size"},
         UsageError{"JoinDecryptsNotEncrypts", "join a --out o --encrypt",
                    "join has no option --encrypt"},
@@ -143,15 +146,36 @@ TEST(OptionsTest, SplitDefaultsToTheEMailPreset) {
   EXPECT_FALSE(options.useDescription);
 }
 
-TEST(OptionsTest, JoinAndHelp) {
+TEST(OptionsTest, Join) {
   CliOptions options;
   std::string error;
   ASSERT_TRUE(ParseOptions(Words("join --decrypt a0001.vlp --out o"), &options, &error)) << error;
   EXPECT_EQ(options.command, Command::Join);
   EXPECT_EQ(options.file, "a0001.vlp");
   EXPECT_TRUE(options.cipher);
-  ASSERT_TRUE(ParseOptions({"--help"}, &options, &error));
-  EXPECT_EQ(options.command, Command::Help);
+}
+
+// The help forms, with the command whose usage they ask for; after "--" a "-h" is a file.
+TEST(OptionsTest, HelpAndVersion) {
+  struct {
+    const char* arguments;
+    Command command, topic;
+  } cases[] = {
+      {"--help", Command::Help, Command::Help},
+      {"help", Command::Help, Command::Help},
+      {"help info", Command::Help, Command::Info},
+      {"split -h", Command::Help, Command::Split},
+      {"join a --bogus --help", Command::Help, Command::Join},
+      {"--version", Command::Version, Command::Help},
+      {"join --out o -- -h", Command::Join, Command::Help},
+  };
+  for (const auto& c : cases) {
+    CliOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(Words(c.arguments), &options, &error)) << c.arguments << error;
+    EXPECT_EQ(options.command, c.command) << c.arguments;
+    EXPECT_EQ(options.helpTopic, c.topic) << c.arguments;
+  }
 }
 
 TEST(ProgressLineTest, FillsTheBarAndTheWidth) {

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Checks of the built vlip that need a terminal, which the test program cannot give it: the
 # progress bar on standard error and the encryption prompt without echo (through script(1),
-# which runs the tool on a pseudo-terminal), plus the plain usage answers.
-# Usage: tests/cli/tool_checks.sh PATH-TO-VLIP
+# which runs the tool on a pseudo-terminal); the help, the version and the bash completion
+# script, and the README's synopsis against the help.
+# Usage: tests/cli/tool_checks.sh PATH-TO-VLIP VERSION COMPLETION-SCRIPT
 set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$here/checks.sh"
 vlip=$(realpath "${1:?path to the vlip binary}")
+version=${2:?the project version}
+completion=$(realpath "${3:?path to the completion script}")
 work=$(mktemp -d /tmp/vlip-checks-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -17,8 +21,77 @@ no_command() {
     [ "$(cat err)" = "vlip: no command given (split, join or info) (see vlip --help)" ]
 }
 
-help_text() {
-  "$vlip" --help >out 2>err && [ ! -s err ] && head -1 out | grep -q '^usage: vlip split SOURCE'
+# Every way of asking for help prints the usage on standard output and succeeds; a command's
+# help shows that command's usage line first, and every help says what the exit statuses are.
+help_forms() {
+  local arguments first
+  while IFS='|' read -r arguments first; do
+    # shellcheck disable=SC2086
+    "$vlip" $arguments >out 2>err || { echo "  $arguments: exit status $?"; return 1; }
+    [ ! -s err ] && [ "$(head -1 out)" = "$first" ] && grep -q '^Exit status:' out ||
+      { echo "  $arguments: $(head -1 out)"; return 1; }
+  done <<'CASES'
+--help|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
+-h|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
+help|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
+help join|usage: vlip join SEGMENT --out FOLDER [--decrypt [--key-file FILE]]
+info --help|usage: vlip info SEGMENT
+join a0001.vlp --out x -h|usage: vlip join SEGMENT --out FOLDER [--decrypt [--key-file FILE]]
+split --no-such-option --help|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
+CASES
+}
+
+# The help fits a terminal of 80 columns.
+help_width() {
+  "$vlip" --help | awk 'length > 79 { bad = 1 } END { exit bad }'
+}
+
+version_line() {
+  "$vlip" --version >out 2>err && [ ! -s err ] && [ "$(cat out)" = "vlip $version" ]
+}
+
+# The synopsis in the README's section on the tool is the one that the help prints.
+readme_synopsis() {
+  diff <(sed -n '/^usage:/,/^$/p' <("$vlip" --help) | cut -c8- | sed '/^$/d') \
+    <(sed -n '/^## The command-line tool/,/^## /p' "$here/../../README.md" |
+      sed -n '/^```sh$/,/^```$/p' | sed '1d;$d')
+}
+
+# What the completion script offers for the words typed so far (the last one is completed).
+offered() {
+  local COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMPREPLY=()
+  _vlip
+  [ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd' '
+}
+
+completion() {
+  mkdir -p comp/folder && touch comp/file.vlp comp/other.bin
+  (
+    cd comp || exit 1
+    # shellcheck source=/dev/null
+    source "$completion"
+    bad=0
+    while IFS='|' read -r typed expected; do
+      read -ra words <<<"$typed"
+      [ "${typed: -1}" != " " ] || words+=("")  # a blank at the end: complete an empty word
+      got=$(offered vlip "${words[@]}")
+      [ "$got" = "$expected" ] || { echo "  vlip $typed<TAB>: '$got', not '$expected'"; bad=1; }
+    done <<'CASES'
+ |--help --version help info join split
+j|join
+split --p|--preset
+split a --preset zip|zip-100 zip-250 zip-750
+split a --preset CD|cd-74 cd-80
+join --|--decrypt --help --key-file --out
+info --|--help
+join x --out |folder
+join fi|file.vlp
+split a --key-file o|other.bin
+split a --size |
+help i|info
+CASES
+    exit $bad
+  )
 }
 
 # On a terminal the bar is drawn and its last state is the full bar and "Finished", with the
@@ -47,7 +120,11 @@ prompt_without_echo() {
 }
 
 check "no command: usage error" no_command
-check "--help prints the usage" help_text
+check "help on standard output" help_forms
+check "help fits 80 columns" help_width
+check "--version" version_line
+check "README synopsis is the help's" readme_synopsis
+check "bash completion" completion
 if command -v script >/dev/null; then
   check "progress bar on a terminal" progress_bar
   check "prompt without echo" prompt_without_echo

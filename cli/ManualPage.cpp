@@ -1,0 +1,104 @@
+#include "cli/ManualPage.h"
+
+#include "cli/CommandTable.h"
+#include "cli/Usage.h"
+#include "engine/Sizing.h"
+
+namespace {
+
+constexpr const char* kManualDate = "2026-12-20";  // the date of the manual's last change
+
+// `text` as roff text: backslashes and minus signs escaped, no request at a line's start.
+std::string Roff(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\e";
+    else if (c == '-')
+      out += "\\-";
+    else
+      out += c;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+std::string Bold(const std::string& text) {
+  return "\\fB" + Roff(text) + "\\fR";
+}
+
+// A synopsis piece with its option names in bold and its placeholders (capitals) in italics.
+std::string SynopsisRoff(const std::string& piece) {
+  std::string out, word;
+  auto flush = [&] {
+    if (word.empty()) return;
+    bool placeholder = word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+    out += word.compare(0, 2, "--") == 0 ? Bold(word)
+           : placeholder                 ? "\\fI" + word + "\\fR"
+                                         : Roff(word);
+    word.clear();
+  };
+  for (char c : piece) {
+    if (c == '[' || c == ']' || c == '|' || c == ' ') {
+      flush();
+      out += c;
+    } else {
+      word += c;
+    }
+  }
+  flush();
+  return out;
+}
+
+std::string Heading(const char* heading) {
+  return std::string(".SH \"") + heading + "\"\n";
+}
+
+// The commands that take `option`, for its entry: "(split and join)".
+std::string TakenBy(unsigned commands) {
+  std::string names;
+  for (const CommandSpec& command : kCommands) {
+    if (!(commands & command.bit)) continue;
+    if (!names.empty()) names += " and ";
+    names += command.name;
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string ManualPage() {
+  std::string page = std::string(".TH VLIP 1 ") + kManualDate + " \"vlip " + VLIP_VERSION +
+                     "\" \"User Commands\"\n";
+  page += Heading("NAME") + "vlip \\- " + Roff(kToolSummary) + "\n";
+  page += Heading("SYNOPSIS");
+  for (const CommandSpec& command : kCommands) {
+    page += Bold(std::string("vlip ") + command.name);
+    for (const std::string& piece : SynopsisPieces(command.synopsis))
+      page += " " + SynopsisRoff(piece);
+    page += "\n.br\n";
+  }
+  page += Bold("vlip help") + " [\\fICOMMAND\\fR] | " + Bold("vlip") + " \\fICOMMAND\\fR " +
+          Bold("--help") + " | " + Bold("vlip --version") + "\n";
+  page += Heading("DESCRIPTION") + Roff(kToolDescription) + "\n";
+  page += Heading("COMMANDS");
+  for (const CommandSpec& command : kCommands)
+    page += ".TP\n" + Bold(command.name) + "\n" + Roff(command.summary) + "\n";
+  page += Heading("OPTIONS");
+  for (const OptionSpec& option : kOptions) {
+    page += ".TP\n" + Bold(std::string("--") + option.name);
+    if (option.valueName) page += std::string(" \\fI") + option.valueName + "\\fR";
+    page += "\n" + Roff(option.summary) + " Taken by " + TakenBy(option.commands) + ".\n";
+  }
+  page += ".TP\n" + Bold("-h") + ", " + Bold("--help") + "\n" + Roff(kHelpOption.summary) + "\n";
+  page += ".TP\n" + Bold("--version") + "\n" + Roff(kVersionOption.summary) + "\n";
+  page += Heading("PRESETS") + Roff(PresetsNote()) + "\n.PP\n.PD 0\n";
+  for (int i = 0; i < kPresetCount; ++i)
+    page += ".TP 12\n" + Bold(kSizePresets[i].mainLabel) + "\n" + PresetSize(i) + "\n";
+  page += ".PD\n";
+  for (const NoteSpec& note : kNotes) page += Heading(note.heading) + Roff(note.text) + "\n";
+  page += Heading("EXAMPLES");
+  for (const ExampleSpec& example : kExamples)
+    page += ".PP\n" + Bold(example.line) + "\n.RS\n" + Roff(example.text) + "\n.RE\n";
+  return page;
+}

@@ -1,0 +1,137 @@
+#include "cli/Usage.h"
+
+#include "cli/PresetName.h"
+#include "engine/Sizing.h"
+
+namespace {
+
+constexpr size_t kWidth = 79;         // the help fits a terminal of 80 columns
+constexpr size_t kCommandColumn = 9;  // where the commands' texts begin
+constexpr size_t kOptionColumn = 22;  // where the options' texts begin
+
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+// `words` cut into lines of at most kWidth characters: the first word goes right after `line`,
+// the lines after it begin with `indent` blanks.
+std::string Wrap(std::string line, const std::vector<std::string>& words, size_t indent) {
+  std::string text;
+  size_t start = line.size();  // where the words begin on this line
+  for (const std::string& word : words) {
+    bool first = line.size() == start;
+    if (!first && line.size() + 1 + word.size() > kWidth) {
+      text += line + "\n";
+      line.assign(indent, ' ');
+      start = indent;
+      first = true;
+    }
+    if (!first) line += ' ';
+    line += word;
+  }
+  return text + line + "\n";
+}
+
+// `text` after `lead`, padded to `column` (or one blank when it is longer), wrapped there.
+std::string Hanging(const std::string& lead, const std::string& text, size_t column) {
+  std::string line = lead + " ";
+  if (line.size() < column) line.resize(column, ' ');
+  return Wrap(line, WordsOf(text), column);
+}
+
+// "EXIT STATUS" as a heading in the help: "Exit status:".
+std::string HelpHeading(const char* heading) {
+  std::string shown = heading;
+  for (size_t i = 1; i < shown.size(); ++i)
+    if (shown[i] >= 'A' && shown[i] <= 'Z') shown[i] = static_cast<char>(shown[i] + ('a' - 'A'));
+  return shown + ":\n";
+}
+
+std::string Paragraph(const std::string& text) {
+  return Wrap("  ", WordsOf(text), 2);
+}
+
+}  // namespace
+
+std::string OptionForm(const OptionSpec& option) {
+  std::string form = std::string("--") + option.name;
+  if (option.valueName) form += std::string(" ") + option.valueName;
+  return form;
+}
+
+std::vector<std::string> SynopsisPieces(const char* synopsis) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  int depth = 0;
+  for (const char* c = synopsis; *c; ++c) {
+    if (*c == ' ' && depth == 0) {
+      if (!piece.empty()) pieces.push_back(piece);
+      piece.clear();
+      continue;
+    }
+    if (*c == '[') ++depth;
+    if (*c == ']') --depth;
+    piece += *c;
+  }
+  if (!piece.empty()) pieces.push_back(piece);
+  return pieces;
+}
+
+std::string PresetsNote() {
+  return std::string("Letter case, blanks, \"-\" and \"_\" in NAME do not matter: ") +
+         PresetWord(3) + " names " + kSizePresets[3].mainLabel + ".";
+}
+
+std::string PresetSize(int index) {
+  return std::to_string(kSizePresets[index].kilobytes) + " KB";
+}
+
+std::string UsageText(Command topic) {
+  unsigned shown = 0;
+  std::string text;
+  const char* lead = "usage: ";
+  for (const CommandSpec& command : kCommands) {
+    if (topic != Command::Help && topic != command.command) continue;
+    shown |= command.bit;
+    std::string line = std::string(lead) + "vlip " + command.name + " ";
+    text += Wrap(line, SynopsisPieces(command.synopsis), line.size());
+    lead = "       ";
+  }
+  if (topic == Command::Help) {
+    text += std::string(lead) + "vlip help [COMMAND] | vlip COMMAND --help | vlip --version\n";
+    text += "\nCommands:\n";
+    for (const CommandSpec& command : kCommands)
+      text += Hanging(std::string("  ") + command.name, command.summary, kCommandColumn);
+  } else {
+    for (const CommandSpec& command : kCommands)
+      if (command.command == topic) text += "\n" + Paragraph(command.summary);
+  }
+  text += "\nOptions:\n";
+  for (const OptionSpec& option : kOptions)
+    if (option.commands & shown)
+      text += Hanging("  " + OptionForm(option), option.summary, kOptionColumn);
+  text += Hanging("  -h, --help", kHelpOption.summary, kOptionColumn);
+  if (topic == Command::Help) text += Hanging("  --version", kVersionOption.summary, kOptionColumn);
+  if (shown & kForSplit) {
+    text += "\nPresets:\n" + Paragraph(PresetsNote());
+    for (int i = 0; i < kPresetCount; ++i)
+      text +=
+          Hanging(std::string("  ") + kSizePresets[i].mainLabel, PresetSize(i), kCommandColumn + 2);
+  }
+  for (const NoteSpec& note : kNotes)
+    if (topic == Command::Help || (note.commands & shown))
+      text += "\n" + HelpHeading(note.heading) + Paragraph(note.text);
+  return text;
+}
+
+std::string VersionText() {
+  return std::string("vlip ") + VLIP_VERSION + "\n";
+}

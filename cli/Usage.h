@@ -1,0 +1,23 @@
+// The texts that `vlip` shows about itself, made from the command table: the help, the
+// version, and the pieces that the manual page shares with the help.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/CommandTable.h"
+
+// The usage of every command (`topic` Command::Help) or of one command, ending in a line end.
+std::string UsageText(Command topic);
+// "vlip 1.3.0.3" and a line end: the project's version.
+std::string VersionText();
+
+// An option as it is written: "--size KB", "--bat".
+std::string OptionForm(const OptionSpec& option);
+// A synopsis cut into the pieces that a line may break between: words outside brackets and
+// whole bracketed groups ("[--encrypt [--key-file FILE]]").
+std::vector<std::string> SynopsisPieces(const char* synopsis);
+// The sentence about the names that --preset takes.
+std::string PresetsNote();
+// The size of the preset `index` of the preset table: "900 KB".
+std::string PresetSize(int index);

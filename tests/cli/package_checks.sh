@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The Debian package of vlip, made by CPack from a native build: its name, exactly the files
+# it holds, that the vlip inside it runs, that its manual page renders without a warning, that
+# lintian finds no error in it, and that `cmake --install` puts the same files under a prefix.
+# Usage: tests/cli/package_checks.sh NATIVE-BUILD-FOLDER VERSION
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=checks.sh
+source "$here/checks.sh"
+build=$(realpath "${1:?the native build folder}")
+version=${2:?the project version}
+work=$(mktemp -d /tmp/vlip-package-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+expected="usr/bin/vlip
+usr/share/bash-completion/completions/vlip
+usr/share/doc/vlip/changelog.gz
+usr/share/doc/vlip/copyright
+usr/share/man/man1/vlip.1.gz"
+
+if ! cpack --config "$build/CPackConfig.cmake" -B "$work/out" >cpack.log 2>&1; then
+  cat cpack.log
+  echo "setup: cpack failed"
+  exit 1
+fi
+deb=$work/out/vlip_${version}_amd64.deb
+
+package_name() { [ -f "$deb" ]; }
+
+# Files only (folders end in "/"), without the leading "./".
+package_files() {
+  [ "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./||' | sort)" = "$expected" ]
+}
+
+packaged_vlip_runs() {
+  dpkg-deb -x "$deb" x && [ "$(x/usr/bin/vlip --version)" = "vlip $version" ] &&
+    x/usr/bin/vlip --help | grep -q '^usage: vlip split'
+}
+
+manual_renders() {
+  local warnings
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z x/usr/share/man/man1/vlip.1.gz 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$warnings"; return 1; }
+  zcat x/usr/share/man/man1/vlip.1.gz | grep -q '^\.SH "EXIT STATUS"'
+}
+
+depends_on_libc() { dpkg-deb -f "$deb" Depends | grep -q 'libc6'; }
+
+lintian_finds_no_error() {
+  lintian "$deb" >lintian.log 2>&1
+  ! grep '^E:' lintian.log
+}
+
+install_puts_the_same_files() {
+  cmake --install "$build" --prefix "$work/prefix" >/dev/null &&
+    [ "$(cd prefix && find . -type f | sed 's|^\./|usr/|' | sort)" = "$expected" ]
+}
+
+check "package vlip_${version}_amd64.deb" package_name
+check "package holds exactly its files" package_files
+check "vlip from the package runs" packaged_vlip_runs
+check "manual page renders without warnings" manual_renders
+check "package depends on libc" depends_on_libc
+if command -v lintian >/dev/null; then
+  check "lintian finds no error" lintian_finds_no_error
+else
+  check "lintian is installed (scripts/setup)" false
+fi
+check "cmake --install puts the same files" install_puts_the_same_files
+checks_done
