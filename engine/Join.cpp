@@ -85,7 +85,9 @@ bool RestoreTimes(OutputFile& restored, JobFailure* failure) {
   return true;
 }
 
-bool JoinSegment(JobHost& host, OutputFile& restored, JobFailure* failure) {
+// Joins the next segment; `firstPayload` is the first segment's payload size, recorded when the
+// first one is joined.
+bool JoinSegment(JobHost& host, OutputFile& restored, uint32_t* firstPayload, JobFailure* failure) {
   ++job.segmentIndex;
   std::string segmentPath = SegmentPath(job.segmentBase, job.segmentIndex);
   std::string name = SegmentName(job.segmentPrefix, job.segmentIndex);
@@ -109,6 +111,15 @@ bool JoinSegment(JobHost& host, OutputFile& restored, JobFailure* failure) {
     return false;
   }
   job.segmentSize = static_cast<uint32_t>(size - job.headerLength);
+  // A split gives every segment but the last the same payload; the last holds the rest, which a
+  // count layout may make larger. A segment that lost or gained bytes shows here, also where
+  // the header's 16-bit size cannot see it (a multiple of 65,536 bytes).
+  if (job.segmentIndex == 1) {
+    *firstPayload = job.segmentSize;
+  } else if (job.segmentIndex < job.segmentCount && job.segmentSize != *firstPayload) {
+    *failure = Failure(kSizeMismatch, segmentPath);
+    return false;
+  }
   if (!copy.Seek(job.headerLength, &error)) {
     *failure = Failure(kCannotReadSegment, segmentPath, error);
     return false;
@@ -149,15 +160,17 @@ JobResult Join(JobHost& host) {
   job.segmentShare = job.percentScale / (job.segmentCount + 1);
   job.segmentIndex = 0;
   uint64_t restoredSize = 0;
+  uint32_t firstPayload = 0;
   while (job.segmentIndex < job.segmentCount) {
-    if (!JoinSegment(host, files.current(), &failure)) {
+    if (!JoinSegment(host, files.current(), &firstPayload, &failure)) {
       files.Discard();
       return ReportFailure(host, failure);
     }
     restoredSize += job.segmentSize;
   }
-  // The header keeps the low 16 bits of the file's size. A set cut short (a split ended while
-  // it wrote a segment, an incomplete copy of one) shows here and must not end as finished.
+  // The header keeps the low 16 bits of the file's size. A last segment cut short (by a split of
+  // an earlier version ended while it wrote it, an incomplete copy) shows here unless it lost a
+  // multiple of 65,536 bytes, and must not end as finished.
   if ((restoredSize & 0xFFFF) != (job.sourceSize & 0xFFFF)) {
     files.Discard();
     return ReportFailure(host, Failure(kSizeMismatch, SegmentPath(job.segmentBase, 1)));

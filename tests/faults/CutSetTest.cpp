@@ -1,7 +1,8 @@
-// Sets that are not whole although every segment is there: the state a split leaves when it is
-// ended while it writes a segment (the segment stays short), or a segment copied incompletely.
-// The join must not end such a set as finished with a file of the wrong size: the header's size
-// field (the low 16 bits of the file's size) shows the difference.
+// Sets that are not whole although every segment is there: the state a split of an earlier
+// version left when it was ended while it wrote a segment (the segment stayed short), or a
+// segment copied incompletely. The join must not end such a set as finished with a file of the
+// wrong size: every payload but the last must have the first one's size, and the header's size
+// field (the low 16 bits of the file's size) shows what else differs.
 #include <unistd.h>
 
 #include <ostream>
@@ -25,9 +26,12 @@ std::string CaseName(const ::testing::TestParamInfo<CutCase>& info) {
   return info.param.name;
 }
 
-class CutSetTest : public JobFixture, public ::testing::WithParamInterface<CutCase> {};
+class CutSetTest : public JobFixture, public ::testing::WithParamInterface<CutCase> {
+ protected:
+  void ExpectRefused();
+};
 
-TEST_P(CutSetTest, IsRefusedAndHarmsNothing) {
+void CutSetTest::ExpectRefused() {
   Prepare(JobKind::Join);
   ASSERT_EQ(truncate(Path(std::string("set/") + GetParam().segment).c_str(), GetParam().size), 0);
   const FolderImage set = Inputs(JobKind::Join);
@@ -40,6 +44,10 @@ TEST_P(CutSetTest, IsRefusedAndHarmsNothing) {
   EXPECT_TRUE(ListFiles("tmp").empty());
 }
 
+TEST_P(CutSetTest, IsRefusedAndHarmsNothing) {
+  ExpectRefused();
+}
+
 // Sizes in the fixture's set: data0001.vlp 639 + 300, data0002.vlp to data0004.vlp 8 + 300,
 // 8 + 300 and 8 + 100.
 INSTANTIATE_TEST_SUITE_P(Faults, CutSetTest,
@@ -49,6 +57,28 @@ INSTANTIATE_TEST_SUITE_P(Faults, CutSetTest,
                                            CutCase{"MiddleSegmentCut", "data0002.vlp", 8 + 1},
                                            CutCase{"FirstSegmentCut", "data0001.vlp", 639 + 200}),
                          CaseName);
+
+// Payloads larger than 65,536 bytes, so that a segment can lose or gain exactly that many, which
+// the header's size field cannot see.
+class GapSetTest : public CutSetTest {
+ protected:
+  GapSetTest() {
+    source = PatternBytes(3 * 70000 + 200, 7);
+    segmentBytes = 70000;
+  }
+};
+
+TEST_P(GapSetTest, IsRefusedAndHarmsNothing) {
+  ExpectRefused();
+}
+
+// data0001.vlp 639 + 70,000, data0002.vlp and data0003.vlp 8 + 70,000, data0004.vlp 8 + 200.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GapSetTest,
+    ::testing::Values(CutCase{"MiddleSegmentShortBy65536", "data0002.vlp", 8 + 70000 - 65536},
+                      CutCase{"MiddleSegmentLongerBy65536", "data0003.vlp", 8 + 70000 + 65536},
+                      CutCase{"FirstSegmentShortBy65536", "data0001.vlp", 639 + 70000 - 65536}),
+    CaseName);
 
 TEST_F(JobFixture, SegmentWithBytesAddedIsRefusedToo) {
   Prepare(JobKind::Join);

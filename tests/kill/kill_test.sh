@@ -20,7 +20,10 @@ megabytes=${VLIP_KILL_MB:-200}
 tries=${VLIP_KILL_TRIES:-12}
 seed=${VLIP_KILL_SEED:-$(( $(date +%s) % 32768 ))}
 RANDOM=$seed
-segment_kb=8192
+# 3,189 KB = 32 blocks of 100,000 bytes and 65,536 bytes: a segment cut after its 32nd block lacks
+# exactly 65,536 bytes, which the header's 16-bit size cannot see, so the kills can tear a set
+# in the way that only the payload checks (and the partial names) catch.
+segment_kb=3189
 
 # tmpfs when it has room: the test writes a few GB in all, which a disk makes slow.
 base=/tmp
