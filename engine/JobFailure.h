@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/JobHost.h"
-#include "engine/RunJob.h"
+#include "engine/JobResult.h"
 #include "platform/Files.h"
 
 struct JobFailure {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/JobHost.h"
-#include "engine/RunJob.h"
+#include "engine/JobResult.h"
 
 // Restores the file of the set at `job.segmentBase` into `job.outputFolder`, as the header
 // read into `job` names it. Needs the transfer buffer (and the key, when deciphering) in

@@ -1,19 +1,8 @@
 // Running a split or a join as `job` describes it.
 #pragma once
 
-#include <string>
-
 #include "engine/JobHost.h"
-
-enum class JobOutcome {
-  Finished,  // every file is complete; the progress window shows "Finished"
-  Stopped,   // the job stopped on a failure; the user has been told (a notice through the host)
-};
-
-struct JobResult {
-  JobOutcome outcome = JobOutcome::Finished;
-  std::string message;  // for Stopped: one line saying what went wrong, for a console
-};
+#include "engine/JobResult.h"
 
 // Runs the job in `job` (split when `job.splitting` is 1, else join) and returns when it has
 // finished or stopped. Allocates and frees the transfer buffer. A failure is reported through

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/JobHost.h"
-#include "engine/RunJob.h"
+#include "engine/JobResult.h"
 
 // Splits `job.sourcePath` into the set that `job` describes, in `job.outputFolder`. Needs the
 // transfer buffer (and the key, when enciphering) in place. A failure is shown as a notice;

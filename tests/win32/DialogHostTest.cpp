@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/win32/DialogHost.h"
+#include "app/win32/Win32View.h"
 #include "engine/MessageRequest.h"
-#include "platform/win32/DialogHost.h"
-#include "platform/win32/Win32View.h"
 #include "resources/resource.h"
 
 namespace {

@@ -1,10 +1,8 @@
-#ifdef _WIN32
+#include "app/win32/Win32JobHost.h"
 
-#include "platform/win32/Win32JobHost.h"
-
+#include "app/win32/DialogHost.h"
 #include "engine/MessageRequest.h"
 #include "platform/Process.h"
-#include "platform/win32/DialogHost.h"
 #include "resources/resource.h"
 #include "ui/MessageWindow.h"
 
@@ -45,5 +43,3 @@ void ProgressThread(void* shown) {
   MessageWindowLogic logic(kMessageProgress);
   RunDialog(IDD_MESSAGE, nullptr, logic, DialogPlacement::Topmost, static_cast<HANDLE>(shown));
 }
-
-#endif  // _WIN32

@@ -1,6 +1,4 @@
-#ifdef _WIN32
-
-#include "platform/win32/WizardHost.h"
+#include "app/win32/WizardHost.h"
 
 #include <windows.h>
 // After windows.h, which it builds on.
@@ -9,7 +7,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/win32/Win32View.h"
+#include "app/win32/Win32View.h"
 #include "resources/resource.h"
 #include "ui/Wizard.h"
 
@@ -190,5 +188,3 @@ void RunSetupWizard(View& mainWindow) {
     if (record.greetingFont) DeleteObject(record.greetingFont);
   }
 }
-
-#endif  // _WIN32

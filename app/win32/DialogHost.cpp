@@ -1,6 +1,4 @@
-#ifdef _WIN32
-
-#include "platform/win32/DialogHost.h"
+#include "app/win32/DialogHost.h"
 
 #include <shellapi.h>
 
@@ -8,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/win32/Win32View.h"
+#include "app/win32/Win32View.h"
 #include "resources/resource.h"
 #include "ui/MessageWindow.h"
 
@@ -147,5 +145,3 @@ void RunMessageWindow(HWND owner) {
   MessageWindowLogic logic;
   RunDialog(IDD_MESSAGE, owner, logic, DialogPlacement::Topmost);
 }
-
-#endif  // _WIN32

@@ -1,6 +1,4 @@
-#ifdef _WIN32
-
-#include "platform/win32/Win32View.h"
+#include "app/win32/Win32View.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -10,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/win32/DialogHost.h"
+#include "app/win32/DialogHost.h"
 
 namespace {
 
@@ -186,5 +184,3 @@ HWND WindowOf(View& view) {
   auto* dialog = dynamic_cast<Win32View*>(&view);
   return dialog ? dialog->Window() : nullptr;
 }
-
-#endif  // _WIN32

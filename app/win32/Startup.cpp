@@ -1,8 +1,6 @@
 // Vlip.exe's entry: the module handle, the program folder, the shell association, the settings,
 // then the main window as a modal dialog whose loop is the program's main loop. A job that runs
 // ends the process itself; the end here is for a main window closed without one.
-#ifdef _WIN32
-
 #include <windows.h>
 // After windows.h, which they build on.
 #include <commctrl.h>
@@ -14,14 +12,14 @@
 #include "app/Settings.h"
 #include "app/ShellRegistration.h"
 #include "app/Text.h"
+#include "app/win32/DialogHost.h"
+#include "app/win32/Win32JobHost.h"
+#include "app/win32/Win32View.h"
+#include "app/win32/WizardHost.h"
 #include "engine/JobState.h"
 #include "engine/RunJob.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
-#include "platform/win32/DialogHost.h"
-#include "platform/win32/Win32JobHost.h"
-#include "platform/win32/Win32View.h"
-#include "platform/win32/WizardHost.h"
 #include "resources/resource.h"
 #include "ui/Actions.h"
 #include "ui/MainWindow.h"
@@ -76,5 +74,3 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // The exit code is the module handle's value, cut to the 32 bits of an exit code.
   ExitProcess(static_cast<UINT>(job.instanceHandle));
 }
-
-#endif  // _WIN32

@@ -1,0 +1,14 @@
+// What a split, a join or a whole job gives back to its caller.
+#pragma once
+
+#include <string>
+
+enum class JobOutcome {
+  Finished,  // every file is complete; the progress window shows "Finished"
+  Stopped,   // the job stopped on a failure; the user has been told (a notice through the host)
+};
+
+struct JobResult {
+  JobOutcome outcome = JobOutcome::Finished;
+  std::string message;  // for Stopped: one line saying what went wrong, for a console
+};
