@@ -1,16 +1,43 @@
 #include "engine/JobFiles.h"
 
+#include <chrono>
+#include <cstdio>
+#include <random>
+
 using platform::OsError;
 
 namespace {
 
 constexpr char kPartialSuffix[] = ".partial";
-constexpr int kPartialNames = 100;
+// The longest file name (one path component) that every file system we write to takes: 255
+// bytes on POSIX systems, 255 UTF-16 units on Windows, which a name of 255 bytes never exceeds.
+constexpr size_t kLongestName = 255;
+// Tries of a random partial name before creation is given up: each try collides only with a
+// file that has the same random tag, so the names never run out however many are left over.
+constexpr int kRandomTries = 64;
 
-// "name.partial", then "name.2.partial", "name.3.partial", ...
-std::string PartialPath(const std::string& finalPath, int attempt) {
-  if (attempt == 1) return finalPath + kPartialSuffix;
-  return finalPath + "." + std::to_string(attempt) + kPartialSuffix;
+// The partial name for `finalPath`: the final name followed by `tag` and ".partial", the final
+// name cut (at a character's start) where the whole would be longer than a file name may be.
+std::string PartialPath(const std::string& finalPath, const std::string& tag) {
+  size_t nameStart = finalPath.find_last_of('\\') + 1;  // 0 when there is no folder
+  std::string name = finalPath.substr(nameStart);
+  std::string ending = tag + kPartialSuffix;
+  if (name.size() + ending.size() > kLongestName) {
+    size_t keep = kLongestName - ending.size();
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name.resize(keep);
+  }
+  return finalPath.substr(0, nameStart) + name + ending;
+}
+
+// ".1a2b3c4d": a tag for a partial name that "name.partial" already holds.
+std::string RandomTag() {
+  static std::mt19937 generator(static_cast<uint32_t>(
+      std::random_device()() ^
+      static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+  char tag[16];
+  std::snprintf(tag, sizeof tag, ".%08x", static_cast<unsigned>(generator()));
+  return tag;
 }
 
 }  // namespace
@@ -22,8 +49,9 @@ bool OutputFile::Create(const std::string& finalPath, uint32_t attributes, JobFa
   options.disposition = platform::Disposition::CreateNew;
   options.attributes = attributes;
   OsError error;
-  for (int attempt = 1; attempt <= kPartialNames; ++attempt) {
-    partialPath_ = PartialPath(finalPath, attempt);
+  // "name.partial" first, which tells a user what a leftover is; then random tags.
+  for (int attempt = 0; attempt <= kRandomTries; ++attempt) {
+    partialPath_ = PartialPath(finalPath, attempt == 0 ? std::string() : RandomTag());
     file_ = platform::File::Open(partialPath_, options, &error);
     if (file_.IsOpen()) {
       finalPath_ = finalPath;

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ostream>
 
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
+#include "engine/SegmentFormat.h"
 #include "tests/engine/EngineTest.h"
 
 namespace {
@@ -186,6 +189,46 @@ TEST_F(JobFlowTest, JoinNeverTouchesAFileThatHasItsPartialName) {
   EXPECT_EQ(ReadBytes("restored/data.bin.partial"), PatternBytes(10, 5));
   EXPECT_EQ(ListFiles("restored"), (std::vector<std::string>{"data.bin", "data.bin.partial"}));
 }
+
+// Partial names that a join must still find: the final name is as long as a file name may be,
+// or "name.partial" and a hundred numbered ones are taken (leftovers of ended joins).
+struct PartialNameCase {
+  const char* name;
+  std::string sourceName;
+  int leftovers;
+};
+
+std::ostream& operator<<(std::ostream& out, const PartialNameCase& c) {
+  return out << c.name;
+}
+
+class PartialNameTest : public JobFlowTest,
+                        public ::testing::WithParamInterface<PartialNameCase> {};
+
+TEST_P(PartialNameTest, JoinFindsAPartialNameThatFitsAndIsFree) {
+  const PartialNameCase& c = GetParam();
+  std::vector<uint8_t> source = MakeSet(c.sourceName, 3);
+  ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
+  std::vector<std::string> expected{c.sourceName};
+  for (int i = 1; i <= c.leftovers; ++i) {
+    std::string leftover = c.sourceName + (i == 1 ? "" : "." + std::to_string(i)) + ".partial";
+    WriteBytes("restored/" + leftover, PatternBytes(10, 5));
+    expected.push_back(leftover);
+  }
+  PrepareJoin("set/" + SegmentPrefixOf(c.sourceName.c_str()) + "0001.vlp", "restored");
+  JobResult result = Run();
+  ASSERT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+  EXPECT_EQ(ReadBytes("restored/" + c.sourceName), source);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListFiles("restored"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PartialNameTest,
+    ::testing::Values(PartialNameCase{"NameOf255Bytes", std::string(251, 'n') + ".bin", 0},
+                      PartialNameCase{"NameOf248Bytes", std::string(244, 'n') + ".bin", 0},
+                      PartialNameCase{"HundredLeftovers", "data.bin", 101}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JobFlowTest, RunJobLingersThenEndsWithTheLowWordOfTheInstanceHandle) {
   PrepareSplit("data.bin", PatternBytes(100), false, 1);
