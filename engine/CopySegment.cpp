@@ -15,8 +15,8 @@ uint32_t SegmentProgress(uint32_t done, uint32_t payloadSize) {
   return percent >= 100 ? 99 : static_cast<uint32_t>(percent);
 }
 
-bool CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
-                 bool cipher, JobFailure* failure) {
+CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
+                        bool cipher, JobFailure* failure) {
   const char* readFailure =
       direction == CopyDirection::Split ? "Cannot read source file" : "Cannot read segment";
   job.blockSize = transferBlockSize;
@@ -31,19 +31,19 @@ bool CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, Co
     uint32_t got = 0;
     if (!from.file->ReadFully(job.copyBuffer, job.blockSize, &got, &error)) {
       *failure = Failure(readFailure, from.name, error);
-      return false;
+      return CopyOutcome::ReadFailed;
     }
     if (got != job.blockSize) {
       error.message = "The file ended early";
       *failure = Failure(readFailure, from.name, error);
-      return false;
+      return CopyOutcome::Stopped;
     }
     if (cipher) CipherBlock(job.copyBuffer, job.blockSize, done, payloadSize);
     if (!to.file->Write(job.copyBuffer, job.blockSize, &error)) {
       *failure = Failure("Write error", to.name, error);
-      return false;
+      return CopyOutcome::Stopped;
     }
     remaining -= job.blockSize;
   } while (remaining > 0);
-  return true;
+  return CopyOutcome::Copied;
 }

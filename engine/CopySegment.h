@@ -7,13 +7,13 @@
 #include "engine/JobFailure.h"
 #include "platform/Files.h"
 
-// Bytes per transfer block: 100,000 in the program; tests lower it to force small and odd
+// Bytes per transfer block: kBlockSize in the program; tests lower it to force small and odd
 // blocks, or raise it (the job's buffer grows to match).
 extern uint32_t transferBlockSize;
 
 enum class CopyDirection {
   Split,  // from the source into a segment file
-  Join,   // from a segment's temporary copy into the restored file
+  Join,   // from a segment file, read in place, into the restored file
 };
 
 // One side of a copy: the open file and the name shown when it fails.
@@ -26,9 +26,15 @@ struct CopyEnd {
 // `job.segmentIndex` of the job's layout. Never 100: only the job's end shows that.
 uint32_t SegmentProgress(uint32_t done, uint32_t payloadSize);
 
+enum class CopyOutcome {
+  Copied,
+  ReadFailed,  // the system failed a read of `from` (a medium taken out, a bad sector)
+  Stopped,     // `from` ended early, or a write failed
+};
+
 // Copies `payloadSize` bytes from `from` to `to` through `job.copyBuffer`, setting
 // `job.progressPercent` before each block. With `cipher`, each block is enciphered (or
-// deciphered) in memory as payload bytes 0 to payloadSize - 1. False, with `failure` filled,
-// on a failed or short read or a failed write.
-bool CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
-                 bool cipher, JobFailure* failure);
+// deciphered) in memory as payload bytes 0 to payloadSize - 1. Unless Copied, `failure` says
+// what failed; `to` then holds the blocks written before the failure.
+CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
+                        bool cipher, JobFailure* failure);

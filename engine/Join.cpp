@@ -16,7 +16,6 @@ using platform::OsError;
 
 namespace {
 
-constexpr char kTempPrefix[] = "Vlip.exe";  // the platform takes its first three characters
 constexpr char kSizeMismatch[] = "Segments do not add up to the file's size";
 constexpr char kCannotReadSegment[] = "Cannot read segment";
 
@@ -42,28 +41,15 @@ bool CheckBeforeWriting(char (&restoredPath)[300], JobFailure* failure) {
   return true;
 }
 
-// A private, writable copy of `segmentPath` in the temporary folder, removed when closed.
-// While the segment cannot be copied (missing, or another medium in the drive) or the copy
-// cannot be opened, the user is asked for the right medium, as often as it takes. No empty
-// temporary file is left behind during the wait, in case the user ends the process there.
-bool CopyToTemporary(JobHost& host, const std::string& segmentPath, File* copy,
-                     JobFailure* failure) {
+// Opens `segmentPath` for reading, in place. While it cannot be opened (missing, or another
+// medium in the drive) the user is asked for the right medium, as often as it takes. Segments
+// are only ever read: a set is the same after a join as before it.
+bool OpenSegment(JobHost& host, const std::string& segmentPath, File* segment,
+                 JobFailure* failure) {
   for (;;) {
     OsError error;
-    std::string tempPath = platform::CreateTempFile(platform::TempFolder(), kTempPrefix, &error);
-    if (tempPath.empty()) {
-      *failure = Failure("Cannot create temporary file", platform::TempFolder(), error);
-      return false;
-    }
-    if (platform::CopyFile(segmentPath, tempPath, &error)) {
-      platform::OpenOptions options;
-      options.access = platform::Access::ReadWrite;
-      options.disposition = platform::Disposition::OpenExisting;
-      options.deleteOnClose = true;
-      *copy = File::Open(tempPath, options, &error);
-      if (copy->IsOpen()) return true;
-    }
-    platform::DeleteFile(tempPath);
+    *segment = File::Open(segmentPath, platform::OpenOptions(), &error);
+    if (segment->IsOpen()) return true;
     if (WaitForMedia(host) == MediaWait::Abandoned) {
       *failure = Failure(kCannotReadSegment, segmentPath, error);
       return false;
@@ -85,53 +71,70 @@ bool RestoreTimes(OutputFile& restored, JobFailure* failure) {
   return true;
 }
 
-// Joins the next segment; `firstPayload` is the first segment's payload size, recorded when the
-// first one is joined.
-bool JoinSegment(JobHost& host, OutputFile& restored, uint32_t* firstPayload, JobFailure* failure) {
+// Appends the payload of the next segment to the restored file, which holds `restoredSize`
+// bytes, deciphering it on the way when asked. `firstPayload` is the first segment's payload
+// size, recorded when the first one is joined. A read that fails (the medium taken out, a bad
+// sector) takes the restored file back to `restoredSize` and asks for the medium again, so
+// that the retry appends every byte of the segment once.
+bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uint32_t* firstPayload,
+                 JobFailure* failure) {
   ++job.segmentIndex;
   std::string segmentPath = SegmentPath(job.segmentBase, job.segmentIndex);
   std::string name = SegmentName(job.segmentPrefix, job.segmentIndex);
   PublishTitle(job.statusText, sizeof job.statusText, "UnVlipping ", name.c_str());
 
-  File copy;
-  if (!CopyToTemporary(host, segmentPath, &copy, failure)) return false;
-  OsError error;
-  uint64_t size = 0;
-  if (!copy.Size(&size, &error)) {
-    *failure = Failure(kCannotReadSegment, segmentPath, error);
-    return false;
+  for (;;) {
+    File segment;
+    if (!OpenSegment(host, segmentPath, &segment, failure)) return false;
+    OsError error;
+    uint64_t size = 0;
+    if (!segment.Size(&size, &error)) {
+      *failure = Failure(kCannotReadSegment, segmentPath, error);
+      return false;
+    }
+    // The payload must hold at least one byte: the progress arithmetic divides by its size.
+    if (size <= job.headerLength) {
+      *failure = Failure("Segment is too short", segmentPath);
+      return false;
+    }
+    if (size - job.headerLength > UINT32_MAX) {
+      *failure = Failure("Segment is too large", segmentPath);
+      return false;
+    }
+    job.segmentSize = static_cast<uint32_t>(size - job.headerLength);
+    // A split gives every segment but the last the same payload; the last holds the rest, which
+    // a count layout may make larger. A segment that lost or gained bytes shows here, also where
+    // the header's 16-bit size cannot see it (a multiple of 65,536 bytes).
+    if (job.segmentIndex == 1) {
+      *firstPayload = job.segmentSize;
+    } else if (job.segmentIndex < job.segmentCount && job.segmentSize != *firstPayload) {
+      *failure = Failure(kSizeMismatch, segmentPath);
+      return false;
+    }
+    if (!segment.Seek(job.headerLength, &error)) {
+      *failure = Failure(kCannotReadSegment, segmentPath, error);
+      return false;
+    }
+    CopyEnd from{&segment, segmentPath.c_str()};
+    CopyEnd to{&restored.file(), restored.partialPath().c_str()};
+    switch (
+        CopySegment(CopyDirection::Join, job.segmentSize, from, to, job.encrypt == 1, failure)) {
+      case CopyOutcome::Copied:
+        job.headerLength = kMagicLength;
+        return true;
+      case CopyOutcome::Stopped:
+        return false;
+      case CopyOutcome::ReadFailed:
+        break;
+    }
+    segment.Close();
+    if (!restored.file().Truncate(restoredSize, &error)) {
+      *failure = Failure("Write error", restored.partialPath(), error);
+      return false;
+    }
+    // Without a media change the failed read, as CopySegment gave it, is the job's failure.
+    if (WaitForMedia(host) == MediaWait::Abandoned) return false;
   }
-  // The payload must hold at least one byte: the progress arithmetic divides by its size.
-  if (size <= job.headerLength) {
-    *failure = Failure("Segment is too short", segmentPath);
-    return false;
-  }
-  if (size - job.headerLength > UINT32_MAX) {
-    *failure = Failure("Segment is too large", segmentPath);
-    return false;
-  }
-  job.segmentSize = static_cast<uint32_t>(size - job.headerLength);
-  // A split gives every segment but the last the same payload; the last holds the rest, which a
-  // count layout may make larger. A segment that lost or gained bytes shows here, also where
-  // the header's 16-bit size cannot see it (a multiple of 65,536 bytes).
-  if (job.segmentIndex == 1) {
-    *firstPayload = job.segmentSize;
-  } else if (job.segmentIndex < job.segmentCount && job.segmentSize != *firstPayload) {
-    *failure = Failure(kSizeMismatch, segmentPath);
-    return false;
-  }
-  if (!copy.Seek(job.headerLength, &error)) {
-    *failure = Failure(kCannotReadSegment, segmentPath, error);
-    return false;
-  }
-  CopyEnd from{&copy, segmentPath.c_str()};
-  CopyEnd to{&restored.file(), restored.partialPath().c_str()};
-  if (!CopySegment(CopyDirection::Join, job.segmentSize, from, to, job.encrypt == 1, failure)) {
-    return false;
-  }
-  copy.Close();
-  job.headerLength = kMagicLength;
-  return true;
 }
 
 }  // namespace
@@ -162,7 +165,7 @@ JobResult Join(JobHost& host) {
   uint64_t restoredSize = 0;
   uint32_t firstPayload = 0;
   while (job.segmentIndex < job.segmentCount) {
-    if (!JoinSegment(host, files.current(), &firstPayload, &failure)) {
+    if (!JoinSegment(host, files.current(), restoredSize, &firstPayload, &failure)) {
       files.Discard();
       return ReportFailure(host, failure);
     }

@@ -151,8 +151,8 @@ bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint3
   }
   CopyEnd from{&source, job.sourcePath};
   CopyEnd to{&files.current().file(), segmentPath.c_str()};
-  if (!CopySegment(CopyDirection::Split, payloadSize, from, to, headers && job.encrypt == 1,
-                   failure)) {
+  if (CopySegment(CopyDirection::Split, payloadSize, from, to, headers && job.encrypt == 1,
+                  failure) != CopyOutcome::Copied) {
     return false;
   }
   if (!files.KeepCurrent(failure)) return false;

@@ -3,9 +3,10 @@
 // the empty plan of the shipped programs every hook lets the call through.
 //
 // What a backend reports for an injected fault, in its own codes: a write over budget stores
-// what fits and fails as a full disk (ErrorKind::DiskFull); the failing copy, open, create,
+// what fits and fails as a full disk (ErrorKind::DiskFull); the failing open, create,
 // folder creation and replace fail as access denied (ErrorKind::AccessDenied). A read over
-// budget is not an error: it delivers fewer bytes, as from a file that shrank.
+// budget is not an error: it delivers fewer bytes, as from a file that shrank. A read that the
+// plan fails fails as an I/O error (ErrorKind::Other), as from a medium taken out.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,9 @@ namespace platform {
 // A write of `size` bytes: true when it must fail as a full disk after storing `*allowed` bytes;
 // false (and `*allowed` = `size`) when it goes through whole.
 bool FaultWrite(uint32_t size, uint32_t* allowed);
-// A read of up to `size` bytes: how many the read may deliver.
-uint32_t FaultRead(uint32_t size);
-// True when this call of CopyFile must fail.
-bool FaultCopy();
+// A read of up to `size` bytes: true when it must fail as an I/O error; otherwise `*allowed` is
+// how many bytes the read may deliver.
+bool FaultRead(uint32_t size, uint32_t* allowed);
 // True when opening the existing file `path` must fail.
 bool FaultOpen(const std::string& path);
 // True when creating the file `path` must fail.

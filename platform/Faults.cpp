@@ -43,15 +43,21 @@ bool FaultWrite(uint32_t size, uint32_t* allowed) {
   return true;
 }
 
-uint32_t FaultRead(uint32_t size) {
-  if (plan.readBudget < 0) return size;
-  uint32_t allowed = plan.readBudget >= size ? size : static_cast<uint32_t>(plan.readBudget);
-  plan.readBudget -= allowed;
-  return allowed;
-}
-
-bool FaultCopy() {
-  return TakeOne(plan.failCopies);
+bool FaultRead(uint32_t size, uint32_t* allowed) {
+  if (plan.failReadAfter == 0) {
+    if (TakeOne(plan.failReads)) return true;
+    plan.failReadAfter = -1;
+  }
+  *allowed = size;
+  if (plan.failReadAfter > 0 && plan.failReadAfter < *allowed) {
+    *allowed = static_cast<uint32_t>(plan.failReadAfter);
+  }
+  if (plan.readBudget >= 0 && plan.readBudget < *allowed) {
+    *allowed = static_cast<uint32_t>(plan.readBudget);
+  }
+  if (plan.failReadAfter > 0) plan.failReadAfter -= *allowed;
+  if (plan.readBudget >= 0) plan.readBudget -= *allowed;
+  return false;
 }
 
 bool FaultOpen(const std::string& path) {

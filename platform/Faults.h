@@ -15,8 +15,10 @@ struct FaultPlan {
   // Bytes that reads may still deliver; afterwards reads deliver nothing, as from a file that
   // shrank. -1: no limit.
   int64_t readBudget = -1;
-  // The next `failCopies` calls of CopyFile fail (-1: every call).
-  int failCopies = 0;
+  // Bytes that reads deliver before a read fails as an I/O error (a bad sector, a medium taken
+  // out); then `failReads` reads fail (-1: every read from then on). -1: no read fails.
+  int64_t failReadAfter = -1;
+  int failReads = 1;
   // Opening an existing file whose path contains `failOpenMatch` fails `failOpens` times
   // (-1: always). An empty match matches nothing.
   std::string failOpenMatch;

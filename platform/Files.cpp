@@ -5,8 +5,7 @@
 
 namespace platform {
 
-File::File(File&& other) noexcept
-    : handle_(other.handle_), deleteOnClose_(other.deleteOnClose_), path_(std::move(other.path_)) {
+File::File(File&& other) noexcept : handle_(other.handle_) {
   other.handle_ = kNoHandle;
 }
 
@@ -14,8 +13,6 @@ File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     File previous(std::move(*this));  // its destructor closes the handle this file had
     handle_ = other.handle_;
-    deleteOnClose_ = other.deleteOnClose_;
-    path_ = std::move(other.path_);
     other.handle_ = kNoHandle;
   }
   return *this;

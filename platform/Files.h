@@ -53,7 +53,6 @@ struct OpenOptions {
   Access access = Access::Read;
   Disposition disposition = Disposition::OpenExisting;
   uint32_t attributes = kAttributeNormal;  // given to a file that is created
-  bool deleteOnClose = false;              // the file is removed when this handle closes
 };
 
 // An open file, opened without sharing. Move-only; closes on destruction.
@@ -78,6 +77,9 @@ class File {
   // Writes all `size` bytes or fails.
   bool Write(const void* buffer, uint32_t size, OsError* error = nullptr);
   bool Seek(uint64_t offset, OsError* error = nullptr);
+  // Cuts the file to its first `size` bytes (a file of `size` bytes or fewer keeps its length)
+  // and positions it at `size`, so that what is written next follows those bytes.
+  bool Truncate(uint64_t size, OsError* error = nullptr);
   bool Size(uint64_t* size, OsError* error = nullptr);
   bool GetTimes(FileTimes* times, OsError* error = nullptr);
   bool SetTimes(const FileTimes& times, OsError* error = nullptr);
@@ -88,8 +90,6 @@ class File {
   static constexpr intptr_t kNoHandle = -1;
   explicit File(intptr_t handle) : handle_(handle) {}
   intptr_t handle_ = kNoHandle;
-  bool deleteOnClose_ = false;
-  std::string path_;  // kept only for delete-on-close where the system has no such flag
 };
 
 // Attributes of `path`, or kInvalidAttributes when it cannot be examined.
@@ -101,17 +101,8 @@ bool IsDirectory(const std::string& path);
 bool CreateFolder(const std::string& path, OsError* error = nullptr);
 bool RemoveFolder(const std::string& path, OsError* error = nullptr);  // empty folders only
 bool DeleteFile(const std::string& path, OsError* error = nullptr);
-// Copies `from` onto `to`, replacing `to`. Uses a kernel-side copy where the system has one.
-bool CopyFile(const std::string& from, const std::string& to, OsError* error = nullptr);
 // Renames `from` to `to`, replacing an existing `to` in one step.
 bool ReplaceFile(const std::string& from, const std::string& to, OsError* error = nullptr);
-
-// The system's folder for temporary files, ending in "\".
-std::string TempFolder();
-// Creates a new empty file with a unique name in `folder`, named from the first three
-// characters of `prefix`, and returns its path; empty on failure.
-std::string CreateTempFile(const std::string& folder, const std::string& prefix,
-                           OsError* error = nullptr);
 
 // True when two paths name the same file as far as the system's name rules tell (Windows
 // compares without regard to case).

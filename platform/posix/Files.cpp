@@ -1,7 +1,6 @@
 // POSIX backend of platform/Files.h (the members that need no system call are in Files.cpp).
 //
-// Paths: every "\" of a program path becomes "/" on the way in, and every "/" of a path that
-// the system gives back becomes "\" on the way out.
+// Paths: every "\" of a program path becomes "/" on the way in.
 //
 // Time stamps. A FILETIME counts 100 ns ticks since 1601-01-01 UTC, a timespec seconds and
 // nanoseconds since 1970-01-01 UTC:
@@ -21,10 +20,6 @@
 // open takes flock(LOCK_EX | LOCK_NB) as the advisory stand-in; a file that another open holds
 // fails to open as a sharing violation would (access denied). The lock is taken before an
 // existing file is emptied, so a file held elsewhere is never truncated.
-//
-// Delete-on-close: the name is unlinked right after the open. The data lives on while the
-// handle is open and is gone when it closes or when the process dies, and nobody else can open
-// the file by name meanwhile.
 #include "platform/Files.h"
 
 #include <errno.h>
@@ -50,12 +45,6 @@ constexpr int64_t kEpochDifference = 11644473600;  // seconds from 1601-01-01 to
 std::string ToPosix(const std::string& path) {
   std::string result = path;
   std::replace(result.begin(), result.end(), '\\', '/');
-  return result;
-}
-
-std::string ToProgram(const std::string& path) {
-  std::string result = path;
-  std::replace(result.begin(), result.end(), '/', '\\');
   return result;
 }
 
@@ -154,7 +143,7 @@ bool LockExclusive(int fd, OsError* error) {
 
 // Empties the file `fd` unless it is empty already. On ext4 a truncation to 0, even of an empty
 // file, marks the file as replaced-by-truncate, and its close then starts writeback of all that
-// was written since, in the caller's time: a new segment or copy would pay for it on every close.
+// was written since, in the caller's time: a new segment would pay for it on every close.
 bool EmptyIfNeeded(int fd, OsError* error) {
   struct stat info;
   if (fstat(fd, &info) != 0) return FailErrno(error);
@@ -194,20 +183,14 @@ File File::Open(const std::string& path, const OpenOptions& options, OsError* er
     close(fd);
     return File();
   }
-  if (options.deleteOnClose && unlink(posixPath.c_str()) != 0) {
-    FailErrno(error);
-    close(fd);
-    return File();
-  }
-  File file(fd);
-  file.deleteOnClose_ = options.deleteOnClose;
-  return file;
+  return File(fd);
 }
 
 bool File::Read(void* buffer, uint32_t size, uint32_t* got, OsError* error) {
   *got = 0;
   if (!IsOpen()) return Fail(error, EBADF);
-  size_t wanted = FaultRead(size);
+  uint32_t wanted = 0;
+  if (FaultRead(size, &wanted)) return Fail(error, EIO);
   if (wanted == 0) return true;
   for (;;) {
     ssize_t n = read(static_cast<int>(handle_), buffer, wanted);
@@ -244,6 +227,20 @@ bool File::Seek(uint64_t offset, OsError* error) {
   if (lseek(static_cast<int>(handle_), static_cast<off_t>(offset), SEEK_SET) < 0) {
     return FailErrno(error);
   }
+  return true;
+}
+
+bool File::Truncate(uint64_t size, OsError* error) {
+  if (!IsOpen()) return Fail(error, EBADF);
+  if (size > static_cast<uint64_t>(INT64_MAX)) return Fail(error, EINVAL);
+  int fd = static_cast<int>(handle_);
+  struct stat info;
+  if (fstat(fd, &info) != 0) return FailErrno(error);
+  // Only a file that is longer is cut: ftruncate would lengthen a shorter one.
+  if (static_cast<uint64_t>(info.st_size) > size && ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    return FailErrno(error);
+  }
+  if (lseek(fd, static_cast<off_t>(size), SEEK_SET) < 0) return FailErrno(error);
   return true;
 }
 
@@ -344,110 +341,10 @@ bool DeleteFile(const std::string& path, OsError* error) {
   return true;
 }
 
-namespace {
-
-// Copies the rest of `from` onto `to`: copy_file_range keeps the data in the kernel; where the
-// file systems cannot do that (older kernels, some file systems), plain reads and writes.
-bool CopyData(int from, int to, OsError* error) {
-  bool kernelCopy = true;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n;
-    if (kernelCopy) {
-      n = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-      if (n < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
-        kernelCopy = false;
-        continue;
-      }
-    } else {
-      n = read(from, buffer, sizeof buffer);
-      if (n > 0) {
-        ssize_t done = 0;
-        while (done < n) {
-          ssize_t written = write(to, buffer + done, static_cast<size_t>(n - done));
-          if (written < 0 && errno == EINTR) continue;
-          if (written <= 0) return Fail(error, written < 0 ? errno : ENOSPC);
-          done += written;
-        }
-      }
-    }
-    if (n == 0) return true;
-    if (n < 0 && errno != EINTR) return FailErrno(error);
-  }
-}
-
-}  // namespace
-
-// The copy carries the data only: `to` keeps its own permission bits when it exists, and a new
-// `to` gets the default ones. (A read-only source must not give a read-only copy: the join
-// deciphers its copy in place.)
-bool CopyFile(const std::string& from, const std::string& to, OsError* error) {
-  if (FaultCopy()) return Fail(error, EACCES);
-  int source = open(ToPosix(from).c_str(), O_RDONLY | O_CLOEXEC);
-  if (source < 0) return FailErrno(error);
-  struct stat info;
-  int code = fstat(source, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EISDIR;
-  if (code != 0) {
-    close(source);
-    return Fail(error, code);
-  }
-  if (flock(source, LOCK_SH | LOCK_NB) != 0) {
-    FailErrno(error);
-    close(source);
-    return false;
-  }
-  int target = open(ToPosix(to).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (target < 0) {
-    FailErrno(error);
-    close(source);
-    return false;
-  }
-  // Emptying the target must never empty the source: a copy onto itself is refused.
-  struct stat targetInfo;
-  bool ok = fstat(target, &targetInfo) == 0 ? true : FailErrno(error);
-  if (ok && targetInfo.st_dev == info.st_dev && targetInfo.st_ino == info.st_ino) {
-    ok = Fail(error, EINVAL);
-  }
-  if (ok) ok = LockExclusive(target, error);
-  if (ok) ok = EmptyIfNeeded(target, error);
-  if (ok) ok = CopyData(source, target, error);
-  close(source);
-  if (!CloseFd(target, ok ? error : nullptr)) ok = false;
-  return ok;
-}
-
 bool ReplaceFile(const std::string& from, const std::string& to, OsError* error) {
   if (FaultReplace()) return Fail(error, EACCES);
   if (rename(ToPosix(from).c_str(), ToPosix(to).c_str()) != 0) return FailErrno(error);
   return true;
-}
-
-std::string TempFolder() {
-  const char* folder = getenv("TMPDIR");
-  std::string path = folder && *folder ? folder : "/tmp";
-  if (path.back() != '/') path += '/';
-  return ToProgram(path);
-}
-
-std::string CreateTempFile(const std::string& folder, const std::string& prefix, OsError* error) {
-  std::string pattern = folder;
-  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
-  pattern += prefix.substr(0, 3) + "XXXXXX.tmp";
-  if (FaultCreate(pattern)) {
-    Fail(error, EACCES);
-    return std::string();
-  }
-  std::string posixPattern = ToPosix(pattern);
-  int fd = mkstemps(&posixPattern[0], 4);
-  if (fd < 0) {
-    FailErrno(error);
-    return std::string();
-  }
-  if (!CloseFd(fd, error)) {
-    unlink(posixPattern.c_str());
-    return std::string();
-  }
-  return ToProgram(posixPattern);
 }
 
 namespace {

@@ -4,10 +4,6 @@
 // Sharing: every file is opened with share mode 0, so nobody else can open it while the job
 // holds it (a second open fails with a sharing violation, reported as access denied).
 //
-// Delete-on-close: the join's temporary copies are opened with FILE_FLAG_DELETE_ON_CLOSE, so the
-// system removes them when the handle closes, also when the process is ended in the middle of a
-// job (ExitProcess closes the handles).
-//
 // Attributes on create: only the bits that a file may be created with are passed on
 // (read-only, hidden, system, archive, not content indexed). The attributes of a restored file
 // come from a set's header, which is outside input: its other bits would be taken as
@@ -21,7 +17,6 @@
 
 #include <windows.h>
 // windows.h maps these names to their A or W forms; here they are the layer's own functions.
-#undef CopyFile
 #undef DeleteFile
 #undef ReplaceFile
 
@@ -150,22 +145,20 @@ File File::Open(const std::string& path, const OpenOptions& options, OsError* er
   }
   DWORD flags = options.attributes & kCreatableAttributes;
   if (flags == 0) flags = FILE_ATTRIBUTE_NORMAL;
-  if (options.deleteOnClose) flags |= FILE_FLAG_DELETE_ON_CLOSE;
   HANDLE handle = CreateFileA(path.c_str(), DesiredAccess(options.access), 0, nullptr,
                               CreationDisposition(options.disposition), flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     FailLast(error);
     return File();
   }
-  File file(reinterpret_cast<intptr_t>(handle));
-  file.deleteOnClose_ = options.deleteOnClose;
-  return file;
+  return File(reinterpret_cast<intptr_t>(handle));
 }
 
 bool File::Read(void* buffer, uint32_t size, uint32_t* got, OsError* error) {
   *got = 0;
   if (!IsOpen()) return Fail(error, ERROR_INVALID_HANDLE);
-  DWORD wanted = FaultRead(size);
+  uint32_t wanted = 0;
+  if (FaultRead(size, &wanted)) return Fail(error, ERROR_READ_FAULT);
   if (wanted == 0) return true;
   DWORD read = 0;
   // At the end of the file ReadFile succeeds and reads 0 bytes.
@@ -200,6 +193,22 @@ bool File::Seek(uint64_t offset, OsError* error) {
   LARGE_INTEGER distance;
   distance.QuadPart = static_cast<LONGLONG>(offset);
   if (!SetFilePointerEx(AsHandle(handle_), distance, nullptr, FILE_BEGIN)) return FailLast(error);
+  return true;
+}
+
+bool File::Truncate(uint64_t size, OsError* error) {
+  if (!IsOpen()) return Fail(error, ERROR_INVALID_HANDLE);
+  if (size > static_cast<uint64_t>(INT64_MAX)) return Fail(error, ERROR_NEGATIVE_SEEK);
+  HANDLE handle = AsHandle(handle_);
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(handle, &length)) return FailLast(error);
+  LARGE_INTEGER distance;
+  distance.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(handle, distance, nullptr, FILE_BEGIN)) return FailLast(error);
+  // SetEndOfFile at a position past the end would lengthen the file; only a longer one is cut.
+  if (static_cast<uint64_t>(length.QuadPart) > size && !SetEndOfFile(handle)) {
+    return FailLast(error);
+  }
   return true;
 }
 
@@ -275,55 +284,10 @@ bool DeleteFile(const std::string& path, OsError* error) {
   return true;
 }
 
-// CopyFileA also copies the attributes. A segment read from a CD is read-only, and so would be
-// its copy, which the join must open for writing to decipher it in place: the copy's read-only
-// bit is cleared.
-bool CopyFile(const std::string& from, const std::string& to, OsError* error) {
-  if (FaultCopy()) return Fail(error, ERROR_ACCESS_DENIED);
-  if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) return FailLast(error);
-  DWORD attributes = GetFileAttributesA(to.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-    DWORD writable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    if (!SetFileAttributesA(to.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL)) {
-      return FailLast(error);
-    }
-  }
-  return true;
-}
-
 bool ReplaceFile(const std::string& from, const std::string& to, OsError* error) {
   if (FaultReplace()) return Fail(error, ERROR_ACCESS_DENIED);
   if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return FailLast(error);
   return true;
-}
-
-std::string TempFolder() {
-  std::vector<char> buffer(MAX_PATH + 1);
-  for (;;) {
-    DWORD length = GetTempPathA(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (length == 0) return std::string();
-    if (length < buffer.size()) {
-      std::string folder(buffer.data(), length);
-      if (folder.back() != '\\') folder += '\\';
-      return folder;
-    }
-    buffer.resize(length + 1);
-  }
-}
-
-// GetTempFileNameA creates the file (unique number 0) from the first three characters of the
-// prefix; its result must fit MAX_PATH.
-std::string CreateTempFile(const std::string& folder, const std::string& prefix, OsError* error) {
-  if (FaultCreate(folder + prefix.substr(0, 3))) {
-    Fail(error, ERROR_ACCESS_DENIED);
-    return std::string();
-  }
-  char path[MAX_PATH];
-  if (GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, path) == 0) {
-    FailLast(error);
-    return std::string();
-  }
-  return path;
 }
 
 namespace {

@@ -314,18 +314,20 @@ INSTANTIATE_TEST_SUITE_P(
                                [](MemoryView& w) { w.Type(IDC_SIZE_FIELD, "70"); }, true}),
     [](const ::testing::TestParamInfo<Identity>& info) { return std::string(info.param.name); });
 
-// A segment that cannot be copied makes the engine wait for a media change, which the console
-// cannot offer: the join stops with one line, and its partial file is gone.
-TEST_F(ToolTest, JoinThatCannotCopyASegmentStopsAndLeavesNothing) {
+// A read of a segment that fails makes the engine wait for a media change, which the console
+// cannot offer: the join stops with one line, and its partial file is gone. Here the reads fail
+// from the middle of segment 2 on (after the header and segment 1's payload of 102,400 bytes).
+TEST_F(ToolTest, JoinThatCannotReadASegmentStopsAndLeavesNothing) {
   MakeSet();
   MakeFolder("restored");
-  platform::Faults().failCopies = -1;
+  platform::Faults().failReadAfter = 639 + 102400 + 1000;
+  platform::Faults().failReads = -1;
   ::testing::internal::CaptureStderr();
   int status = RunVlip({"join", Path("set/data0002.vlp"), "--out", Path("restored")});
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(err,
-            "vlip: Cannot read segment: " + Path("set/data0001.vlp") + ": Permission denied\n");
+            "vlip: Cannot read segment: " + Path("set/data0002.vlp") + ": Input/output error\n");
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{});
 }
 

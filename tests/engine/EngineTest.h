@@ -1,5 +1,5 @@
 // The fixture of the engine tests: a folder of its own, a private temporary folder (so that
-// left-over temporary copies show), a fake host, and helpers that prepare `job` for a split or
+// any file a job leaves there shows), a fake host, and helpers that prepare `job` for a split or
 // a join the way the windows and inspection would.
 #pragma once
 

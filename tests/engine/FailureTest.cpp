@@ -6,6 +6,7 @@
 
 #include <ostream>
 
+#include "engine/CopySegment.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
 #include "platform/Faults.h"
@@ -262,17 +263,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "WriteFails", [](const std::string&) { Faults().writeBudget = 500; }, "Write error",
             "vlip: Write error: {}\\restored\\data.bin.partial: No space left on device", true},
-        FailureCase{"ShortReadOfACopy", [](const std::string&) { Faults().readBudget = 400; },
+        FailureCase{"ShortReadOfASegment", [](const std::string&) { Faults().readBudget = 400; },
                     "Cannot read segment",
                     "vlip: Cannot read segment: {}\\set\\data0002.vlp: The file ended early", true},
         FailureCase{
             "CreateFails", [](const std::string&) { Faults().failCreateMatch = ".partial"; },
             "Cannot create file",
             "vlip: Cannot create file: {}\\restored\\data.bin.partial: Permission denied", false},
-        FailureCase{"TemporaryFileFails",
-                    [](const std::string&) { Faults().failCreateMatch = "Vli"; },
-                    "Cannot create temporary file",
-                    "vlip: Cannot create temporary file: {}\\tmp\\: Permission denied", true},
         FailureCase{"ReplaceFails", [](const std::string&) { Faults().failReplace = true; },
                     "Cannot replace file",
                     "vlip: Cannot replace file: {}\\restored\\data.bin: Permission denied", true},
@@ -299,23 +296,37 @@ TEST_F(JoinFailureTest, RefusesARestoredPathLongerThanItsBuffer) {
   EXPECT_EQ(ListFiles(deep), std::vector<std::string>{name.substr(1)});
 }
 
-TEST_F(JoinFailureTest, FailedCopiesAreMediaWaitsNotFailures) {
-  Faults().failCopies = 2;
+// A read that fails part-way through a segment (a medium taken out, a bad sector) asks for the
+// medium; the restored file goes back to where that segment began, so the retry appends each
+// byte once. In blocks of 97 bytes the second failure comes after a block of segment 2 has
+// been written.
+TEST_F(JoinFailureTest, FailedReadsAreMediaWaitsAndAppendEachByteOnce) {
+  transferBlockSize = 97;
+  Faults().failReadAfter = 400;
+  Faults().failReads = 2;
   host.ConfirmMediaAtOnce();
+  std::vector<std::vector<uint8_t>> set = Snapshot("set");
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
   EXPECT_EQ(host.sleeps, std::vector<uint32_t>({1000, 1000}));
   EXPECT_EQ(ReadBytes("restored/data.bin"), PatternBytes(1000));
-  EXPECT_TRUE(TempLeftovers().empty());
+  EXPECT_EQ(Snapshot("set"), set);
 }
 
-TEST_F(JoinFailureTest, ACopyThatCannotBeOpenedIsMadeAgain) {
-  Faults().failOpenMatch = "Vli";
+TEST_F(JoinFailureTest, ASegmentThatCannotBeOpenedIsAskedFor) {
+  Faults().failOpenMatch = "data0002";
   Faults().failOpens = 1;
   host.ConfirmMediaAtOnce();
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
   EXPECT_EQ(host.sleeps, std::vector<uint32_t>{1000});
   EXPECT_EQ(ReadBytes("restored/data.bin"), PatternBytes(1000));
-  EXPECT_TRUE(TempLeftovers().empty());
+}
+
+// Segments are read where they are: the join needs no temporary folder, neither one that is
+// missing nor one too small to hold a segment.
+TEST_F(JoinFailureTest, NeedsNoTemporaryFolder) {
+  TmpdirRedirect missing(Path("no-such-folder"));
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_EQ(ReadBytes("restored/data.bin"), PatternBytes(1000));
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST_F(CopyProgressTest, PublishedBeforeEachBlock) {
   transferBlockSize = 3;
 
   JobFailure failure;
-  ASSERT_TRUE(CopySegment(CopyDirection::Split, 10, {&from, "from"}, {&to, "to"}, false, &failure));
+  ASSERT_EQ(CopySegment(CopyDirection::Split, 10, {&from, "from"}, {&to, "to"}, false, &failure),
+            CopyOutcome::Copied);
   EXPECT_EQ(job.progressPercent, 45u);  // (50 × 90) / 100
   EXPECT_EQ(job.blockSize, 1u);         // lowered to the last block
   to.Close();

@@ -1,5 +1,5 @@
 // Every fault at every point: a full disk after each possible number of bytes, a short read
-// after each possible number of bytes (a source or a copy that shrank), and each file or folder
+// after each possible number of bytes (a source or a segment that shrank), and each file or folder
 // that the job makes failing to be made. Whatever the point, the job stops with a notice, never
 // reports "Finished", leaves its inputs byte for byte as they were, leaves no file that looks
 // complete but is not, and a retry without the fault gives exactly the output of a clean run.
@@ -123,9 +123,6 @@ class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<S
           injections.push_back(Injection{"create the restored file",
                                          [] { Faults().failCreateMatch = ".partial"; },
                                          "Cannot create file"});
-          injections.push_back(Injection{"create a temporary copy",
-                                         [] { Faults().failCreateMatch = "VliXXXXXX"; },
-                                         "Cannot create temporary file"});
           injections.push_back(Injection{"put the restored file in place",
                                          [] { Faults().failReplace = true; },
                                          "Cannot replace file"});

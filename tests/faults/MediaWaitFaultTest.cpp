@@ -1,5 +1,5 @@
 // Faults that the jobs answer with "Media Ready?" rather than a failure: a segment that cannot
-// be copied, a copy that cannot be opened, a segment missing until the user puts it in place.
+// be opened or read, a segment missing until the user puts it in place.
 // The user either confirms until the job goes on, or ends the process at a wait; at that moment
 // the disk holds the inputs unchanged, no restored file under its own name, and only whole
 // segments of a split.
@@ -84,21 +84,33 @@ TEST_P(MediaWaitFaultTest, WaitsThenGoesOnOrEndsWithNothingHalfDone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MediaWaitFaultTest,
-    ::testing::Values(WaitCase{"CopyFailsTwice", JobKind::Join,
-                               [](const std::string&) { Faults().failCopies = 2; }, 1000, 2, true},
-                      WaitCase{"CopyNeverSucceedsUserEndsAtOnce", JobKind::Join,
-                               [](const std::string&) { Faults().failCopies = -1; }, 0, 1, false},
-                      WaitCase{"CopyNeverSucceedsUserEndsAtThirdWait", JobKind::Join,
-                               [](const std::string&) { Faults().failCopies = -1; }, 2, 3, false},
-                      WaitCase{"CopyCannotBeOpenedTwice", JobKind::Join,
+    ::testing::Values(WaitCase{"ReadFailsTwice", JobKind::Join,
                                [](const std::string&) {
-                                 Faults().failOpenMatch = "Vli";
+                                 Faults().failReadAfter = 500;
+                                 Faults().failReads = 2;
+                               },
+                               1000, 2, true},
+                      WaitCase{"ReadNeverSucceedsUserEndsAtOnce", JobKind::Join,
+                               [](const std::string&) {
+                                 Faults().failReadAfter = 500;
+                                 Faults().failReads = -1;
+                               },
+                               0, 1, false},
+                      WaitCase{"ReadNeverSucceedsUserEndsAtThirdWait", JobKind::Join,
+                               [](const std::string&) {
+                                 Faults().failReadAfter = 0;
+                                 Faults().failReads = -1;
+                               },
+                               2, 3, false},
+                      WaitCase{"SegmentCannotBeOpenedTwice", JobKind::Join,
+                               [](const std::string&) {
+                                 Faults().failOpenMatch = "data0003";
                                  Faults().failOpens = 2;
                                },
                                1000, 2, true},
-                      WaitCase{"CopyNeverOpensUserEnds", JobKind::Join,
+                      WaitCase{"SegmentNeverOpensUserEnds", JobKind::Join,
                                [](const std::string&) {
-                                 Faults().failOpenMatch = "Vli";
+                                 Faults().failOpenMatch = "data0002";
                                  Faults().failOpens = -1;
                                },
                                1, 2, false},
@@ -133,5 +145,41 @@ TEST_F(JobFixture, SegmentPutBackDuringTheWaitsIsJoined) {
   EXPECT_EQ(Difference(Inputs(JobKind::Join), set), "");
   EXPECT_TRUE(ListFiles("tmp").empty());
 }
+
+// A read that fails at any byte of the join (one failure, then the medium is confirmed): the
+// restored file goes back to where the segment began, and the join ends with the clean file
+// and the set unchanged.
+class ReadFailureSweepTest : public JobFixture, public ::testing::WithParamInterface<JobKind> {};
+
+TEST_P(ReadFailureSweepTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
+  Prepare(GetParam());
+  Faults().readBudget = int64_t{1} << 40;
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  const int64_t bytesRead = (int64_t{1} << 40) - Faults().readBudget;
+  platform::ResetFaults();
+  const FolderImage clean = ImageOf(OutputFolder(GetParam()));
+  const FolderImage inputs = Inputs(GetParam());
+  ASSERT_GT(bytesRead, 0);
+
+  for (int64_t n = 0; n < bytesRead; ++n) {
+    SCOPED_TRACE("read fails after " + std::to_string(n) + " bytes");
+    Prepare(GetParam());
+    Faults().failReadAfter = n;
+    JobResult result = Run();
+    platform::ResetFaults();
+    EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+    EXPECT_EQ(host.mediaWaits, 1);
+    EXPECT_EQ(Difference(ImageOf(OutputFolder(GetParam())), clean), "");
+    EXPECT_EQ(Difference(Inputs(GetParam()), inputs), "");
+    if (HasFailure()) break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReadFailureSweepTest,
+                         ::testing::Values(JobKind::Join, JobKind::JoinEnciphered),
+                         [](const ::testing::TestParamInfo<JobKind>& info) {
+                           return std::string(info.param == JobKind::Join ? "Join"
+                                                                          : "JoinEnciphered");
+                         });
 
 }  // namespace

@@ -12,7 +12,7 @@
 void Require(bool condition, const char* what);
 
 // The fuzz target's folder, made once per process under $TMPDIR (or /tmp) and removed at exit;
-// $TMPDIR itself is pointed at its "tmp" subfolder, where the join makes its temporary copies.
+// $TMPDIR itself is pointed at its "tmp" subfolder, so that anything a job leaves there shows.
 // POSIX form ("/dev/shm/vlip-fuzz-XXXXXX").
 const std::string& FuzzFolder();
 // The same path in the program's form, with "\" separators.

@@ -16,7 +16,7 @@
 // - otherwise the job was refused with a notice, for a reason the set shows (a segment with no
 //   payload, payloads that do not add up to the header's size, a path the output folder cannot
 //   hold), or it waited for a segment that is missing; and the output folder is empty;
-// - the temporary copies are gone.
+// - nothing is left in the temporary folder.
 #include <cstring>
 #include <filesystem>
 #include <string>

@@ -7,7 +7,7 @@
 #   wrong byte);
 # - a killed join leaves every segment of the set byte for byte unchanged, and under the
 #   restored file's name either the older file it found there or the whole file (a ".partial"
-#   file may remain);
+#   file may remain), and nothing in the temporary folder;
 # - a set that a killed split left never joins into a wrong file reported as finished.
 # A kill that comes after the job has finished must find the whole output.
 #
@@ -215,12 +215,11 @@ for kind in headers enciphered; do
       esac
     done
     leftovers=$(find tmp -type f | wc -l)
-    [ "$leftovers" -eq 0 ] || temp_leftovers=$((${temp_leftovers:-0} + leftovers))
+    [ "$leftovers" -eq 0 ] || fail "$what: $leftovers files left in the temporary folder"
   done
 done
 
 echo "kills tried: $kills ($((kills - finished_first)) during a job, $finished_first after it had ended)"
-echo "temporary copies left by killed joins: ${temp_leftovers:-0}"
 echo "sets left by killed splits that joined (each into the whole source): $rejoins"
 echo "kill test: $kills kills checked, $failures failures"
 [ "$failures" -eq 0 ]

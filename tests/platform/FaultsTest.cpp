@@ -47,16 +47,26 @@ TEST_F(FaultsTest, ReadBudgetGivesShortReadsNotErrors) {
   EXPECT_EQ(got, 0u);
 }
 
-TEST_F(FaultsTest, CopyFailuresAreCounted) {
-  WriteBytes("a", {1});
-  Faults().failCopies = 2;
+// A failed read is an error, unlike the short reads of a budget; `failReads` counts the
+// failures (-1: every read from then on).
+TEST_F(FaultsTest, ReadFailuresComeAfterTheirBytesAndAreCounted) {
+  WriteBytes("r", PatternBytes(100));
+  Faults().failReadAfter = 30;
+  Faults().failReads = 2;
+  File file = OpenExisting("r");
+  uint8_t buffer[100];
+  uint32_t got = 0;
   OsError error;
-  EXPECT_FALSE(CopyFile(ProgramPath("a"), ProgramPath("b"), &error));
-  EXPECT_EQ(error.kind, ErrorKind::AccessDenied);
-  EXPECT_FALSE(CopyFile(ProgramPath("a"), ProgramPath("b")));
-  EXPECT_TRUE(CopyFile(ProgramPath("a"), ProgramPath("b")));
-  Faults().failCopies = -1;
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(CopyFile(ProgramPath("a"), ProgramPath("c")));
+  EXPECT_FALSE(file.ReadFully(buffer, 50, &got, &error));
+  EXPECT_EQ(got, 30u);
+  EXPECT_EQ(error.message, "Input/output error");
+  EXPECT_FALSE(file.Read(buffer, 50, &got));
+  EXPECT_TRUE(file.ReadFully(buffer, 50, &got));
+  EXPECT_EQ(got, 50u);
+
+  Faults().failReadAfter = 0;
+  Faults().failReads = -1;
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(file.Read(buffer, 1, &got));
 }
 
 TEST_F(FaultsTest, OpenFailuresMatchPathAndAreCounted) {
@@ -82,8 +92,6 @@ TEST_F(FaultsTest, CreateFolderAndReplaceFailures) {
   EXPECT_EQ(error.kind, ErrorKind::AccessDenied);
   EXPECT_FALSE(Exists(ProgramPath("a0002.vlp")));
   EXPECT_TRUE(Create("a0001.vlp").IsOpen());
-  Faults().failCreateMatch = "Vli";
-  EXPECT_TRUE(CreateTempFile(ProgramPath(), "Vlip.exe").empty());
 
   Faults().failCreateFolder = true;
   EXPECT_FALSE(CreateFolder(ProgramPath("d"), &error));

@@ -1,5 +1,5 @@
-// The POSIX file backend: paths, time stamps, attributes, no sharing, delete-on-close, copies,
-// temporary files and path comparison.
+// The POSIX file backend: paths, time stamps, attributes, no sharing, truncation and path
+// comparison.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +7,6 @@
 
 #include "platform/Files.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/TmpdirRedirect.h"
 
 using namespace platform;
 
@@ -192,38 +191,8 @@ TEST_F(FilesTest, CreateNewRefusesAnExistingFile) {
   EXPECT_EQ(ReadBytes("there"), std::vector<uint8_t>{7});
 }
 
-TEST_F(FilesTest, DeleteOnCloseFileIsPrivateAndGoneWhenClosed) {
-  WriteBytes("copy", PatternBytes(100));
-  OpenOptions options = Opening(Access::ReadWrite);
-  options.deleteOnClose = true;
-  File file = File::Open(ProgramPath("copy"), options);
-  ASSERT_TRUE(file.IsOpen());
-  EXPECT_FALSE(Exists(ProgramPath("copy")));  // nobody else can open it by name
-  ASSERT_TRUE(file.Write("ab", 2));
-  ASSERT_TRUE(file.Seek(0));
-  uint8_t buffer[100];
-  uint32_t got = 0;
-  ASSERT_TRUE(file.ReadFully(buffer, 100, &got));
-  EXPECT_EQ(got, 100u);
-  EXPECT_EQ(buffer[0], 'a');
-  file.Close();
-  EXPECT_TRUE(ListFiles().empty());
-}
-
-TEST_F(FilesTest, CopyFileReplacesTheTargetWithTheData) {
-  WriteBytes("from", PatternBytes(300000));
-  WriteBytes("to", PatternBytes(5, 2));
-  ASSERT_EQ(chmod(Path("from").c_str(), 0444), 0);
-  ASSERT_TRUE(CopyFile(ProgramPath("from"), ProgramPath("to")));
-  EXPECT_EQ(ReadBytes("to"), PatternBytes(300000));
-  // The copy keeps its own permissions: a read-only source gives a writable copy.
-  EXPECT_FALSE(GetAttributes(ProgramPath("to")) & kAttributeReadOnly);
-  ASSERT_TRUE(CopyFile(ProgramPath("from"), ProgramPath("new")));
-  EXPECT_EQ(ReadBytes("new"), PatternBytes(300000));
-}
-
 // Creating skips the truncation of a file that is empty already; one that holds bytes must
-// still lose all of them, whether it is created over or copied onto.
+// still lose all of them.
 TEST_F(FilesTest, CreatingOverAFileEmptiesIt) {
   WriteBytes("old", PatternBytes(5000));
   File file = File::Open(ProgramPath("old"), Creating());
@@ -231,25 +200,22 @@ TEST_F(FilesTest, CreatingOverAFileEmptiesIt) {
   ASSERT_TRUE(file.Write("ab", 2));
   ASSERT_TRUE(file.Close());
   EXPECT_EQ(ReadBytes("old"), std::vector<uint8_t>({'a', 'b'}));
-
-  WriteBytes("from", PatternBytes(70));
-  WriteBytes("to", PatternBytes(9000, 3));
-  ASSERT_TRUE(CopyFile(ProgramPath("from"), ProgramPath("to")));
-  EXPECT_EQ(ReadBytes("to"), PatternBytes(70));
 }
 
-TEST_F(FilesTest, CopyFileFailures) {
-  OsError error;
-  EXPECT_FALSE(CopyFile(ProgramPath("missing"), ProgramPath("to"), &error));
-  EXPECT_EQ(error.kind, ErrorKind::NotFound);
-  EXPECT_FALSE(Exists(ProgramPath("to")));
-
-  WriteBytes("self", PatternBytes(50));
-  EXPECT_FALSE(CopyFile(ProgramPath("self"), ProgramPath("self")));
-  EXPECT_EQ(ReadBytes("self"), PatternBytes(50));
-
-  ASSERT_TRUE(CreateFolder(ProgramPath("dir")));
-  EXPECT_FALSE(CopyFile(ProgramPath("dir"), ProgramPath("to")));
+// The join takes the restored file back to where a segment began when a read of it fails.
+TEST_F(FilesTest, TruncateCutsAndPositionsButNeverLengthens) {
+  File file = File::Open(ProgramPath("t"), Creating());
+  ASSERT_TRUE(file.IsOpen());
+  ASSERT_TRUE(file.Write("abcdef", 6));
+  ASSERT_TRUE(file.Truncate(2));
+  ASSERT_TRUE(file.Write("X", 1));
+  ASSERT_TRUE(file.Truncate(10));  // longer than the file: only positioned
+  uint64_t size = 0;
+  ASSERT_TRUE(file.Size(&size));
+  EXPECT_EQ(size, 3u);
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes("t"), std::vector<uint8_t>({'a', 'b', 'X'}));
+  EXPECT_FALSE(File().Truncate(0));
 }
 
 TEST_F(FilesTest, FoldersAndRenames) {
@@ -269,28 +235,6 @@ TEST_F(FilesTest, FoldersAndRenames) {
   ASSERT_TRUE(DeleteFile(ProgramPath("d\\a")));
   ASSERT_TRUE(RemoveFolder(ProgramPath("d")));
   EXPECT_TRUE(ListFiles().empty());
-}
-
-TEST_F(FilesTest, TempFolderFollowsTmpdirInProgramForm) {
-  TmpdirRedirect redirect(folder());
-  EXPECT_EQ(TempFolder(), ProgramPath() + "\\");
-}
-
-TEST_F(FilesTest, TempFilesAreNewEmptyAndNamedFromThreeCharacters) {
-  std::string first = CreateTempFile(ProgramPath(), "Vlip.exe");
-  std::string second = CreateTempFile(ProgramPath() + "\\", "Vlip.exe");
-  ASSERT_FALSE(first.empty());
-  ASSERT_FALSE(second.empty());
-  EXPECT_NE(first, second);
-  for (const std::string& path : {first, second}) {
-    EXPECT_EQ(path.rfind(ProgramPath() + "\\Vli", 0), 0u) << path;
-    EXPECT_EQ(path.find('.', ProgramPath().size()), path.size() - 4) << path;
-    EXPECT_TRUE(Exists(path));
-  }
-  EXPECT_EQ(ListFiles().size(), 2u);
-  OsError error;
-  EXPECT_TRUE(CreateTempFile(ProgramPath("missing"), "Vlip.exe", &error).empty());
-  EXPECT_EQ(error.kind, ErrorKind::NotFound);
 }
 
 TEST_F(FilesTest, SamePathComparesFilesAndNames) {

@@ -1,9 +1,7 @@
 // The Win32 file backend: errors in the layer's vocabulary, no sharing, attributes given on
-// create, delete-on-close, copies, renames, time stamps, temporary files, path comparison and
-// the fault plan's hooks.
+// create, truncation, renames, time stamps, path comparison and the fault plan's hooks.
 #include <windows.h>
 // windows.h maps these to their A or W forms; the tests call the layer's own functions.
-#undef CopyFile
 #undef DeleteFile
 #undef ReplaceFile
 
@@ -115,11 +113,6 @@ const FailureCase kFailures[] = {
     {"ExistingFolder",
      [](const std::string& folder, OsError* error) { return CreateFolder(folder, error); },
      ErrorKind::AlreadyExists, ERROR_ALREADY_EXISTS},
-    {"CopyOfAMissingFile",
-     [](const std::string& folder, OsError* error) {
-       return CopyFile(folder + "\\missing", folder + "\\copy", error);
-     },
-     ErrorKind::NotFound, ERROR_FILE_NOT_FOUND},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, FailureKindTest, ::testing::ValuesIn(kFailures),
@@ -142,27 +135,19 @@ TEST_F(FilesTest, CreateAppliesAttributesButNeverOptionFlags) {
   EXPECT_FALSE(attributes & kAttributeDirectory);
 }
 
-TEST_F(FilesTest, DeleteOnCloseRemovesTheFileAtTheClose) {
-  WriteBytes("copy", {1, 2, 3});
-  OpenOptions options = Opening(Access::ReadWrite);
-  options.deleteOnClose = true;
-  File file = File::Open(Path("copy"), options);
+// The join takes the restored file back to where a segment began when a read of it fails.
+TEST_F(FilesTest, TruncateCutsAndPositionsButNeverLengthens) {
+  File file = File::Open(Path("t"), Creating());
   ASSERT_TRUE(file.IsOpen());
-  EXPECT_TRUE(Exists(Path("copy")));
+  ASSERT_TRUE(file.Write("abcdef", 6));
+  ASSERT_TRUE(file.Truncate(2));
+  ASSERT_TRUE(file.Write("X", 1));
+  ASSERT_TRUE(file.Truncate(10));  // longer than the file: only positioned
+  uint64_t size = 0;
+  ASSERT_TRUE(file.Size(&size));
+  EXPECT_EQ(size, 3u);
   ASSERT_TRUE(file.Close());
-  EXPECT_FALSE(Exists(Path("copy")));
-}
-
-// The join deciphers its temporary copy in place, so a copy of a read-only segment (from a CD)
-// must still open for writing.
-TEST_F(FilesTest, CopyReplacesTheTargetAndIsWritableEvenFromAReadOnlyFile) {
-  WriteBytes("segment", {1, 2, 3, 4});
-  ASSERT_TRUE(SetFileAttributesA(Path("segment").c_str(), FILE_ATTRIBUTE_READONLY));
-  WriteBytes("temp", {9, 9, 9, 9, 9, 9, 9, 9});
-  ASSERT_TRUE(CopyFile(Path("segment"), Path("temp")));
-  EXPECT_EQ(ReadBytes("temp"), std::vector<uint8_t>({1, 2, 3, 4}));
-  EXPECT_FALSE(GetAttributes(Path("temp")) & kAttributeReadOnly);
-  EXPECT_TRUE(File::Open(Path("temp"), Opening(Access::ReadWrite)).IsOpen());
+  EXPECT_EQ(ReadBytes("t"), std::vector<uint8_t>({'a', 'b', 'X'}));
 }
 
 TEST_F(FilesTest, ReplaceMovesOverAnExistingFile) {
@@ -192,18 +177,6 @@ TEST_F(FilesTest, TimesRoundTripAndZeroLeavesAStampAsItIs) {
   EXPECT_NE(after.lastAccess, 0u);  // not set to 0: left alone
 }
 
-TEST_F(FilesTest, TemporaryFilesAreCreatedEmptyFromThreeCharactersOfThePrefix) {
-  std::string temp = TempFolder();
-  ASSERT_FALSE(temp.empty());
-  EXPECT_EQ(temp.back(), '\\');
-  std::string path = CreateTempFile(folder(), "Vlip.exe");
-  ASSERT_FALSE(path.empty());
-  std::string name = path.substr(path.find_last_of('\\') + 1);
-  EXPECT_EQ(name.substr(0, 3), "Vli");
-  EXPECT_EQ(ReadBytes(name).size(), 0u);
-  EXPECT_NE(CreateTempFile(folder(), "Vlip.exe"), path);
-}
-
 TEST_F(FilesTest, SamePathIgnoresCaseAndSpellings) {
   WriteBytes("Seg0001.vlp", {1});
   WriteBytes("other.vlp", {1});
@@ -227,7 +200,7 @@ TEST_F(FilesTest, WriteBudgetStoresWhatFitsThenFailsAsAFullDisk) {
   EXPECT_EQ(ReadBytes("w"), std::vector<uint8_t>({'a', 'b', 'c', 'd', 'e', 'f'}));
 }
 
-TEST_F(FilesTest, ReadBudgetGivesShortReads) {
+TEST_F(FilesTest, ReadBudgetGivesShortReadsAndAFailedReadIsAnError) {
   WriteBytes("r", std::vector<uint8_t>(50, 7));
   Faults().readBudget = 20;
   File file = File::Open(Path("r"), Opening());
@@ -235,6 +208,15 @@ TEST_F(FilesTest, ReadBudgetGivesShortReads) {
   uint32_t got = 0;
   EXPECT_TRUE(file.ReadFully(buffer, sizeof buffer, &got));
   EXPECT_EQ(got, 20u);
+
+  ResetFaults();
+  Faults().failReadAfter = 5;
+  ASSERT_TRUE(file.Seek(0));
+  OsError error;
+  EXPECT_FALSE(file.ReadFully(buffer, sizeof buffer, &got, &error));
+  EXPECT_EQ(error.code, ERROR_READ_FAULT);
+  EXPECT_TRUE(file.ReadFully(buffer, sizeof buffer, &got));  // one failure, then reads go on
+  EXPECT_EQ(got, 45u);
 }
 
 // The hooks sit in front of every call that matters for the user's data, and an injected
@@ -244,15 +226,12 @@ TEST_F(FilesTest, InjectedFailuresReadAsAccessDenied) {
   const std::function<bool(OsError*)> operations[] = {
       [&](OsError* e) { return File::Open(Path("a.vlp"), Opening(), e).IsOpen(); },
       [&](OsError* e) { return File::Open(Path("b.vlp"), Creating(), e).IsOpen(); },
-      [&](OsError* e) { return !CreateTempFile(folder(), "vlp", e).empty(); },
-      [&](OsError* e) { return CopyFile(Path("a.vlp"), Path("c"), e); },
       [&](OsError* e) { return CreateFolder(Path("d"), e); },
       [&](OsError* e) { return ReplaceFile(Path("a.vlp"), Path("e"), e); },
   };
   Faults().failOpenMatch = "a.vlp";
   Faults().failOpens = -1;
   Faults().failCreateMatch = folder();
-  Faults().failCopies = -1;
   Faults().failCreateFolder = true;
   Faults().failReplace = true;
   for (const auto& operation : operations) {
@@ -261,7 +240,6 @@ TEST_F(FilesTest, InjectedFailuresReadAsAccessDenied) {
     EXPECT_EQ(error.kind, ErrorKind::AccessDenied);
   }
   EXPECT_FALSE(Exists(Path("b.vlp")));
-  EXPECT_FALSE(Exists(Path("c")));
   EXPECT_FALSE(Exists(Path("d")));
   EXPECT_TRUE(Exists(Path("a.vlp")));
 }
