@@ -15,8 +15,10 @@ using platform::FileTime;
 
 constexpr uint32_t kMaxSegmentCount = 9999;
 constexpr uint32_t kMaxSegmentSize = 4000000000u;
-constexpr uint32_t kCopyBufferSize = 100050;  // the transfer buffer; blocks are 100,000 bytes
-constexpr uint32_t kBlockSize = 100000;
+// The transfer block: a few MiB, so that a segment moves in few system calls (an e-mail
+// segment in one), while the job's memory stays small and the progress bar still moves.
+constexpr uint32_t kBlockSize = 4u << 20;
+constexpr uint32_t kCopyBufferSize = kBlockSize + 50;  // the transfer buffer holds a whole block
 
 struct JobState {
   // Options and mode flags.

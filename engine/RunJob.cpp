@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kLingerMilliseconds = 10000;
 
-// The transfer buffer for one job: 100,050 zero bytes, or more when the block size has been
+// The transfer buffer for one job: kCopyBufferSize zero bytes, or more when the block size has been
 // raised (it always holds a whole block).
 class TransferBuffer {
  public:

@@ -133,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, RoundTripTest,
     ::testing::Values(
         RoundTripCase{"OneByte", 1, false, 1, kBlockSize, nullptr, 1},
-        RoundTripCase{"ExactlyOneBlock", 100000, false, 1, kBlockSize, nullptr, 1},
-        RoundTripCase{"OneBlockAndOneByte", 100001, false, 1, kBlockSize, "abc", 1},
+        RoundTripCase{"ExactlyOneBlock", 100000, false, 1, 100000, nullptr, 1},
+        RoundTripCase{"OneBlockAndOneByte", 100001, false, 1, 100000, "abc", 1},
+        RoundTripCase{"OneDefaultBlockAndOneByte", kBlockSize + 1, false, 1, kBlockSize, "abc", 1},
         RoundTripCase{"SizeMultipleKeepsSeparateLast", 300000, true, 100000, kBlockSize, nullptr,
                       3},
         RoundTripCase{"CountDividesEvenly", 1200, false, 4, kBlockSize, nullptr, 4},
