@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
-# The benchmark of the engine through `vlip`, run by hand (not in CI): on one file of 1 GiB in
-# a temporary folder it times, side by side, `vlip split` (EMail preset, 921,600-byte
-# segments) against `split -b 921600` of GNU coreutils, `vlip join` against `cat` of the
-# pieces, and the enciphered split and join. Each command runs several times and the median
-# wall time counts; peak memory is the largest resident set that /usr/bin/time reports. Caches
-# are not dropped; pending writes are flushed (untimed) before every run, so that no run pays
-# for the one before it. Each command first runs once untimed: the first run of a command that
-# follows another one paid two to three times the kernel time of the runs after it (seen for
-# cat, vlip join and vlip join --decrypt alike), which is the machine settling, not the command.
+# The speed and memory benchmark of the engine through `vlip`. Not part of scripts/test: run it
+# by hand on an otherwise quiet machine, after `scripts/build native`:
 #
-# Goals: split with headers at most 1.0x split -b; enciphered split at most 1.3x; join at most
-# 1.5x cat; enciphered join at most 2x; peak memory constant, under 8 MiB.
+#   bench/benchmark.sh [--vlip PATH] [--runs N] [--size-mb N]
 #
-# Usage: bench/benchmark.sh [--vlip PATH] [--runs N] [--size-mb N]
-#   (default: build/native/cli/vlip, 3 runs, 1024 MiB). The temporary folder is under $TMPDIR.
+# (defaults: build/native/cli/vlip, 5 runs, 1024 MiB). It needs GNU coreutils, /usr/bin/time
+# (Debian package time) and 7zz (Debian package 7zip), and about six times the file's size of
+# free space in $TMPDIR (or /tmp), where it works in a folder of its own and removes it at the
+# end.
+#
+# On one file of random bytes it times each command of Vlip against a reference that does the
+# same work, in pairs: every run times the reference and the Vlip command one after the other
+# (the order alternating from run to run), so that both meet the same state of the machine, and
+# the figure is the median of the per-pair ratios. Pending writes are flushed, untimed, before
+# every timed command; caches are not dropped. Each pair runs once untimed first.
+#
+#   vlip split            against cp of the file
+#   vlip split --encrypt  against cp of the file
+#   vlip join             against cat of the pieces of `split -b 921600` (same sizes as the set)
+#   vlip join --decrypt   against the same cat
+#   vlip join             against 7zz x of a store-mode archive in 900 KB volumes
+#
+# Peak memory is the largest resident set that /usr/bin/time reports for a Vlip command, at the
+# full size and at a file of 1/16 the size (it must not grow with the file).
+#
+# Goals: split <= 1.3x cp, enciphered split <= 1.4x cp, join <= 1.1x cat, deciphering join
+# <= 1.25x cat, join <= 0.8x 7zz x, peak memory under 16 MiB and the same at both sizes. The
+# script exits 1 when a goal is missed, 2 when it cannot run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 vlip=$root/build/native/cli/vlip
-runs=3
+runs=5
 size_mb=1024
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -27,79 +40,125 @@ while [ $# -gt 0 ]; do
     *) echo "usage: bench/benchmark.sh [--vlip PATH] [--runs N] [--size-mb N]" >&2; exit 2 ;;
   esac
 done
+need() { command -v "$1" >/dev/null || { echo "benchmark: $1 is needed ($2)" >&2; exit 2; }; }
 [ -x "$vlip" ] || { echo "benchmark: $vlip not found (scripts/build native)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "benchmark: /usr/bin/time is needed (package time)" >&2; exit 2; }
+need 7zz "package 7zip"
+need split "coreutils"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vlip-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-echo "benchmark: $size_mb MiB in $work, $runs runs each, $vlip"
+echo "benchmark: $size_mb MiB, $runs paired runs, $(nproc) cores, $vlip"
 head -c $((size_mb * 1048576)) /dev/urandom >src.bin
 printf 'bench key\n' >key
 
-declare -A median peak
-names=()
+# The inputs of the joins and of their references, made once.
+mkdir pieces
+split -a 4 -d -b 921600 src.bin pieces/p
+"$vlip" split src.bin --out set >/dev/null 2>&1
+"$vlip" split src.bin --out eset --encrypt --key-file key >/dev/null 2>&1
+7zz a -mx0 -v900k archive.7z src.bin >/dev/null
 
-# measure NAME CLEAN-COMMAND COMMAND...: CLEAN-COMMAND (untimed) removes the previous output.
-measure() {
-  local name=$1 clean=$2
-  shift 2
-  local times=() top=0
-  eval "$clean"
+# timed STATS COMMAND...: runs the command with /usr/bin/time writing to STATS; prints seconds.
+timed() {
+  local stats=$1
+  shift
   sync
-  "$@" >/dev/null 2>&1
-  for _ in $(seq "$runs"); do
+  local start end
+  start=$(date +%s.%N)
+  /usr/bin/time -v -o "$stats" "$@" >/dev/null 2>&1 </dev/null
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }'
+}
+peak_kb() { awk -F': ' '/Maximum resident set size/ { print $2 }' "$1"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+declare -A ratio_of peak_of vlip_s ref_s
+pairs=()
+
+# pair NAME CLEAN REFERENCE VLIP: CLEAN (a shell command, untimed) removes both outputs; the
+# REFERENCE and VLIP commands are shell commands too.
+pair() {
+  local name=$1 clean=$2 reference=$3 command=$4
+  local ratios=() vtimes=() rtimes=() top=0
+  eval "$clean"
+  sh -c "$reference" >/dev/null 2>&1
+  sh -c "$command" >/dev/null 2>&1
+  for ((run = 1; run <= runs; run++)); do
     eval "$clean"
-    sync
-    local start end
-    start=$(date +%s.%N)
-    /usr/bin/time -v -o stats "$@" >/dev/null
-    end=$(date +%s.%N)
-    times+=("$(awk "BEGIN {print $end - $start}")")
-    local rss
-    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' stats)
-    [ "$rss" -gt "$top" ] && top=$rss
+    local r v
+    if ((run % 2)); then
+      r=$(timed ref.stats sh -c "$reference")
+      v=$(timed vlip.stats sh -c "$command")
+    else
+      v=$(timed vlip.stats sh -c "$command")
+      r=$(timed ref.stats sh -c "$reference")
+    fi
+    rtimes+=("$r")
+    vtimes+=("$v")
+    ratios+=("$(awk -v v="$v" -v r="$r" 'BEGIN { printf "%.4f", v / r }')")
+    local kb
+    kb=$(peak_kb vlip.stats)
+    [ "$kb" -gt "$top" ] && top=$kb
   done
-  median[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
-  peak[$name]=$top
-  names+=("$name")
-  printf '  %-24s %s\n' "$name" "$(printf '%.2f ' "${times[@]}")"
+  ratio_of[$name]=$(printf '%s\n' "${ratios[@]}" | median)
+  vlip_s[$name]=$(printf '%s\n' "${vtimes[@]}" | median)
+  ref_s[$name]=$(printf '%s\n' "${rtimes[@]}" | median)
+  peak_of[$name]=$top
+  pairs+=("$name")
+  printf '  %-34s ratios %s\n' "$name" "${ratios[*]}"
 }
 
-measure "split -b 921600" "rm -rf pieces; mkdir pieces" split -a 4 -d -b 921600 src.bin pieces/p
-measure "vlip split" "rm -rf set" "$vlip" split src.bin --out set
-measure "vlip split --encrypt" "rm -rf eset" "$vlip" split src.bin --out eset --encrypt --key-file key
-measure "cat" "rm -f joined.bin" sh -c 'cat pieces/p* >joined.bin'
-measure "vlip join" "rm -rf restored; mkdir restored" "$vlip" join set/src.0001.vlp --out restored
-measure "vlip join --decrypt" "rm -rf drestored; mkdir drestored" \
-  "$vlip" join eset/src.0001.vlp --out drestored --decrypt --key-file key
+pair "split / cp" "rm -rf out copy.bin" "cp src.bin copy.bin" "'$vlip' split src.bin --out out"
+pair "split --encrypt / cp" "rm -rf out copy.bin" "cp src.bin copy.bin" \
+  "'$vlip' split src.bin --out out --encrypt --key-file key"
+pair "join / cat" "rm -rf restored catted.bin; mkdir restored" "cat pieces/p* >catted.bin" \
+  "'$vlip' join set/src.0001.vlp --out restored"
+pair "join --decrypt / cat" "rm -rf restored catted.bin; mkdir restored" \
+  "cat pieces/p* >catted.bin" "'$vlip' join eset/src.0001.vlp --out restored --decrypt --key-file key"
+pair "join / 7zz x" "rm -rf restored extracted; mkdir restored" \
+  "7zz x archive.7z.001 -oextracted -y" "'$vlip' join set/src.0001.vlp --out restored"
 
-for file in joined.bin restored/src.bin drestored/src.bin; do
+# Every output is the source.
+"$vlip" join eset/src.0001.vlp --out restored --decrypt --key-file key >/dev/null 2>&1 || true
+for file in catted.bin restored/src.bin extracted/src.bin; do
   cmp -s src.bin "$file" || { echo "benchmark: $file differs from the source" >&2; exit 1; }
 done
 
-echo
-printf '%-24s %10s %10s\n' "command" "median s" "peak MiB"
-for name in "${names[@]}"; do
-  printf '%-24s %10.2f %10.1f\n' "$name" "${median[$name]}" "$(awk "BEGIN {print ${peak[$name]} / 1024}")"
-done
+# Peak memory at 1/16 of the size, for the same commands.
+head -c $((size_mb * 1048576 / 16)) /dev/urandom >small.bin
+rm -rf out small restored && mkdir restored
+/usr/bin/time -v -o small-split.stats "$vlip" split small.bin --out small --encrypt --key-file key \
+  >/dev/null 2>&1
+/usr/bin/time -v -o small-join.stats "$vlip" join small/smal0001.vlp --out restored --decrypt \
+  --key-file key >/dev/null 2>&1
+small_peak=$(($(peak_kb small-split.stats) > $(peak_kb small-join.stats) ?
+  $(peak_kb small-split.stats) : $(peak_kb small-join.stats)))
 
 echo
-verdicts=0
-ratio() {  # name, against, goal
-  local value verdict=ok
-  value=$(awk "BEGIN {print ${median[$1]} / ${median[$2]}}")
-  if awk "BEGIN {exit !($value > $3)}"; then verdict="OVER"; verdicts=$((verdicts + 1)); fi
-  printf '%-44s %6.2fx  goal <= %sx  %s\n' "$1 / $2" "$value" "$3" "$verdict"
-}
-ratio "vlip split" "split -b 921600" 1.0
-ratio "vlip split --encrypt" "split -b 921600" 1.3
-ratio "vlip join" "cat" 1.5
-ratio "vlip join --decrypt" "cat" 2.0
-for name in "vlip split" "vlip split --encrypt" "vlip join" "vlip join --decrypt"; do
+missed=0
+verdict=""
+judge() {  # value goal: sets verdict to "ok" or "OVER" and counts a miss
   verdict=ok
-  if [ "${peak[$name]}" -ge 8192 ]; then verdict="OVER"; verdicts=$((verdicts + 1)); fi
-  printf '%-44s %6.1f MiB  goal < 8 MiB  %s\n' "peak memory of $name" \
-    "$(awk "BEGIN {print ${peak[$name]} / 1024}")" "$verdict"
+  if awk -v v="$1" -v g="$2" 'BEGIN { exit !(v > g) }'; then
+    verdict=OVER
+    missed=$((missed + 1))
+  fi
+}
+declare -A goal=(["split / cp"]=1.3 ["split --encrypt / cp"]=1.4 ["join / cat"]=1.1
+  ["join --decrypt / cat"]=1.25 ["join / 7zz x"]=0.8)
+printf '%-24s %9s %9s %7s %7s\n' "pair" "vlip s" "ref s" "ratio" "goal"
+for name in "${pairs[@]}"; do
+  judge "${ratio_of[$name]}" "${goal[$name]}"
+  printf '%-24s %9.3f %9.3f %6.2fx %6sx %s\n' "$name" "${vlip_s[$name]}" "${ref_s[$name]}" \
+    "${ratio_of[$name]}" "${goal[$name]}" "$verdict"
 done
-[ "$verdicts" -eq 0 ]
+top=0
+for name in "${pairs[@]}"; do [ "${peak_of[$name]}" -gt "$top" ] && top=${peak_of[$name]}; done
+# Under 16 MiB, and less than 1 MiB more at the full size than at 1/16 of it.
+judge $((top >= 16384 || top - small_peak >= 1024)) 0
+printf '%-24s %.1f MiB at %d MiB, %.1f MiB at %d MiB; goal < 16 MiB, constant: %s\n' \
+  "peak memory" "$(awk -v k="$top" 'BEGIN { print k / 1024 }')" "$size_mb" \
+  "$(awk -v k="$small_peak" 'BEGIN { print k / 1024 }')" $((size_mb / 16)) "$verdict"
+[ "$missed" -eq 0 ]
