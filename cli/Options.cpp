@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr uint32_t kMaxSizeKb = kMaxSegmentSize / 1024;  // 3,906,250 KB
-constexpr size_t kMaxDescriptionLength = 299;            // the header's 300-byte field less its NUL
+constexpr size_t kMaxDescriptionLength = 299;  // the header's 300-byte field less its NUL
 
 const OptionSpec* FindOption(const std::string& name) {
   for (const OptionSpec& spec : kOptions)
@@ -38,23 +37,22 @@ bool ApplyOption(const std::string& name, const std::string& value, CliOptions* 
   if (name == "out") {
     options->outFolder = value;
   } else if (name == "size") {
-    if (!ReadNumber(value, 1, kMaxSizeKb, &options->sizeKb))
+    if (!ReadNumber(value, 1, kMaxSegmentKilobytes, &options->layout.value))
       return Fail(error, "--size takes a whole number of KB from 1 to " +
-                             std::to_string(kMaxSizeKb) + ", not \"" + value + "\"");
-    options->layout = LayoutChoice::Size;
+                             std::to_string(kMaxSegmentKilobytes) + ", not \"" + value + "\"");
+    options->layout.kind = LayoutEntry::Size;
     ++*layoutChoices;
   } else if (name == "count") {
-    if (!ReadNumber(value, 1, kMaxSegmentCount, &options->count))
+    if (!ReadNumber(value, 1, kMaxSegmentCount, &options->layout.value))
       return Fail(error, "--count takes a whole number from 1 to " +
                              std::to_string(kMaxSegmentCount) + ", not \"" + value + "\"");
-    options->layout = LayoutChoice::Count;
+    options->layout.kind = LayoutEntry::Count;
     ++*layoutChoices;
   } else if (name == "preset") {
     int index = FindPreset(value);
     if (index < 0)
       return Fail(error, "unknown preset \"" + value + "\" (presets: " + PresetNames() + ")");
-    options->presetIndex = static_cast<uint32_t>(index);
-    options->layout = LayoutChoice::Preset;
+    options->layout = LayoutEntry{LayoutEntry::Preset, static_cast<uint32_t>(index)};
     ++*layoutChoices;
   } else if (name == "bat") {
     options->bat = true;

@@ -6,22 +6,17 @@
 #include <vector>
 
 #include "cli/CommandTable.h"
-
-// How a split's layout is chosen: the same three entries as the main window's.
-enum class LayoutChoice { Preset, Size, Count };
+#include "engine/Sizing.h"
 
 struct CliOptions {
   Command command = Command::Help;
   Command helpTopic = Command::Help;  // Help: the command whose usage is asked for (Help: all)
   std::string file;                   // SOURCE or SEGMENT, as typed
   std::string outFolder;              // --out, as typed
-  LayoutChoice layout = LayoutChoice::Preset;
-  uint32_t presetIndex = 0;  // --preset (default "EMail")
-  uint32_t sizeKb = 0;       // --size
-  uint32_t count = 0;        // --count
-  bool bat = false;          // --bat
-  bool cipher = false;       // --encrypt (split) or --decrypt (join)
-  std::string keyFile;       // --key-file, as typed; empty: ask
+  LayoutEntry layout;                 // --preset, --size or --count; default the preset "EMail"
+  bool bat = false;                   // --bat
+  bool cipher = false;                // --encrypt (split) or --decrypt (join)
+  std::string keyFile;                // --key-file, as typed; empty: ask
   bool useDescription = false;
   std::string description;  // --description
 };

@@ -1,7 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleJob.h"
 #include "cli/ConsoleText.h"
-#include "cli/LayoutEntry.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
@@ -10,8 +9,7 @@
 
 namespace {
 
-constexpr uint64_t kSizeLimit = uint64_t{1} << 32;  // sizes are 32-bit in the set and the job
-constexpr size_t kSegmentNameRoom = 1 + 12;         // "\" and "abcd0001.vlp"
+constexpr size_t kSegmentNameRoom = 1 + 12;  // "\" and "abcd0001.vlp"
 
 // The inspection of a source: its path and size into `job`. False with `error` when the file
 // cannot be split.
@@ -40,8 +38,8 @@ bool InspectSourceFile(const std::string& typed, std::string* error) {
     *error = Shown(path) + " is empty; there is nothing to split";
     return false;
   }
-  if (size >= kSizeLimit) {
-    *error = Shown(path) + " is 4 GiB or larger; a set holds files of less than 4 GiB";
+  if (const char* problem = SourceSizeProblem(size)) {
+    *error = "cannot split " + Shown(path) + ": " + problem;
     return false;
   }
   // The join refuses such a name (it could leave the output folder, or is no Windows name), so
@@ -53,7 +51,7 @@ bool InspectSourceFile(const std::string& typed, std::string* error) {
              "characters";
     return false;
   }
-  job.sourceSize = static_cast<uint32_t>(size);
+  job.sourceSize = static_cast<SourceSize>(size);
   job.sourceSizeHigh = 0;
   job.splitting = 1;
   job.useDescription = 0;
@@ -65,7 +63,9 @@ bool InspectSourceFile(const std::string& typed, std::string* error) {
 int RunSplit(const CliOptions& options) {
   std::string error;
   if (!InspectSourceFile(options.file, &error)) return PrintFailure(error);
-  DeriveLayout(options);
+  // The layout the main window would show after the same entry; the CLI's entries are never 0.
+  SetJobLayout(LayoutOfEntry(job.sourceSize, options.layout, JobLayout()));
+  job.sourceReady = 1;
   if (const char* problem = LayoutProblem())
     return PrintFailure("cannot split " + Shown(job.sourcePath) + " this way: " + problem);
 

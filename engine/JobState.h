@@ -20,6 +20,9 @@ constexpr uint32_t kMaxSegmentSize = 4000000000u;
 constexpr uint32_t kBlockSize = 4u << 20;
 constexpr uint32_t kCopyBufferSize = kBlockSize + 50;  // the transfer buffer holds a whole block
 
+// Bytes in a source file: the one type of every source size held or computed.
+using SourceSize = uint32_t;
+
 struct JobState {
   // Options and mode flags.
   uint32_t sourceReady = 0;  // a file has been inspected; also the handlers' guard
@@ -47,7 +50,7 @@ struct JobState {
   uint32_t segmentCount = 0;
   uint32_t segmentSize = 0;
   uint32_t lastSegmentSize = 0;  // 0: the last segment is a full one
-  uint32_t sourceSize = 0;       // low 32 bits; for a set, the header's 16-bit size
+  SourceSize sourceSize = 0;     // low 32 bits; for a set, the header's 16-bit size
   uint32_t sourceSizeHigh = 0;
   uint32_t removableMedia = 0;
   uint8_t* copyBuffer = nullptr;

@@ -7,24 +7,118 @@
 
 // Sizes in KB are those of the KB column, whatever the labels say.
 const SizePreset kSizePresets[kPresetCount] = {
-    {900, "EMail", "EMail (900 KB)"},
-    {1400, "Floppy", "Floppy (1.3 MB)"},
-    {122000, "Sup Flop", "Super Floppy (100MB)"},
-    {102000, "Zip 100", "Zip 100 (99 MB)"},
-    {255000, "Zip 250", "Zip 250 (245 MB)"},
-    {766000, "Zip 750", "Zip 750 (745 MB)"},
-    {660480, "CD 74", "CD 74 min (645MB)"},
-    {716800, "CD 80", "CD 80 min (699MB)"},
-    {4928000, "DVD", "DVD (4.5 GB)"},
+    {900, "EMail"},      {1400, "Floppy"},    {122000, "Sup Flop"},
+    {102000, "Zip 100"}, {255000, "Zip 250"}, {766000, "Zip 750"},
+    {660480, "CD 74"},   {716800, "CD 80"},   {4928000, "DVD"},
 };
 
 namespace {
 
-constexpr uint32_t kKilobyte = 1024;
-constexpr uint32_t kMaxSegmentKilobytes = kMaxSegmentSize / kKilobyte;  // 3,906,250
 constexpr uint64_t kMaxNumber = 0xFFFFFFFFu;
 
+// The bytes of a size entry. They saturate rather than wrap, so that every entry above the
+// largest segment ends at the largest segment.
+uint32_t EntryBytes(uint32_t kilobytes) {
+  const uint64_t bytes = uint64_t{kilobytes} * kKilobyte;
+  return static_cast<uint32_t>(bytes > kMaxNumber ? kMaxNumber : bytes);
+}
+
 }  // namespace
+
+const char* SourceSizeProblem(uint64_t fileSize) {
+  return fileSize > kLargestSource ? "Source is 4 GB or larger" : nullptr;
+}
+
+SegmentLayout LayoutBySize(SourceSize sourceSize, uint32_t segmentSize) {
+  SegmentLayout layout;
+  layout.segmentSize = segmentSize > kMaxSegmentSize ? kMaxSegmentSize : segmentSize;
+  const uint64_t source = sourceSize;
+  uint64_t count = source / layout.segmentSize;
+  if (source % layout.segmentSize != 0) ++count;
+  layout.segmentCount = static_cast<uint32_t>(count);
+  // An empty source has no segments; the subtraction below would wrap.
+  layout.lastSegmentSize =
+      count == 0 ? 0 : static_cast<uint32_t>(source - (count - 1) * layout.segmentSize);
+  return layout;
+}
+
+SegmentLayout LayoutByCount(SourceSize sourceSize, uint32_t segmentCount) {
+  const uint64_t source = sourceSize;
+  const uint64_t n = segmentCount > kMaxSegmentCount ? kMaxSegmentCount : segmentCount;
+  SegmentLayout layout;
+  layout.segmentCount = static_cast<uint32_t>(n);
+  if (n == 1) {
+    layout.segmentSize = static_cast<uint32_t>(source);
+  } else if (source % (n - 1) != 0) {
+    // n - 1 full segments and a last one with the remainder (not an even split into n parts).
+    layout.segmentSize = static_cast<uint32_t>(source / (n - 1));
+    layout.lastSegmentSize = static_cast<uint32_t>(source % (n - 1));
+  } else {
+    layout.segmentSize = static_cast<uint32_t>(source / n);
+    if (source % n != 0) {
+      layout.lastSegmentSize = static_cast<uint32_t>(source - (n - 1) * layout.segmentSize);
+    }
+  }
+  return layout;
+}
+
+uint32_t PresetKilobytes(SourceSize sourceSize, uint32_t presetIndex, bool* wholeSource) {
+  *wholeSource = false;
+  if (presetIndex >= kPresetCount) return 0;
+  const uint32_t kilobytes = kSizePresets[presetIndex].kilobytes;
+  // In 64 bits: the DVD preset's bytes do not fit in 32.
+  if (uint64_t{kilobytes} * kKilobyte > sourceSize) {
+    *wholeSource = true;
+    return static_cast<uint32_t>((uint64_t{sourceSize} + kKilobyte - 1) / kKilobyte);
+  }
+  return kilobytes;
+}
+
+SegmentLayout LayoutOfEntry(SourceSize sourceSize, const LayoutEntry& entry,
+                            const SegmentLayout& current) {
+  SegmentLayout layout = current;
+  switch (entry.kind) {
+    case LayoutEntry::Preset: {
+      if (entry.value >= kPresetCount) return current;
+      // The preset is written into the size field, whose handler derives the layout.
+      bool wholeSource = false;
+      const uint32_t kilobytes = PresetKilobytes(sourceSize, entry.value, &wholeSource);
+      return LayoutOfEntry(sourceSize, LayoutEntry{LayoutEntry::Size, kilobytes}, current);
+    }
+    case LayoutEntry::Size: {
+      const uint32_t segmentSize = EntryBytes(entry.value);
+      if (segmentSize == 0) {
+        layout.segmentSize = 0;
+        return layout;
+      }
+      layout = LayoutBySize(sourceSize, segmentSize);
+      if (layout.segmentCount > kMaxSegmentCount)
+        layout = LayoutByCount(sourceSize, kMaxSegmentCount);
+      return layout;
+    }
+    case LayoutEntry::Count:
+      if (entry.value == 0) {
+        layout.segmentCount = 0;
+        return layout;
+      }
+      return LayoutByCount(sourceSize, entry.value);
+  }
+  return current;
+}
+
+SegmentLayout JobLayout() {
+  SegmentLayout layout;
+  layout.segmentSize = job.segmentSize;
+  layout.segmentCount = job.segmentCount;
+  layout.lastSegmentSize = job.lastSegmentSize;
+  return layout;
+}
+
+void SetJobLayout(const SegmentLayout& layout) {
+  job.segmentSize = layout.segmentSize;
+  job.segmentCount = layout.segmentCount;
+  job.lastSegmentSize = layout.lastSegmentSize;
+}
 
 uint32_t ReadFieldNumber(const FieldView& view, int control) {
   const std::string text = view.FieldText(control);
@@ -48,50 +142,32 @@ void SizeToCount(FieldView& view) {
     job.segmentSize = kMaxSegmentSize;
     WriteFieldNumber(view, IDC_SIZE_FIELD, kMaxSegmentKilobytes);
   }
-  job.segmentCount = job.sourceSize / job.segmentSize;
-  if (job.sourceSize % job.segmentSize != 0) ++job.segmentCount;
-  // An empty source has no segments; the subtraction below would wrap.
-  job.lastSegmentSize =
-      job.segmentCount == 0 ? 0 : job.sourceSize - (job.segmentCount - 1) * job.segmentSize;
+  SetJobLayout(LayoutBySize(job.sourceSize, job.segmentSize));
 }
 
 void CountToSize(FieldView& view) {
-  uint32_t n = job.segmentCount;
-  if (n == 0) return;
-  if (n > kMaxSegmentCount) {
-    n = job.segmentCount = kMaxSegmentCount;
-    WriteFieldNumber(view, IDC_COUNT_FIELD, kMaxSegmentCount);
+  if (job.segmentCount == 0) return;
+  const SegmentLayout layout = LayoutByCount(job.sourceSize, job.segmentCount);
+  if (layout.segmentCount != job.segmentCount) {
+    // The count that the layout can have is shown in place of the one entered.
+    job.segmentCount = layout.segmentCount;
+    WriteFieldNumber(view, IDC_COUNT_FIELD, layout.segmentCount);
   }
-  if (n == 1) {
-    job.segmentSize = job.sourceSize;
-    job.lastSegmentSize = 0;
-  } else if (job.sourceSize % (n - 1) != 0) {
-    // n - 1 full segments and a last one with the remainder (not an even split into n parts).
-    job.segmentSize = job.sourceSize / (n - 1);
-    job.lastSegmentSize = job.sourceSize % (n - 1);
-  } else {
-    job.segmentSize = job.sourceSize / n;
-    job.lastSegmentSize = job.sourceSize % n == 0 ? 0 : job.sourceSize - (n - 1) * job.segmentSize;
-  }
+  SetJobLayout(layout);
   WriteFieldNumber(view, IDC_SIZE_FIELD, job.segmentSize / kKilobyte);
 }
 
 uint32_t PresetSize(FieldView& view, uint32_t presetIndex) {
-  if (presetIndex >= kPresetCount) return 0;
-  const uint32_t kilobytes = kSizePresets[presetIndex].kilobytes;
-  // In 64 bits: the DVD preset's bytes do not fit in 32.
-  if (uint64_t{kilobytes} * kKilobyte > job.sourceSize) {
-    WriteFieldNumber(view, IDC_COUNT_FIELD, 1);
-    return static_cast<uint32_t>((uint64_t{job.sourceSize} + kKilobyte - 1) / kKilobyte);
-  }
+  bool wholeSource = false;
+  const uint32_t kilobytes = PresetKilobytes(job.sourceSize, presetIndex, &wholeSource);
+  if (wholeSource) WriteFieldNumber(view, IDC_COUNT_FIELD, 1);
   return kilobytes;
 }
 
 void ApplySizeEntry(FieldView& view) {
   if (!job.sourceReady) return;
   job.sourceReady = 0;
-  const uint64_t bytes = uint64_t{ReadFieldNumber(view, IDC_SIZE_FIELD)} * kKilobyte;
-  job.segmentSize = static_cast<uint32_t>(bytes > kMaxNumber ? kMaxNumber : bytes);
+  job.segmentSize = EntryBytes(ReadFieldNumber(view, IDC_SIZE_FIELD));
   SizeToCount(view);
   WriteFieldNumber(view, IDC_COUNT_FIELD, job.segmentCount);
   job.sourceReady = 1;
@@ -117,6 +193,17 @@ void ApplyCountEntry(FieldView& view) {
   job.sourceReady = 1;
 }
 
+bool ApplyFieldEntry(FieldView& view, int control) {
+  if (control == IDC_SIZE_FIELD) {
+    ApplySizeEntry(view);
+  } else if (control == IDC_COUNT_FIELD) {
+    ApplyCountEntry(view);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void ApplyPreset(FieldView& view, uint32_t presetIndex) {
   if (presetIndex >= kPresetCount) return;  // no choice (an empty list's selection)
   job.sourceReady = 0;
@@ -127,7 +214,10 @@ void ApplyPreset(FieldView& view, uint32_t presetIndex) {
 }
 
 const char* LayoutProblem() {
-  if (job.sourceSizeHigh != 0) return "Source is 4 GB or larger";
+  if (const char* problem =
+          SourceSizeProblem(uint64_t{job.sourceSizeHigh} << 32 | job.sourceSize)) {
+    return problem;
+  }
   if (job.segmentCount == 0) return "No segments to write";
   if (job.segmentCount > kMaxSegmentCount) return "More than 9999 segments";
   if (job.segmentSize == 0) return "Segment size is 0";

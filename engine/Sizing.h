@@ -1,19 +1,74 @@
-// Segment sizing: turning a segment size, a segment count or a preset into the layout
-// (`segmentSize`, `segmentCount`, `lastSegmentSize`) of `job`. The procedures read and write
-// the size field (1007, whole KB) and the count field (1012) of the view they are given.
+// Segment sizing: turning a segment size, a segment count or a preset into the layout of a split
+// (`segmentSize`, `segmentCount`, `lastSegmentSize`).
+//
+// Two levels. The layout functions are pure: a source size and an entry in, a `SegmentLayout`
+// out; the command-line tool uses them directly. The procedures below them (`SizeToCount`,
+// `CountToSize`, `PresetSize` and the three `Apply` handlers) are what a window runs: they do the
+// same arithmetic through the layout functions, on `job`, and read and write the size field
+// (1007, whole KB) and the count field (1012) of the view they are given, in the order and with
+// the notifications that the windows rely on.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/FieldView.h"
+#include "engine/JobState.h"
 
 struct SizePreset {
-  uint32_t kilobytes;
-  const char* mainLabel;    // the main window's preset list
-  const char* wizardLabel;  // the wizard's option buttons
+  uint32_t kilobytes;     // the size; the labels only name it
+  const char* mainLabel;  // the main window's preset list, the command line's --preset
 };
+// The presets, in the order of the main window's list and of the wizard's option buttons, whose
+// labels are in the wizard's template.
 constexpr int kPresetCount = 9;
 extern const SizePreset kSizePresets[kPresetCount];
+
+constexpr uint32_t kKilobyte = 1024;
+constexpr uint32_t kMaxSegmentKilobytes = kMaxSegmentSize / kKilobyte;  // 3,906,250
+
+// The largest source that a set can hold.
+constexpr uint64_t kLargestSource = 0xFFFFFFFFu;
+// Why a file of `fileSize` bytes cannot be split, or nullptr when it can. Every caller (the
+// inspection, the split, the command-line tool) asks this one question and shows its answer.
+const char* SourceSizeProblem(uint64_t fileSize);
+
+// The layout of a split, as the job state holds it. lastSegmentSize 0: `segmentCount` segments
+// of `segmentSize` bytes; otherwise `segmentCount` - 1 of them and one of `lastSegmentSize`.
+struct SegmentLayout {
+  uint32_t segmentSize = 0;
+  uint32_t segmentCount = 0;
+  uint32_t lastSegmentSize = 0;
+  bool operator==(const SegmentLayout& other) const {
+    return segmentSize == other.segmentSize && segmentCount == other.segmentCount &&
+           lastSegmentSize == other.lastSegmentSize;
+  }
+};
+
+// What the user chose: a preset (`value` its index), a size in KB, or a number of segments.
+struct LayoutEntry {
+  enum Kind { Preset, Size, Count };
+  Kind kind = Preset;
+  uint32_t value = 0;
+};
+
+// Segments of `segmentSize` bytes (1 or more; above `kMaxSegmentSize` it is lowered to that):
+// as many as the source needs, even above 9999, the last one holding what is left.
+SegmentLayout LayoutBySize(SourceSize sourceSize, uint32_t segmentSize);
+// `segmentCount` segments (1 or more; above 9999 it is lowered to 9999): n - 1 equal segments and
+// a last one with the remainder, or n equal ones when the remainder would be empty.
+SegmentLayout LayoutByCount(SourceSize sourceSize, uint32_t segmentCount);
+// The size in KB that a preset puts into the size field: its own, or the whole source rounded up
+// to KB when the preset is larger than the source (`*wholeSource` then says so).
+uint32_t PresetKilobytes(SourceSize sourceSize, uint32_t presetIndex, bool* wholeSource);
+// The layout that the windows' handlers leave after `entry`, starting from `current`: what the
+// main window shows after the entry is typed or chosen. An entry that reads 0, and a preset
+// outside the table, keep what `current` holds, as the handlers do.
+SegmentLayout LayoutOfEntry(SourceSize sourceSize, const LayoutEntry& entry,
+                            const SegmentLayout& current);
+
+// The layout that `job` holds, and its replacement.
+SegmentLayout JobLayout();
+void SetJobLayout(const SegmentLayout& layout);
 
 // A field's text as an unsigned number: leading blanks skipped, digits up to the first
 // non-digit; empty, non-numeric and above 4,294,967,295 read as 0.
@@ -29,8 +84,11 @@ uint32_t PresetSize(FieldView& view, uint32_t presetIndex);
 void ApplySizeEntry(FieldView& view);
 void ApplyCountEntry(FieldView& view);
 void ApplyPreset(FieldView& view, uint32_t presetIndex);
+// Runs the size field's or the count field's handler when `control` is one of the two fields;
+// false, doing nothing, for any other control. The windows route their field notifications here.
+bool ApplyFieldEntry(FieldView& view, int control);
 
-// Why the split layout in `job` cannot be written, or nullptr when it can: a source of 4 GiB
-// or more, no segments, more than 9999, an empty payload, or one that does not add up to the
-// source size. The split and the windows ask before a split starts.
+// Why the split layout in `job` cannot be written, or nullptr when it can: a source too large,
+// no segments, more than 9999, an empty payload, or one that does not add up to the source
+// size. The split and the windows ask before a split starts.
 const char* LayoutProblem();

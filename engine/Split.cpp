@@ -48,8 +48,8 @@ bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure)
     *failure = Failure("Cannot read source file", job.sourcePath, error);
     return false;
   }
-  if (size > UINT32_MAX) {
-    *failure = Failure("Source is 4 GB or larger", job.sourcePath);
+  if (const char* problem = SourceSizeProblem(size)) {
+    *failure = Failure(problem, job.sourcePath);
     return false;
   }
   if (size != job.sourceSize || job.sourceSizeHigh != 0) {

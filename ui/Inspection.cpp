@@ -17,8 +17,6 @@
 namespace {
 
 constexpr char kCannotFindFirstFile[] = "Cannot find first file!";
-constexpr char kFileTooLarge[] = "File too large (4 GB or more)";
-constexpr uint64_t kLargestSource = 0xFFFFFFFFu;  // sizes and the layout are 32-bit
 
 // A path shorter than a segment number and extension has no base, so it is taken as a source
 // even when it ends in ".vlp".
@@ -37,8 +35,8 @@ void InspectSourceToSplit(View& view) {
   if (!file.IsOpen()) return;
   uint64_t size = 0;
   if (!file.Size(&size) || size == 0) return;
-  if (size > kLargestSource) {
-    ShowNotice(view, kFileTooLarge);
+  if (const char* problem = SourceSizeProblem(size)) {
+    ShowNotice(view, problem);
     return;
   }
   job.sourceSize = static_cast<uint32_t>(size);

@@ -161,10 +161,8 @@ void MainWindowLogic::OnCommand(View& view, int control) {
       PresetChosen(view);
       break;
     case IDC_SIZE_FIELD:
-      if (LayoutEditable()) ApplySizeEntry(view);
-      break;
     case IDC_COUNT_FIELD:
-      if (LayoutEditable()) ApplyCountEntry(view);
+      if (LayoutEditable()) ApplyFieldEntry(view, control);
       break;
     case IDC_METHOD_LIST:
       // `rebuildMethod` itself changes only at the start command.

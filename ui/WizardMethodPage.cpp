@@ -6,11 +6,25 @@
 
 namespace {
 
-// Presets 0 to 8 (1102 to 1110), then the two typed choices.
-constexpr int kMethodButtons[] = {1102, 1103, 1104, 1105,           1106,          1107,
-                                  1108, 1109, 1110, IDC_WIZ_CUSTOM, IDC_WIZ_DIVIDE};
-constexpr OptionGroup kMethodGroup(kMethodButtons);
-static_assert(IDC_WIZ_PRESET_FIRST == 1102 && IDC_WIZ_PRESET_LAST == 1110, "preset buttons");
+// One option button per preset, in the table's order; the template holds their labels.
+static_assert(IDC_WIZ_PRESET_LAST - IDC_WIZ_PRESET_FIRST + 1 == kPresetCount,
+              "the wizard's template has one preset button for each preset");
+
+// The preset buttons in the table's order, then the two typed choices.
+struct MethodButtons {
+  int ids[kPresetCount + 2];
+};
+constexpr MethodButtons ListMethodButtons() {
+  MethodButtons buttons{};
+  for (int preset = 0; preset < kPresetCount; ++preset) {
+    buttons.ids[preset] = IDC_WIZ_PRESET_FIRST + preset;
+  }
+  buttons.ids[kPresetCount] = IDC_WIZ_CUSTOM;
+  buttons.ids[kPresetCount + 1] = IDC_WIZ_DIVIDE;
+  return buttons;
+}
+constexpr MethodButtons kMethodButtons = ListMethodButtons();
+constexpr OptionGroup kMethodGroup(kMethodButtons.ids);
 
 bool IsPreset(int control) {
   return control >= IDC_WIZ_PRESET_FIRST && control <= IDC_WIZ_PRESET_LAST;
@@ -44,18 +58,11 @@ void WizardMethodPage::ApplyChoice(View& view, int choice) {
 
 void WizardMethodPage::OnCommand(View& view, int control) {
   if (!job.splitting) return;
-  switch (control) {
-    case IDC_SIZE_FIELD:
-      ApplySizeEntry(view);  // does nothing while `sourceReady` is clear
-      return;
-    case IDC_COUNT_FIELD:
-      ApplyCountEntry(view);
-      return;
-    default:
-      if (kMethodGroup.Holds(control)) {
-        SelectOption(view, kMethodGroup, control);
-        ApplyChoice(view, control);
-      }
+  // The field handlers do nothing while `sourceReady` is clear.
+  if (ApplyFieldEntry(view, control)) return;
+  if (kMethodGroup.Holds(control)) {
+    SelectOption(view, kMethodGroup, control);
+    ApplyChoice(view, control);
   }
 }
 

@@ -103,8 +103,8 @@ TEST_P(PresetNameTest, NamesThePreset) {
   ASSERT_TRUE(
       ParseOptions({"split", "a", "--out", "o", "--preset", GetParam().typed}, &options, &error))
       << error;
-  EXPECT_EQ(options.layout, LayoutChoice::Preset);
-  EXPECT_EQ(options.presetIndex, GetParam().index);
+  EXPECT_EQ(options.layout.kind, LayoutEntry::Preset);
+  EXPECT_EQ(options.layout.value, GetParam().index);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,8 +126,8 @@ TEST(OptionsTest, ReadsEveryOptionOfASplit) {
   EXPECT_EQ(options.command, Command::Split);
   EXPECT_EQ(options.file, "--source");  // after "--" a name may begin with dashes
   EXPECT_EQ(options.outFolder, "out dir");
-  EXPECT_EQ(options.layout, LayoutChoice::Size);
-  EXPECT_EQ(options.sizeKb, 1400u);
+  EXPECT_EQ(options.layout.kind, LayoutEntry::Size);
+  EXPECT_EQ(options.layout.value, 1400u);
   EXPECT_TRUE(options.cipher);
   EXPECT_EQ(options.keyFile, "k");
   EXPECT_TRUE(options.useDescription);
@@ -139,8 +139,8 @@ TEST(OptionsTest, SplitDefaultsToTheEMailPreset) {
   CliOptions options;
   std::string error;
   ASSERT_TRUE(ParseOptions(Words("split a --out o --bat"), &options, &error)) << error;
-  EXPECT_EQ(options.layout, LayoutChoice::Preset);
-  EXPECT_EQ(options.presetIndex, 0u);
+  EXPECT_EQ(options.layout.kind, LayoutEntry::Preset);
+  EXPECT_EQ(options.layout.value, 0u);
   EXPECT_TRUE(options.bat);
   EXPECT_FALSE(options.cipher);
   EXPECT_FALSE(options.useDescription);

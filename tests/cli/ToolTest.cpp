@@ -371,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "set"},
         Refusal{"SourceOf4GiB", [](ToolTest& t) { t.MakeSparse("huge.bin", uint64_t{1} << 32); },
                 "split huge.bin --out set", 1,
-                "vlip: huge.bin is 4 GiB or larger; a set holds files of less than 4 GiB", "set"},
+                "vlip: cannot split huge.bin: Source is 4 GB or larger", "set"},
         Refusal{"SourceIsAFolder", [](ToolTest& t) { t.MakeFolder("dir"); }, "split dir --out set",
                 1, "vlip: dir is a folder, not a file", "set"},
         Refusal{"NameASetCannotCarry", [](ToolTest& t) { t.MakeSource("a:b.bin", 1000); },

@@ -1,5 +1,6 @@
-// The sizing handlers driven as the windows drive them: a field write notifies the window's
-// logic, which runs the field's handler while `sourceReady` is set.
+// The sizing handlers driven as the windows drive them (a field write notifies the window's
+// logic, which runs the field's handler while `sourceReady` is set), and the pure layout
+// functions, which must leave the same layout as the handlers.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -18,9 +19,7 @@ class SizingLogic : public WindowLogic {
  public:
   void OnCommand(View& view, int control) override {
     if (control == IDC_COUNT_FIELD) countTexts.push_back(view.FieldText(control));
-    if (!job.sourceReady) return;
-    if (control == IDC_SIZE_FIELD) ApplySizeEntry(view);
-    if (control == IDC_COUNT_FIELD) ApplyCountEntry(view);
+    ApplyFieldEntry(view, control);
   }
   std::vector<std::string> countTexts;  // every text the count field was notified with
 };
@@ -94,6 +93,20 @@ TEST_P(LayoutTest, DerivesLayoutAndFields) {
   EXPECT_EQ(job.sourceReady, 1u);
   const char* problem = LayoutProblem();
   EXPECT_STREQ(problem, c.problem);
+
+  // The pure functions, entry after entry from the layout the window opens with, agree.
+  SegmentLayout layout{921600, 2, 0};
+  for (const Step& step : c.steps) {
+    if (step.entry == Entry::SizeFocus) {
+      layout = LayoutOfEntry(c.sourceSize, {LayoutEntry::Size, layout.segmentSize / 1024}, layout);
+    } else {
+      const LayoutEntry::Kind kind = step.entry == Entry::Size    ? LayoutEntry::Size
+                                     : step.entry == Entry::Count ? LayoutEntry::Count
+                                                                  : LayoutEntry::Preset;
+      layout = LayoutOfEntry(c.sourceSize, {kind, step.value}, layout);
+    }
+  }
+  EXPECT_EQ(layout, JobLayout());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,12 +331,13 @@ TEST(SizingChainTest, SizeEntryCapsCountWithoutCountHandler) {
 }
 
 TEST(PresetTableTest, EveryPresetThatFitsGivesItsOwnSize) {
-  // The table's KB column, not its labels, decides; only the DVD never fits 32 bits.
+  // The table's KB column, not its labels, decides.
+  const SourceSize largest = 4294967295u;
   for (uint32_t index = 0; index < kPresetCount; ++index) {
     SCOPED_TRACE(kSizePresets[index].mainLabel);
-    SizingWindow window(4294967295u);
+    SizingWindow window(largest);
     ApplyPreset(window.view, index);
-    if (index == 8) {
+    if (uint64_t{kSizePresets[index].kilobytes} * 1024 > largest) {
       EXPECT_EQ(job.segmentCount, 2u);
     } else {
       EXPECT_EQ(job.segmentSize, kSizePresets[index].kilobytes * 1024);

@@ -136,7 +136,7 @@ TEST_F(InspectionTest, SourceOf4GiBIsRefusedOneByteLessIsTaken) {
   Inspect(ProgramPath("huge.bin"));
   EXPECT_TRUE(Take() == before);
   ASSERT_EQ(view.messagesShown.size(), 1u);
-  EXPECT_EQ(view.messagesShown[0], "File too large (4 GB or more)");
+  EXPECT_EQ(view.messagesShown[0], "Source is 4 GB or larger");
   EXPECT_EQ(messageRequest.messageKind, kMessageNotice);
 
   std::filesystem::resize_file(Path("huge.bin"), 0xFFFFFFFFull);

@@ -53,10 +53,9 @@ TEST_F(MainWindowTest, InitialisationFillsListsAndDefaults) {
   EXPECT_EQ(job.sourceSize, 0u);
   EXPECT_EQ(view.Find(IDC_INFO)->icon, IDI_HOURGLASS);
 
-  const auto& presets = view.Find(IDC_PRESET_LIST)->items;
-  ASSERT_EQ(presets.size(), 9u);
-  EXPECT_EQ(presets.front(), "EMail");
-  EXPECT_EQ(presets.back(), "DVD");
+  std::vector<std::string> presets;
+  for (const SizePreset& preset : kSizePresets) presets.push_back(preset.mainLabel);
+  EXPECT_EQ(view.Find(IDC_PRESET_LIST)->items, presets);
   EXPECT_EQ(view.Selection(IDC_PRESET_LIST), 0);
   EXPECT_EQ(view.Find(IDC_METHOD_LIST)->items, (std::vector<std::string>{"Vlip", "BAT file"}));
   EXPECT_EQ(view.Selection(IDC_METHOD_LIST), 1);
