@@ -52,8 +52,8 @@ std::string BashCompletion() {
   script += ValueCase("FILE",
                       "compopt -o filenames 2>/dev/null\n"
                       "      mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")");
-  script += ValueCase("NAME", "mapfile -t COMPREPLY < <(compgen -W \"" + presets +
-                                  "\" -- \"${cur,,}\")");
+  script +=
+      ValueCase("NAME", "mapfile -t COMPREPLY < <(compgen -W \"" + presets + "\" -- \"${cur,,}\")");
   for (const char* other : {"KB", "N", "TEXT"}) script += ValueCase(other, "");
   script +=
       "  esac\n"

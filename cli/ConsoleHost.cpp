@@ -7,11 +7,21 @@
 #include "cli/ProgressLine.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
+#include "platform/Console.h"
 #include "platform/Process.h"
 
 namespace {
-constexpr size_t kLineWidth = 79;
+
+constexpr size_t kDefaultWidth = 80;                            // when the terminal cannot say
 constexpr auto kDrawInterval = std::chrono::milliseconds(200);  // the progress window's clock
+
+// One column less than the terminal: a line that fills the last column makes some terminals
+// move to the next line, and the line would no longer be redrawn in place.
+size_t LineWidth() {
+  unsigned columns = platform::TerminalColumns();
+  return (columns ? columns : kDefaultWidth) - 1;
+}
+
 }  // namespace
 
 ConsoleHost::~ConsoleHost() {
@@ -43,6 +53,7 @@ void ConsoleHost::CloseMessage() {
 void ConsoleHost::StartProgress() {
   if (!drawProgress_ || drawer_.joinable()) return;
   stopping_ = false;
+  start_ = std::chrono::steady_clock::now();
   drawer_ = std::thread(&ConsoleHost::DrawLoop, this);
 }
 
@@ -68,7 +79,7 @@ void ConsoleHost::StopProgress(bool finished) {
     Draw(100, "Finished");
     std::fputs("\n", stderr);
   } else {
-    std::fprintf(stderr, "\r%*s\r", static_cast<int>(kLineWidth), "");
+    std::fprintf(stderr, "\r%*s\r", static_cast<int>(drawnWidth_), "");
   }
 }
 
@@ -83,6 +94,14 @@ void ConsoleHost::DrawLoop() {
 }
 
 void ConsoleHost::Draw(uint32_t percent, const std::string& title) {
-  std::fprintf(stderr, "\r%s", ProgressLine(percent, Printable(title), kLineWidth).c_str());
+  ProgressFigures figures;
+  figures.percent = percent;
+  figures.done = job.bytesDone.load(std::memory_order_relaxed);
+  figures.total = totalBytes_;
+  if (percent >= 100 && totalBytes_) figures.done = totalBytes_;
+  figures.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  drawnWidth_ = LineWidth();
+  std::fprintf(stderr, "\r%s", ProgressLine(figures, Printable(title), drawnWidth_).c_str());
   std::fflush(stderr);
 }

@@ -3,6 +3,7 @@
 // media change, which a console cannot offer, is refused: the job then stops with a failure.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -13,8 +14,10 @@
 
 class ConsoleHost : public JobHost {
  public:
-  // `drawProgress`: draw the bar (standard error is a terminal).
-  explicit ConsoleHost(bool drawProgress) : drawProgress_(drawProgress) {}
+  // `drawProgress`: draw the progress line (standard error is a terminal); `totalBytes`: the
+  // payload bytes that the job copies (0: not known).
+  ConsoleHost(bool drawProgress, uint64_t totalBytes)
+      : drawProgress_(drawProgress), totalBytes_(totalBytes) {}
   ~ConsoleHost() override;
 
   // A description (kind 3) is printed at once as "Description: ..."; a notice is kept for the
@@ -26,7 +29,8 @@ class ConsoleHost : public JobHost {
   bool OffersMediaChange() const override { return false; }
   [[noreturn]] void EndProcess(uint32_t exitCode) override;
 
-  // Stops the bar and ends its line; the bar of a finished job is drawn full first.
+  // Stops the progress line; a finished job's line is drawn full and ended, another one is
+  // wiped, so that the failure's message stands alone.
   void StopProgress(bool finished);
   // Line 2 (or 1) of the notice that the job showed last; empty when there was none.
   const std::string& Notice() const { return notice_; }
@@ -37,6 +41,9 @@ class ConsoleHost : public JobHost {
   void Draw(uint32_t percent, const std::string& title);
 
   bool drawProgress_;
+  uint64_t totalBytes_;
+  std::chrono::steady_clock::time_point start_;
+  size_t drawnWidth_ = 0;  // the width of the line drawn last
   std::string notice_;
   std::thread drawer_;
   std::mutex lock_;

@@ -40,8 +40,8 @@ bool TakeEncryptionString(const std::string& keyFile, std::string* error) {
   return true;
 }
 
-int RunConsoleJob() {
-  ConsoleHost host(platform::StandardErrorIsTerminal());
+int RunConsoleJob(uint64_t totalBytes) {
+  ConsoleHost host(platform::StandardErrorIsTerminal(), totalBytes);
   JobResult result = PerformJob(host);
   bool finished = result.outcome == JobOutcome::Finished;
   host.StopProgress(finished);

@@ -2,6 +2,7 @@
 // job that `job` describes with the console's host.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The output folder as typed, in the program's spelling without trailing separators, checked
@@ -13,5 +14,6 @@ bool ReadOutputFolder(const std::string& typed, size_t room, std::string* folder
 bool TakeEncryptionString(const std::string& keyFile, std::string* error);
 
 // Runs the job in `job` with a ConsoleHost, then prints the failure, if any, in one line.
+// `totalBytes`: the payload bytes that the job copies, for the progress line (0: not known).
 // Returns the exit status: 0 when the job finished, 1 when it stopped.
-int RunConsoleJob();
+int RunConsoleJob(uint64_t totalBytes);

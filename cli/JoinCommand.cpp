@@ -2,6 +2,7 @@
 #include "cli/ConsoleJob.h"
 #include "cli/ConsoleText.h"
 #include "cli/SetHeader.h"
+#include "cli/SetPayloads.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "platform/Files.h"
@@ -16,17 +17,10 @@ int RunJoin(const CliOptions& options) {
     return PrintFailure("the output folder " + Shown(folder) + " does not exist");
   // The console offers no media change: a segment that is missing or cannot be read is
   // reported before anything is written, rather than waited for.
-  for (uint32_t number = 1; number <= job.segmentCount; ++number) {
-    platform::OsError failure;
-    if (!platform::File::Open(SegmentPath(job.segmentBase, number), platform::OpenOptions(),
-                              &failure)
-             .IsOpen())
-      return PrintFailure("cannot open segment " + std::to_string(number) + " of " +
-                          std::to_string(job.segmentCount) + ": " +
-                          Shown(SegmentPath(job.segmentBase, number)) + ": " + failure.message);
-  }
+  uint64_t payloads = 0;
+  if (!SumPayloads(&payloads, &error)) return PrintFailure(error);
   job.splitting = 0;
   job.sourceReady = 1;
   if (options.cipher && !TakeEncryptionString(options.keyFile, &error)) return PrintFailure(error);
-  return RunConsoleJob();
+  return RunConsoleJob(payloads);
 }

@@ -1,10 +1,22 @@
-// The progress bar that the console draws on standard error while a job runs.
+// The progress line that the console draws on standard error while a job runs, as people know
+// it from other tools that copy data: the job's title, a bar, the percentage, the bytes done of
+// the bytes to do, the rate and the time left.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// One line of exactly `width` characters: a bar of `percent` (0 to 100, more counts as 100),
-// the percentage and the job's status title, cut or padded with blanks to fill the width.
-std::string ProgressLine(uint32_t percent, const std::string& title, size_t width);
+struct ProgressFigures {
+  uint32_t percent = 0;  // 0 to 100; more counts as 100
+  uint64_t done = 0;     // payload bytes copied
+  uint64_t total = 0;    // payload bytes the job copies; 0 when not known
+  double seconds = 0;    // since the copy began
+};
+
+// One line of exactly `width` characters. The figures are kept whole as long as they fit: the
+// bar goes first when the width is short, then the title is cut, then the figures.
+std::string ProgressLine(const ProgressFigures& figures, const std::string& title, size_t width);
+
+// A byte count as "812 B", "9.54 KiB", "12.3 MiB", "1023 GiB".
+std::string ByteCount(uint64_t bytes);

@@ -80,5 +80,5 @@ int RunSplit(const CliOptions& options) {
     CopyText(job.description, options.description.c_str());
   }
   if (options.cipher && !TakeEncryptionString(options.keyFile, &error)) return PrintFailure(error);
-  return RunConsoleJob();
+  return RunConsoleJob(uint64_t{job.sourceSizeHigh} << 32 | job.sourceSize);
 }

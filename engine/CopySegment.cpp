@@ -31,6 +31,7 @@ CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd f
     uint32_t got = 0;
     if (!from.file->ReadFully(job.copyBuffer, job.blockSize, &got, &error)) {
       *failure = Failure(readFailure, from.name, error);
+      job.bytesDone.fetch_sub(done, std::memory_order_relaxed);
       return CopyOutcome::ReadFailed;
     }
     if (got != job.blockSize) {
@@ -44,6 +45,7 @@ CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd f
       return CopyOutcome::Stopped;
     }
     remaining -= job.blockSize;
+    job.bytesDone.fetch_add(job.blockSize, std::memory_order_relaxed);
   } while (remaining > 0);
   return CopyOutcome::Copied;
 }

@@ -33,8 +33,9 @@ enum class CopyOutcome {
 };
 
 // Copies `payloadSize` bytes from `from` to `to` through `job.copyBuffer`, setting
-// `job.progressPercent` before each block. With `cipher`, each block is enciphered (or
-// deciphered) in memory as payload bytes 0 to payloadSize - 1. Unless Copied, `failure` says
-// what failed; `to` then holds the blocks written before the failure.
+// `job.progressPercent` before each block and adding each block to `job.bytesDone` (a read
+// failure takes its blocks back out, as the join copies the segment again). With `cipher`, each
+// block is enciphered (or deciphered) in memory as payload bytes 0 to payloadSize - 1. Unless
+// Copied, `failure` says what failed; `to` then holds the blocks written before the failure.
 CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
                         bool cipher, JobFailure* failure);

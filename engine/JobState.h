@@ -70,6 +70,7 @@ struct JobState {
   char segmentStatusText[32] = {};           // "Vlipping File 9999" at the longest
   std::atomic<uint32_t> progressPercent{0};  // shared with the progress window
   std::atomic<uint32_t> mediaWait{0};        // shared with the progress window
+  std::atomic<uint64_t> bytesDone{0};  // payload bytes copied so far, for the console's progress
 };
 
 // The one job state of the process.

@@ -11,6 +11,8 @@
 namespace platform {
 
 bool StandardErrorIsTerminal();
+// The width in columns of the terminal that standard error shows on; 0 when it has none.
+unsigned TerminalColumns();
 // Shows `prompt` on standard error and reads one line from the console without echoing it.
 // Without a console, reads a line from standard input with no prompt. `line` receives the line
 // without its line end.

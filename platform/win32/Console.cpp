@@ -54,6 +54,12 @@ bool StandardErrorIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+unsigned TerminalColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+  return static_cast<unsigned>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 bool ReadSecretLine(const std::string& prompt, std::string* line) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE opened = INVALID_HANDLE_VALUE;

@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "cli/Options.h"
-#include "cli/ProgressLine.h"
 #include "tests/cli/Words.h"
 
 namespace {
@@ -176,15 +175,6 @@ TEST(OptionsTest, HelpAndVersion) {
     EXPECT_EQ(options.command, c.command) << c.arguments;
     EXPECT_EQ(options.helpTopic, c.topic) << c.arguments;
   }
-}
-
-TEST(ProgressLineTest, FillsTheBarAndTheWidth) {
-  EXPECT_EQ(ProgressLine(0, "Vlipping a", 50),
-            "[..............................]   0% Vlipping a  ");
-  EXPECT_EQ(ProgressLine(50, "x", 40), "[###############...............]  50% x ");
-  // Above 100 counts as 100; a long title is cut to the width.
-  EXPECT_EQ(ProgressLine(250, std::string(100, 't'), 45),
-            "[##############################] 100% ttttttt");
 }
 
 }  // namespace

@@ -94,14 +94,21 @@ CASES
   )
 }
 
-# On a terminal the bar is drawn and its last state is the full bar and "Finished", with the
-# line ended.
-progress_bar() {
+# On a terminal the progress line is drawn one column narrower than the terminal, whatever its
+# width, and its last state is the full line with "Finished" and the bytes of the source, ended.
+progress_line() {
+  local columns
   head -c 3000000 /dev/urandom >bar.bin
-  script -qec "'$vlip' split bar.bin --out bar-set --size 500" /dev/null >typescript </dev/null &&
-    grep -q '\[##############################\] 100% Finished' typescript &&
-    [ "$(tail -c 2 typescript | od -An -c | tr -d ' ')" = '\r\n' ] &&
-    [ "$(ls bar-set | wc -l)" -eq 6 ]
+  for columns in 50 120; do
+    rm -rf bar-set
+    script -qec "stty cols $columns; '$vlip' split bar.bin --out bar-set --size 500" /dev/null \
+      >typescript </dev/null || return 1
+    tr '\r' '\n' <typescript | grep '%' >frames
+    awk -v width=$((columns - 1)) 'length != width { bad = 1 } END { exit bad || NR == 0 }' frames &&
+      tail -1 frames | grep -q '^Finished \[#*\] 100%  2.86 MiB/2.86 MiB' &&
+      [ "$(tail -c 2 typescript | od -An -c | tr -d ' ')" = '\r\n' ] &&
+      [ "$(ls bar-set | wc -l)" -eq 6 ] || { echo "  at $columns columns:"; cat -A typescript; return 1; }
+  done
 }
 
 # The typed string is not echoed, and it is the key: a join with it in a key file restores the
@@ -126,7 +133,7 @@ check "--version" version_line
 check "README synopsis is the help's" readme_synopsis
 check "bash completion" completion
 if command -v script >/dev/null; then
-  check "progress bar on a terminal" progress_bar
+  check "progress line on a terminal" progress_line
   check "prompt without echo" prompt_without_echo
 else
   echo "skip progress bar and prompt: script(1) is not installed"

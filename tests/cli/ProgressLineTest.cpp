@@ -1,0 +1,85 @@
+// The console's progress line: what it shows at each width, and that it is always exactly as
+// wide as it is asked to be, so that a redraw covers the line before it and never wraps.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "cli/ProgressLine.h"
+
+namespace {
+
+constexpr uint64_t kMiB = 1024 * 1024;
+
+struct LineCase {
+  const char* name;
+  ProgressFigures figures;
+  const char* title;
+  size_t width;
+  const char* line;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c) {
+  return out << c.figures.percent << "% at width " << c.width;
+}
+
+class ProgressLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ProgressLineTest, ShowsWhatFits) {
+  const LineCase& c = GetParam();
+  std::string line = ProgressLine(c.figures, c.title, c.width);
+  EXPECT_EQ(line, c.line);
+  EXPECT_EQ(line.size(), c.width);
+}
+
+const ProgressFigures kMidway = {45, 12897485, 27 * kMiB, 2.0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Progress, ProgressLineTest,
+    ::testing::Values(
+        LineCase{"Wide", kMidway, "Vlipping File 3", 79,
+                 "Vlipping File 3 [######........]  45%  12.3 MiB/27.0 MiB  6.15 MiB/s  0:02 left"},
+        // Short widths lose the bar, then the title, then the rate, the bytes and the time left.
+        LineCase{"NoRoomForTheBar", kMidway, "Vlipping File 3", 62,
+                 "Vlipping File 3  45%  12.3 MiB/27.0 MiB  6.15 MiB/s  0:02 left"},
+        LineCase{"NoRoomForTheTitle", kMidway, "Vlipping File 3", 50,
+                 "     45%  12.3 MiB/27.0 MiB  6.15 MiB/s  0:02 left"},
+        LineCase{"TitleCut", kMidway, "Vlipping File 3", 30, "Vlipping File   45%  0:02 left"},
+        LineCase{"PercentOnly", kMidway, "Vlipping File 3", 12, "         45%"},
+        LineCase{"NarrowerThanThePercent", kMidway, "Vlipping File 3", 3, " 45"},
+        // No rate and no time left while the rate still says more about the start than speed.
+        LineCase{"JustStarted",
+                 {3, 1000, 27 * kMiB, 0.2},
+                 "UnVlipping data.bin",
+                 60,
+                 "UnVlipping data.bin [..............]   3%  0.98 KiB/27.0 MiB"},
+        LineCase{
+            "Finished",
+            {100, 27 * kMiB, 27 * kMiB, 2.4},
+            "Finished",
+            80,
+            "Finished [########################] 100%  27.0 MiB/27.0 MiB  11.2 MiB/s  in 0:02"},
+        // Above 100 counts as 100; without a total only the bytes done are shown.
+        LineCase{"NoTotal",
+                 {250, 5000, 0, 1.0},
+                 "x",
+                 60,
+                 "x [####################] 100%  4.88 KiB  4.88 KiB/s  in 0:01"},
+        LineCase{
+            "Hours",
+            {50, uint64_t{3} << 40, uint64_t{6} << 40, 4000},
+            "UnVlipping disk.img",
+            79,
+            "UnVlipping disk.img             50%  3.00 TiB/6.00 TiB  786 MiB/s  1:06:40 left"}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(ByteCountTest, KeepsFourDigitsAtMost) {
+  EXPECT_EQ(ByteCount(0), "0 B");
+  EXPECT_EQ(ByteCount(999), "999 B");
+  EXPECT_EQ(ByteCount(1000), "0.98 KiB");
+  EXPECT_EQ(ByteCount(10 * kMiB), "10.0 MiB");
+  EXPECT_EQ(ByteCount(1073741823), "1.00 GiB");
+  EXPECT_EQ(ByteCount(uint64_t{5} << 30), "5.00 GiB");
+  EXPECT_EQ(ByteCount(uint64_t{1} << 50), "1024 TiB");  // the largest unit grows
+}
+
+}  // namespace
