@@ -15,6 +15,29 @@ uint32_t SegmentProgress(uint32_t done, uint32_t payloadSize) {
   return percent >= 100 ? 99 : static_cast<uint32_t>(percent);
 }
 
+namespace {
+
+constexpr uint32_t kPage = 4096;
+constexpr uint32_t kAliasing = 64;
+
+// True when a copy to `to` from `from` meets 4 KiB aliasing: the destination 0 to 63 bytes past
+// the source within a page.
+bool Aliased(uint64_t from, uint64_t to) {
+  return (to - from) % kPage < kAliasing;
+}
+
+}  // namespace
+
+uint32_t BlockPlace(uint64_t readOffset, uint64_t writeOffset) {
+  // Half a page past the source suits the read; another quarter page either way suits the
+  // write when half a page does not (the windows to avoid are 64 bytes wide).
+  for (uint32_t distance : {kPage / 2, kPage / 4, kPage * 3 / 4}) {
+    uint32_t place = static_cast<uint32_t>((readOffset + distance) % kPage);
+    if (!Aliased(place, writeOffset)) return place;
+  }
+  return 0;  // not reached: the three places lie a quarter page apart
+}
+
 CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
                         bool cipher, JobFailure* failure) {
   const char* readFailure =
@@ -29,7 +52,8 @@ CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd f
 
     platform::OsError error;
     uint32_t got = 0;
-    if (!from.file->ReadFully(job.copyBuffer, job.blockSize, &got, &error)) {
+    uint8_t* block = job.copyBuffer + BlockPlace(from.offset + done, to.offset + done);
+    if (!from.file->ReadFully(block, job.blockSize, &got, &error)) {
       *failure = Failure(readFailure, from.name, error);
       job.bytesDone.fetch_sub(done, std::memory_order_relaxed);
       return CopyOutcome::ReadFailed;
@@ -39,8 +63,8 @@ CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd f
       *failure = Failure(readFailure, from.name, error);
       return CopyOutcome::Stopped;
     }
-    if (cipher) CipherBlock(job.copyBuffer, job.blockSize, done, payloadSize);
-    if (!to.file->Write(job.copyBuffer, job.blockSize, &error)) {
+    if (cipher) CipherBlock(block, job.blockSize, done, payloadSize);
+    if (!to.file->Write(block, job.blockSize, &error)) {
       *failure = Failure("Write error", to.name, error);
       return CopyOutcome::Stopped;
     }

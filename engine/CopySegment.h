@@ -16,11 +16,20 @@ enum class CopyDirection {
   Join,   // from a segment file, read in place, into the restored file
 };
 
-// One side of a copy: the open file and the name shown when it fails.
+// One side of a copy: the open file, the name shown when it fails, and the file offset of the
+// copy's first byte on this side.
 struct CopyEnd {
   platform::File* file;
   const char* name;
+  uint64_t offset;
 };
+
+// Where a block that is read from file offset `readOffset` and written at file offset
+// `writeOffset` goes in the transfer buffer: 0 to kBlockPlacement - 1 bytes from its start.
+// The system copies a block from its cache into the buffer and back with string moves that run
+// several times slower when the destination lies from 0 to 63 bytes past the source within a
+// page (4 KiB aliasing); the place keeps both copies clear of that, whatever the offsets.
+uint32_t BlockPlace(uint64_t readOffset, uint64_t writeOffset);
 
 // The progress of a segment: `done` of `payloadSize` bytes copied, for segment
 // `job.segmentIndex` of the job's layout. Never 100: only the job's end shows that.
@@ -32,7 +41,8 @@ enum class CopyOutcome {
   Stopped,     // `from` ended early, or a write failed
 };
 
-// Copies `payloadSize` bytes from `from` to `to` through `job.copyBuffer`, setting
+// Copies `payloadSize` bytes from `from` to `to` through `job.copyBuffer` (which holds
+// kBlockPlacement bytes more than a block), each block at its BlockPlace, setting
 // `job.progressPercent` before each block and adding each block to `job.bytesDone` (a read
 // failure takes its blocks back out, as the join copies the segment again). With `cipher`, each
 // block is enciphered (or deciphered) in memory as payload bytes 0 to payloadSize - 1. Unless

@@ -19,6 +19,8 @@ constexpr uint32_t kMaxSegmentSize = 4000000000u;
 // segment in one), while the job's memory stays small and the progress bar still moves.
 constexpr uint32_t kBlockSize = 4u << 20;
 constexpr uint32_t kCopyBufferSize = kBlockSize + 50;  // the transfer buffer holds a whole block
+// Room before a block in the transfer buffer, where the copy places each block (CopySegment.h).
+constexpr uint32_t kBlockPlacement = 4096;
 
 // Bytes in a source file: the one type of every source size held or computed.
 using SourceSize = uint32_t;

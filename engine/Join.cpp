@@ -115,8 +115,8 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
       *failure = Failure(kCannotReadSegment, segmentPath, error);
       return false;
     }
-    CopyEnd from{&segment, segmentPath.c_str()};
-    CopyEnd to{&restored.file(), restored.partialPath().c_str()};
+    CopyEnd from{&segment, segmentPath.c_str(), job.headerLength};
+    CopyEnd to{&restored.file(), restored.partialPath().c_str(), restoredSize};
     switch (
         CopySegment(CopyDirection::Join, job.segmentSize, from, to, job.encrypt == 1, failure)) {
       case CopyOutcome::Copied:

@@ -1,7 +1,7 @@
 #include "engine/RunJob.h"
 
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <new>
 
 #include "engine/Cipher.h"
@@ -15,22 +15,32 @@ namespace {
 
 constexpr uint32_t kLingerMilliseconds = 10000;
 
-// The transfer buffer for one job: kCopyBufferSize zero bytes, or more when the block size has been
-// raised (it always holds a whole block).
+// The transfer buffer for one job: kCopyBufferSize zero bytes, or more when the block size has
+// been raised (it always holds a whole block), and kBlockPlacement more before the block. It
+// starts on a page boundary, so that the places that CopySegment picks in it are what it
+// computes them to be.
 class TransferBuffer {
  public:
   TransferBuffer() {
     size_t size = kCopyBufferSize;
     if (transferBlockSize > kBlockSize)
       size = size_t{transferBlockSize} + (kCopyBufferSize - kBlockSize);
-    bytes_.reset(new (std::nothrow) uint8_t[size]());
-    job.copyBuffer = bytes_.get();
+    size += kBlockPlacement;
+    bytes_ = static_cast<uint8_t*>(::operator new[](size, kAlignment, std::nothrow));
+    if (bytes_) std::memset(bytes_, 0, size);
+    job.copyBuffer = bytes_;
   }
-  ~TransferBuffer() { job.copyBuffer = nullptr; }
+  ~TransferBuffer() {
+    job.copyBuffer = nullptr;
+    ::operator delete[](bytes_, kAlignment);
+  }
+  TransferBuffer(const TransferBuffer&) = delete;
+  TransferBuffer& operator=(const TransferBuffer&) = delete;
   bool ok() const { return bytes_ != nullptr; }
 
  private:
-  std::unique_ptr<uint8_t[]> bytes_;
+  static constexpr std::align_val_t kAlignment{4096};
+  uint8_t* bytes_ = nullptr;
 };
 
 }  // namespace

@@ -127,9 +127,10 @@ bool StartSet(File& source, const std::string& setBase, JobFiles& files, JobFail
   return true;
 }
 
-// One segment: its number and title, the media change, its file, its payload.
-bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint32_t payloadSize,
-                  JobFiles& files, JobFailure* failure) {
+// One segment: its number and title, the media change, its file, and the payload of
+// `payloadSize` bytes from `sourceOffset` on.
+bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint64_t sourceOffset,
+                  uint32_t payloadSize, JobFiles& files, JobFailure* failure) {
   bool headers = job.rebuildMethod == 0;
   ++job.segmentIndex;
   PublishTitle(job.segmentStatusText, sizeof job.segmentStatusText, "Vlipping File ",
@@ -149,8 +150,8 @@ bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint3
       return false;
     }
   }
-  CopyEnd from{&source, job.sourcePath};
-  CopyEnd to{&files.current().file(), segmentPath.c_str()};
+  CopyEnd from{&source, job.sourcePath, sourceOffset};
+  CopyEnd to{&files.current().file(), segmentPath.c_str(), headers ? job.headerLength : 0};
   if (CopySegment(CopyDirection::Split, payloadSize, from, to, headers && job.encrypt == 1,
                   failure) != CopyOutcome::Copied) {
     return false;
@@ -167,11 +168,15 @@ bool WriteAllSegments(JobHost& host, File& source, const std::string& setBase, J
   job.segmentShare = job.percentScale / (job.segmentCount + 1);
   job.segmentIndex = 0;
   while (job.segmentIndex < job.segmentCount) {
-    if (!WriteSegment(host, source, setBase, job.segmentSize, files, failure)) return false;
+    uint64_t sourceOffset = uint64_t{job.segmentIndex} * job.segmentSize;
+    if (!WriteSegment(host, source, setBase, sourceOffset, job.segmentSize, files, failure))
+      return false;
   }
   if (job.lastSegmentSize != 0) {
+    uint64_t sourceOffset = uint64_t{job.segmentIndex} * job.segmentSize;
     job.segmentSize = job.lastSegmentSize;
-    if (!WriteSegment(host, source, setBase, job.lastSegmentSize, files, failure)) return false;
+    if (!WriteSegment(host, source, setBase, sourceOffset, job.lastSegmentSize, files, failure))
+      return false;
   }
   return true;
 }

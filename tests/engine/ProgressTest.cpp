@@ -64,7 +64,7 @@ TEST_F(CopyProgressTest, PublishedBeforeEachBlock) {
   creating.access = platform::Access::Write;
   creating.disposition = platform::Disposition::CreateAlways;
   platform::File to = platform::File::Open(ProgramPath("to"), creating);
-  std::vector<uint8_t> buffer(kCopyBufferSize);
+  std::vector<uint8_t> buffer(kCopyBufferSize + kBlockPlacement);
   job.copyBuffer = buffer.data();
   job.segmentCount = 1;
   job.segmentShare = 50;
@@ -72,8 +72,9 @@ TEST_F(CopyProgressTest, PublishedBeforeEachBlock) {
   transferBlockSize = 3;
 
   JobFailure failure;
-  ASSERT_EQ(CopySegment(CopyDirection::Split, 10, {&from, "from"}, {&to, "to"}, false, &failure),
-            CopyOutcome::Copied);
+  ASSERT_EQ(
+      CopySegment(CopyDirection::Split, 10, {&from, "from", 0}, {&to, "to", 0}, false, &failure),
+      CopyOutcome::Copied);
   EXPECT_EQ(job.progressPercent, 45u);  // (50 × 90) / 100
   EXPECT_EQ(job.blockSize, 1u);         // lowered to the last block
   to.Close();
@@ -81,3 +82,19 @@ TEST_F(CopyProgressTest, PublishedBeforeEachBlock) {
 }
 
 }  // namespace
+
+// Wherever a block is read from and written to, its place in the buffer keeps both copies clear
+// of 4 KiB aliasing: the buffer is not 0 to 63 bytes past the source page offset, and the
+// destination is not 0 to 63 bytes past the buffer.
+TEST(BlockPlaceTest, ClearsBothCopiesOfAliasingAtEveryOffset) {
+  for (uint64_t read = 0; read < 4096; ++read) {
+    for (uint64_t write = 0; write < 4096; write += 3) {
+      for (uint64_t pages : {uint64_t{0}, uint64_t{1} << 32}) {
+        uint32_t place = BlockPlace(read + pages, write + 7 * pages);
+        ASSERT_LT(place, kBlockPlacement);
+        ASSERT_GE((place + 4096 - read % 4096) % 4096, 64u) << read << " " << write;
+        ASSERT_GE((write + 4096 - place) % 4096, 64u) << read << " " << write;
+      }
+    }
+  }
+}
