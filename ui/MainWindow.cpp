@@ -258,6 +258,9 @@ void MainWindowLogic::Check(View& view) {
   }
   CopyText(job.sourcePath, path.c_str());
   InspectSource(view);
+  // "Check" has the focus, having just been pressed; a disabled button would keep it and take no
+  // keys. The focus goes on to the job's start, or back to the path when it did not pass.
+  view.MoveFocus(job.sourceReady ? IDC_START : IDC_PATH_FIELD);
   view.Enable(IDC_CHECK, false);
 }
 

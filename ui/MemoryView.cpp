@@ -56,7 +56,20 @@ void MemoryView::SetChecked(int control, bool checked) {
 }
 
 void MemoryView::Enable(int control, bool enabled) {
-  if (Control* found = Find(control)) found->enabled = enabled;
+  Control* found = Find(control);
+  if (!found) return;
+  found->enabled = enabled;
+  if (!enabled && focused_ == control) focused_ = 0;
+}
+
+void MemoryView::MoveFocus(int control) {
+  Control* found = Find(control);
+  if (!found || !found->enabled || !found->shown || focused_ == control) return;
+  const int losing = focused_;
+  focused_ = control;
+  const Control* lost = Find(losing);
+  if (lost && lost->notifiesOnWrite) Notify(losing);
+  if (found->notifiesOnWrite) Notify(control);
 }
 
 void MemoryView::Show(int control, bool shown) {
@@ -143,6 +156,7 @@ void MemoryView::Type(int control, const std::string& text) {
 void MemoryView::Click(int control) {
   Control* found = Find(control);
   if (!found) return;
+  focused_ = control;
   found->checked = !found->checked;
   Notify(control);
 }

@@ -52,6 +52,7 @@ class MemoryView : public View {
   bool IsChecked(int control) const override;
   void SetChecked(int control, bool checked) override;
   void Enable(int control, bool enabled) override;
+  void MoveFocus(int control) override;
   void Show(int control, bool shown) override;
   void InsertItem(int control, int position, const std::string& text) override;
   void SetSelection(int control, int index) override;
@@ -71,12 +72,15 @@ class MemoryView : public View {
   bool IsEnabled(int control) const;
   bool IsShown(int control) const;
   std::string Tooltip(int control) const;
+  // The control with the keyboard focus; 0 when none has it (as after the focused control was
+  // disabled).
+  int Focused() const { return focused_; }
 
   // The user's actions. Each notifies the logic, as the real control would.
   void Type(int control, const std::string& text);  // replaces the text, one notification
-  void Click(int control);                          // toggles a check box, then notifies
-  void Choose(int control, int index);              // selects a list item or option button
-  void Focus(int control);                          // a focus change: one notification
+  void Click(int control);              // takes the focus, toggles a check box, then notifies
+  void Choose(int control, int index);  // selects a list item or option button
+  void Focus(int control);              // a focus change: one notification
   void Init();
   void Tick();
   void Drop(const std::string& name);
@@ -96,4 +100,5 @@ class MemoryView : public View {
   void Notify(int control);
   WindowLogic* logic_;
   std::map<int, Control> controls_;
+  int focused_ = 0;
 };

@@ -19,7 +19,13 @@ class View : public FieldView {
   virtual bool IsChecked(int control) const = 0;
   virtual void SetChecked(int control, bool checked) = 0;
 
+  // Disabling the control that has the keyboard focus leaves the window without a working focus
+  // (Tab and Return do nothing): move the focus first.
   virtual void Enable(int control, bool enabled) = 0;
+  // Gives the keyboard focus to the control, as Tab would: a push button becomes the default
+  // button, and fields notify the logic of the focus change (the field losing the focus, then
+  // the one gaining it).
+  virtual void MoveFocus(int control) = 0;
   virtual void Show(int control, bool shown) = 0;
 
   // Drop-down lists. Selection is -1 when nothing is selected or the list is missing.

@@ -51,6 +51,14 @@ void Win32View::Enable(int control, bool enabled) {
   if (HWND item = Control(control)) EnableWindow(item, enabled ? TRUE : FALSE);
 }
 
+// WM_NEXTDLGCTL rather than SetFocus: the dialog also moves the default-button look and selects
+// an edit field's text, as Tab does.
+void Win32View::MoveFocus(int control) {
+  if (HWND item = Control(control)) {
+    SendMessageA(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
+  }
+}
+
 void Win32View::Show(int control, bool shown) {
   if (HWND item = Control(control)) ShowWindow(item, shown ? SW_SHOW : SW_HIDE);
 }

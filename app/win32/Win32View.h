@@ -27,6 +27,7 @@ class Win32View : public View {
   bool IsChecked(int control) const override;
   void SetChecked(int control, bool checked) override;
   void Enable(int control, bool enabled) override;
+  void MoveFocus(int control) override;
   void Show(int control, bool shown) override;
   void InsertItem(int control, int position, const std::string& text) override;
   void SetSelection(int control, int index) override;

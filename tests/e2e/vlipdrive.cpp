@@ -19,6 +19,8 @@
 //                                   for the job that the button may start)
 //   check ID 0|1                    set a check box and tell the program (BN_CLICKED)
 //   select ID INDEX                 choose a list item and tell the program (CBN_SELCHANGE)
+//   focus ID                        give the control the keyboard focus, as Tab would
+//   expect-focus ID                 the control has the keyboard focus
 //   expect-text ID TEXT             the control reads exactly TEXT
 //   wait-text ID TEXT [TIMEOUT]     wait until it does
 //   expect-enabled ID 0|1, expect-visible ID 0|1, expect-checked ID 0|1, expect-selected ID INDEX
@@ -84,6 +86,8 @@ class Driver {
   bool Click(const Words& args);
   bool Check(const Words& args);
   bool Select(const Words& args);
+  bool Focus(const Words& args);
+  bool ExpectFocus(const Words& args);
   bool ExpectText(const Words& args);
   bool WaitText(const Words& args);
   bool ExpectEnabled(const Words& args);
@@ -119,6 +123,8 @@ const Driver::StepKind Driver::kSteps[] = {
     {"click", 1, 1, &Driver::Click},
     {"check", 2, 2, &Driver::Check},
     {"select", 2, 2, &Driver::Select},
+    {"focus", 1, 1, &Driver::Focus},
+    {"expect-focus", 1, 1, &Driver::ExpectFocus},
     {"expect-text", 2, 2, &Driver::ExpectText},
     {"wait-text", 2, 3, &Driver::WaitText},
     {"expect-enabled", 2, 2, &Driver::ExpectEnabled},
@@ -334,6 +340,31 @@ bool Driver::Select(const Words& args) {
   if (SendTimed(GetParent(control), WM_COMMAND, command, reinterpret_cast<LPARAM>(control)))
     return true;
   seen_ = "the program did not answer";
+  return false;
+}
+
+bool Driver::Focus(const Words& args) {
+  HWND control = WorkableControl(args[0]);
+  if (control == nullptr) return false;
+  if (SendTimed(GetParent(control), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE))
+    return true;
+  seen_ = "the program did not answer";
+  return false;
+}
+
+bool Driver::ExpectFocus(const Words& args) {
+  HWND control = Control(args[0]);
+  if (control == nullptr) return false;
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof thread;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &thread)) {
+    seen_ = "GetGUIThreadInfo failed";
+    return false;
+  }
+  if (thread.hwndFocus == control) return true;
+  seen_ = thread.hwndFocus
+              ? "the focus is on control " + std::to_string(GetDlgCtrlID(thread.hwndFocus))
+              : "no control has the focus";
   return false;
 }
 

@@ -264,6 +264,24 @@ TEST_F(MainWindowTest, ChosenFileIsInspectedAndCheckInspectsAgain) {
   EXPECT_EQ(job.sourceReady, 1u);
 }
 
+// "Check" disables itself; the keyboard focus that it had goes on first, so Tab and Return work.
+TEST_F(MainWindowTest, CheckHandsTheFocusOnBeforeItIsDisabled) {
+  Open();
+  const std::string source = WriteSource("report.bin", 5000);
+  view.Type(IDC_PATH_FIELD, source);
+  view.Click(IDC_CHECK);
+  EXPECT_EQ(job.sourceReady, 1u);
+  EXPECT_FALSE(view.IsEnabled(IDC_CHECK));
+  EXPECT_EQ(view.Focused(), IDC_START);
+
+  // A path that does not pass: the focus goes back to the path, to be mended.
+  view.Type(IDC_PATH_FIELD, source + ".missing");
+  view.Click(IDC_CHECK);
+  EXPECT_EQ(job.sourceReady, 0u);
+  EXPECT_FALSE(view.IsEnabled(IDC_CHECK));
+  EXPECT_EQ(view.Focused(), IDC_PATH_FIELD);
+}
+
 TEST_F(MainWindowTest, EditingPathAsksForCheck) {
   OpenWithSource("report.doc", 5000);
   view.Click(IDC_USE_DESCRIPTION);
