@@ -92,7 +92,10 @@ void MainWindowLogic::OnInit(View& view) {
   FillList(view, IDC_DESTINATION_LIST, kDestinationLabels, 3, job.destinationMode);
   AddInitialTooltips(view);
 
-  if (GetCommandArgument(1, job.sourcePath) == kArgumentFound) InspectSource(view);
+  // With the wizard on, its first page inspects the argument, on screen; inspecting it here as
+  // well would report a refused file twice (and a third time after a cancelled wizard).
+  const bool argument = GetCommandArgument(1, job.sourcePath) == kArgumentFound;
+  if (argument && !job.wizardAtStart) InspectSource(view);
   if (job.wizardAtStart) RunWizard(view);
   view.SetChecked(IDC_SHOW_WIZARD, job.wizardAtStart != 0);
   view.Enable(IDC_CHECK, false);
@@ -113,15 +116,17 @@ void MainWindowLogic::RunWizard(View& view) {
 // window's initialisation put there, and the start command takes the layout from `job`. So the
 // window is brought in line with `job`: the boxes and the list that mirror it are set from it, and
 // the wizard's file is inspected again here, which derives the layout afresh from this window's
-// preset. A file that no longer passes leaves no source ready.
+// preset. A file that no longer passes leaves no source ready. A file that the wizard did not
+// accept is not inspected again: its notice has been shown once already.
 void MainWindowLogic::RefreshAfterWizard(View& view) {
   view.SetChecked(IDC_ENCRYPT, job.encrypt != 0);
   view.SetChecked(IDC_USE_DESCRIPTION, job.useDescription != 0);
   const bool floppy = job.removableMedia && job.destinationMode == kDestinationFolder;
   view.SetSelection(IDC_DESTINATION_LIST,
                     floppy ? kDestinationFloppy : static_cast<int>(job.destinationMode));
+  const bool accepted = job.sourceReady != 0;
   job.sourceReady = 0;
-  if (job.sourcePath[0] != '\0') InspectSource(view);
+  if (accepted && job.sourcePath[0] != '\0') InspectSource(view);
   UpdateControls(view);
 }
 

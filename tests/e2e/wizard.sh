@@ -33,4 +33,13 @@ scenario_wizard_cancel() {
   expect_files "$dir/out" || return 1
 }
 
-all_scenarios+=(wizard_split_and_join wizard_cancel)
+# A lone segment (its first segment is missing) as the argument: one notice for one attempt.
+scenario_wizard_lone_segment() {
+  new_scenario && make_source report.bin 2000000 &&
+    python3 "$here/make_set.py" "$dir/in/report.bin" "$dir/in/set" 921600 &&
+    rm "$dir/in/set/repo0001.vlp" || return 99
+  drive wizard-lone-segment || return $?
+  expect_files "$dir/out"
+}
+
+all_scenarios+=(wizard_split_and_join wizard_cancel wizard_lone_segment)

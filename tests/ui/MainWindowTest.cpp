@@ -128,6 +128,22 @@ TEST_F(MainWindowTest, CancelledWizardWithUnreadablePathLeavesNoSource) {
   EXPECT_TRUE(events.empty());
 }
 
+// A lone segment refused by the wizard's first page has had its notice; the window that opens
+// after the wizard's Cancel does not show it again.
+TEST_F(MainWindowTest, CancelledWizardDoesNotReportARefusedFileAgain) {
+  job.wizardAtStart = 1;
+  const std::string lone = ProgramPath("REPO0002.vlp");
+  WriteBytes("REPO0002.vlp", {1, 2, 3});
+  uiActions.runSetupWizard = [&](View&) {
+    CopyText(job.sourcePath, lone.c_str());
+    job.sourceReady = 0;
+  };
+  Open();
+  EXPECT_TRUE(view.messagesShown.empty());
+  EXPECT_EQ(job.sourceReady, 0u);
+  EXPECT_FALSE(view.IsEnabled(IDC_START));
+}
+
 TEST_F(MainWindowTest, StartTakesFieldsSavesHidesAndRunsJob) {
   const std::string path = OpenWithSource("report.doc", 1000000);
   view.Click(IDC_USE_DESCRIPTION);
