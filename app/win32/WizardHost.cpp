@@ -148,6 +148,33 @@ INT_PTR CALLBACK WizardPageProc(HWND page, UINT message, WPARAM wParam, LPARAM l
 static_assert(std::is_same<decltype(&WizardPageProc), DLGPROC>::value,
               "the page procedure has the exact DLGPROC type");
 
+// The sheet has no template of its own to carry DS_CENTER, so it would open where the system
+// puts a new window (the top left); it is centred on its screen's work area as the program's
+// other windows are, once it has its size and before it is shown.
+void CentreOnWorkArea(HWND window) {
+  RECT frame;
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (!GetWindowRect(window, &frame) ||
+      !GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    return;
+  }
+  const RECT& area = monitor.rcWork;
+  const int x = area.left + ((area.right - area.left) - (frame.right - frame.left)) / 2;
+  const int y = area.top + ((area.bottom - area.top) - (frame.bottom - frame.top)) / 2;
+  SetWindowPos(window, nullptr, x > area.left ? x : area.left, y > area.top ? y : area.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int CALLBACK SheetCallback(HWND sheet, UINT message, LPARAM lParam) {
+  (void)lParam;
+  if (message == PSCB_INITIALIZED) CentreOnWorkArea(sheet);
+  return 0;
+}
+
+static_assert(std::is_same<decltype(&SheetCallback), PFNPROPSHEETCALLBACK>::value,
+              "the sheet callback has the exact PFNPROPSHEETCALLBACK type");
+
 }  // namespace
 
 void RunSetupWizard(View& mainWindow) {
@@ -175,13 +202,14 @@ void RunSetupWizard(View& mainWindow) {
 
   PROPSHEETHEADERA sheet = {};
   sheet.dwSize = sizeof sheet;
-  sheet.dwFlags = PSH_WIZARD;
+  sheet.dwFlags = PSH_WIZARD | PSH_USECALLBACK;
   sheet.hwndParent = nullptr;
   sheet.hInstance = instance;
   sheet.pszCaption = kWizardCaption;
   sheet.nPages = kWizardPageCount;
   sheet.nStartPage = kFilePage;
   sheet.phpage = pages;
+  sheet.pfnCallback = SheetCallback;
   PropertySheetA(&sheet);  // the sheet destroys the pages
 
   for (PageRecord& record : records) {

@@ -25,6 +25,8 @@
 //   wait-text ID TEXT [TIMEOUT]     wait until it does
 //   expect-enabled ID 0|1, expect-visible ID 0|1, expect-checked ID 0|1, expect-selected ID INDEX
 //   expect-on-top                   the current window covers the program's other windows
+//   expect-centred                  the current window stands in the middle of its screen's work
+//                                   area (to a pixel, for the rounding of odd sizes)
 //   expect-file PATH 0|1            a file or folder exists (1) or not (0)
 //   move-file FROM TO               move a file, as a user changes the medium in the drive
 //   wait-exit [TIMEOUT]             wait for the program to end
@@ -95,6 +97,7 @@ class Driver {
   bool ExpectChecked(const Words& args);
   bool ExpectSelected(const Words& args);
   bool ExpectOnTop(const Words& args);
+  bool ExpectCentred(const Words& args);
   bool ExpectFile(const Words& args);
   bool MoveFileStep(const Words& args);
   bool WaitExit(const Words& args);
@@ -132,6 +135,7 @@ const Driver::StepKind Driver::kSteps[] = {
     {"expect-checked", 2, 2, &Driver::ExpectChecked},
     {"expect-selected", 2, 2, &Driver::ExpectSelected},
     {"expect-on-top", 0, 0, &Driver::ExpectOnTop},
+    {"expect-centred", 0, 0, &Driver::ExpectCentred},
     {"expect-file", 2, 2, &Driver::ExpectFile},
     {"move-file", 2, 2, &Driver::MoveFileStep},
     {"wait-exit", 0, 1, &Driver::WaitExit},
@@ -455,6 +459,31 @@ bool Driver::ExpectOnTop(const Words&) {
   char caption[256] = "";
   if (top != nullptr) GetWindowTextA(top, caption, sizeof caption);
   seen_ = "another window of the program lies above it: " + Shown(caption);
+  return false;
+}
+
+bool Driver::ExpectCentred(const Words&) {
+  if (window_ == nullptr || !IsWindow(window_)) {
+    seen_ = "no current window";
+    return false;
+  }
+  RECT frame;
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (!GetWindowRect(window_, &frame) ||
+      !GetMonitorInfoA(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    seen_ = "its place or its screen cannot be read";
+    return false;
+  }
+  const RECT& area = monitor.rcWork;
+  // Twice the offsets of the window's middle from the area's middle.
+  const long dx = (frame.left + frame.right) - (area.left + area.right);
+  const long dy = (frame.top + frame.bottom) - (area.top + area.bottom);
+  if (dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2) return true;
+  seen_ = "it stands at " + std::to_string(frame.left) + "," + std::to_string(frame.top) + " to " +
+          std::to_string(frame.right) + "," + std::to_string(frame.bottom) + " in a work area of " +
+          std::to_string(area.left) + "," + std::to_string(area.top) + " to " +
+          std::to_string(area.right) + "," + std::to_string(area.bottom);
   return false;
 }
 
