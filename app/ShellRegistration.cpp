@@ -39,6 +39,12 @@ void RegisterShellVerbs(const RegistryWriter& write) {
        programName},
       {RegistryRoot::ClassesRoot, "Vlip\\DefaultIcon", nullptr, icon},
       {RegistryRoot::ClassesRoot, "Applications\\Vlip.exe\\DefaultIcon", nullptr, icon},
+      // The eight rows above name "UnVlip" the default verb of the application entry only. A
+      // shell that opens a segment by its class (Wine's, asked for no verb, as Explorer asks)
+      // looks for the class's default verb and otherwise for "open", and Wine's "start" asks
+      // for "open" by name; without these two it answers that no application is associated.
+      {RegistryRoot::ClassesRoot, "Vlip\\shell", nullptr, verb},
+      {RegistryRoot::ClassesRoot, "Vlip\\shell\\open\\command", nullptr, command},
   };
   // Failures are ignored row by row: without rights to HKEY_LOCAL_MACHINE the others still go.
   for (const Row& row : rows) write(row.root, row.key, row.valueName, row.data);

@@ -17,7 +17,8 @@ bool WriteRegistryText(platform::RegistryRoot root, const std::string& key, cons
                        const std::string& data);
 
 // Writes the eight values of the association from `job.programFolder`, in their fixed order,
-// through `write`. A row that fails is skipped; the rest are written all the same.
+// then the class's default verb ("UnVlip") and its "open" verb (the same command), through
+// `write`. A row that fails is skipped; the rest are written all the same.
 void RegisterShellVerbs(const RegistryWriter& write);
 // The same through WriteRegistryText.
 void RegisterShellVerbs();

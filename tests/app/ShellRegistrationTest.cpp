@@ -46,7 +46,9 @@ class ShellRegistrationTest : public ::testing::Test {
   }
 };
 
-TEST_F(ShellRegistrationTest, WritesTheEightRowsInOrder) {
+// The eight rows, then the class's default verb and "open", which the shell needs to open a
+// segment by its class.
+TEST_F(ShellRegistrationTest, WritesTheEightRowsInOrderThenTheClassVerbs) {
   const std::string command = "\"C:\\Tools\\Vlip.exe\" \"%1\"";
   const std::string icon = "C:\\Tools\\Vlip.exe,2";
   const std::vector<Written> expected = {
@@ -61,14 +63,16 @@ TEST_F(ShellRegistrationTest, WritesTheEightRowsInOrder) {
        "Vlip.exe"},
       {RegistryRoot::ClassesRoot, "Vlip\\DefaultIcon", "", icon},
       {RegistryRoot::ClassesRoot, "Applications\\Vlip.exe\\DefaultIcon", "", icon},
+      {RegistryRoot::ClassesRoot, "Vlip\\shell", "", "UnVlip"},
+      {RegistryRoot::ClassesRoot, "Vlip\\shell\\open\\command", "", command},
   };
   EXPECT_EQ(Register("C:\\Tools\\"), expected);
 }
 
 TEST_F(ShellRegistrationTest, FailingRowDoesNotStopTheOthers) {
-  // Without rights to HKEY_LOCAL_MACHINE row 2 fails; rows 3 to 8 still follow.
+  // Without rights to HKEY_LOCAL_MACHINE row 2 fails; the rows after it still follow.
   EXPECT_EQ(Register("C:\\Tools\\", RegistryRoot::LocalMachine), Register("C:\\Tools\\"));
-  EXPECT_EQ(Register("C:\\Tools\\", RegistryRoot::ClassesRoot).size(), 8u);
+  EXPECT_EQ(Register("C:\\Tools\\", RegistryRoot::ClassesRoot).size(), 10u);
 }
 
 TEST_F(ShellRegistrationTest, CommandWithSpacesGivesTheChosenFileWhole) {

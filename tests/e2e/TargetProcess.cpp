@@ -20,6 +20,20 @@ TargetProcess::~TargetProcess() {
   if (process_ != nullptr) CloseHandle(process_);
 }
 
+bool TargetProcess::Adopt(DWORD id, std::string& error) {
+  HANDLE process = OpenProcess(
+      SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE, FALSE, id);
+  if (process == nullptr) {
+    error = "OpenProcess failed, error " + std::to_string(GetLastError());
+    return false;
+  }
+  if (process_ != nullptr) CloseHandle(process_);
+  process_ = process;
+  id_ = id;
+  moduleKnown_ = false;
+  return true;
+}
+
 bool TargetProcess::Start(const std::vector<std::string>& words, std::string& error) {
   if (Running()) {
     error = "a started program is still running";

@@ -20,6 +20,10 @@ class TargetProcess {
   // one is already running.
   bool Start(const std::vector<std::string>& words, std::string& error);
 
+  // Takes the running process `id` as the program under test, for a program that the shell
+  // started. False with `error` set when it cannot be opened.
+  bool Adopt(DWORD id, std::string& error);
+
   bool Started() const { return process_ != nullptr; }
   DWORD Id() const { return id_; }
   bool Running() const;

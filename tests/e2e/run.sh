@@ -318,7 +318,21 @@ scenario_registry_after_start() {
   expect_registry 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\FileExts\.vlp' \
     Application Vlip.exe || return 1
   expect_registry 'HKCR\Vlip\DefaultIcon' "" "$exe,2" || return 1
-  expect_registry 'HKCR\Applications\Vlip.exe\DefaultIcon' "" "$exe,2"
+  expect_registry 'HKCR\Applications\Vlip.exe\DefaultIcon' "" "$exe,2" || return 1
+  # Added to the eight: the class's default verb and "open", for the shell's own lookups.
+  expect_registry 'HKCR\Vlip\shell' "" UnVlip || return 1
+  expect_registry 'HKCR\Vlip\shell\open\command' "" "$command"
+}
+
+# A segment opened through the shell, by the command interpreter's "start" in a batch file,
+# after a start has registered the association from this scenario's program folder.
+scenario_shell_open() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 2000000 &&
+    python3 "$here/make_set.py" "$dir/in/report.bin" "$dir/in/set" 921600 &&
+    printf 'start "" "%%~1"\r\n' >"$dir/open.bat" || return 99
+  export E2E_DIR=$dir_w
+  drive shell-open || return $?
+  expect_files "$dir/out"
 }
 
 # The About window opened from the main window and closed again.
@@ -368,7 +382,7 @@ scenario_encrypted_round_trip() {
 all_scenarios=(split_from_main_window settings_out_of_range join_from_argument missing_first_segment
   join_missing_segment description_before_join
   directory_creation_error removable_media cancel_progress cancel_main_window
-  registry_after_start about_window batch_file_method encrypted_round_trip)
+  registry_after_start shell_open about_window batch_file_method encrypted_round_trip)
 # shellcheck source=wizard.sh
 . "$here/wizard.sh"
 

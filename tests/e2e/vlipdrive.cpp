@@ -14,6 +14,9 @@
 //                                   wait for a visible top-level window of the program with that
 //                                   caption (and control ID reading TEXT); later steps act on it
 //   wait-closed [TIMEOUT]           wait until that window is gone or hidden
+//   attach CAPTION [TIMEOUT]        wait for a visible top-level window with that caption of any
+//                                   process (one that the shell started), which becomes the
+//                                   program under test and the current window
 //   set ID TEXT                     write a field (WM_SETTEXT: the program is told, as typing)
 //   click ID                        press a button (posted BN_CLICKED: the driver does not wait
 //                                   for the job that the button may start)
@@ -84,6 +87,7 @@ class Driver {
   bool Start(const Words& args);
   bool WaitWindow(const Words& args);
   bool WaitClosed(const Words& args);
+  bool Attach(const Words& args);
   bool Set(const Words& args);
   bool Click(const Words& args);
   bool Check(const Words& args);
@@ -122,6 +126,7 @@ const Driver::StepKind Driver::kSteps[] = {
     {"start", 1, 99, &Driver::Start},
     {"wait-window", 1, 4, &Driver::WaitWindow},
     {"wait-closed", 0, 1, &Driver::WaitClosed},
+    {"attach", 1, 2, &Driver::Attach},
     {"set", 2, 2, &Driver::Set},
     {"click", 1, 1, &Driver::Click},
     {"check", 2, 2, &Driver::Check},
@@ -293,6 +298,24 @@ bool Driver::WaitClosed(const Words& args) {
   }
   if (!malformed_) seen_ = "still open after " + std::to_string(timeout) + " ms";
   return false;
+}
+
+bool Driver::Attach(const Words& args) {
+  if (target_.Running()) {
+    seen_ = "a started program is still running";
+    return false;
+  }
+  DWORD timeout = Timeout(args, 1);
+  if (!Poll(timeout, [&] { return (window_ = FindTopWindow(0, args[0], 0, "")) != nullptr; })) {
+    if (!malformed_) seen_ = "no such window after " + std::to_string(timeout) + " ms";
+    return false;
+  }
+  DWORD id = 0;
+  GetWindowThreadProcessId(window_, &id);
+  if (!target_.Adopt(id, seen_)) return false;
+  DWORD ignored = 0;
+  target_.ModuleValue(ignored);
+  return true;
 }
 
 bool Driver::Set(const Words& args) {
