@@ -1,16 +1,12 @@
 #include "engine/Cipher.h"
 
 #include <cstring>
-#include <vector>
 
 #include "engine/JobState.h"
 
 namespace {
 
 std::string defaultEncryptionString;  // empty until the program applies its setting
-
-// Bytes of the payload that CipherSegment reads and rewrites at a time.
-constexpr uint32_t kCipherChunk = 65536;
 
 }  // namespace
 
@@ -58,26 +54,4 @@ void CipherBlock(uint8_t* bytes, uint32_t length, uint32_t offset, uint32_t payl
     std::memcpy(bytes + i, block, kKeyLength);
   }
   for (k = 0; i < length; ++i, ++k) bytes[i] ^= key[k];
-}
-
-bool CipherSegment(platform::File& file, platform::OsError* error) {
-  std::vector<uint8_t> chunk(kCipherChunk);
-  uint32_t payloadSize = job.segmentSize;
-  uint32_t enciphered = payloadSize == 0 ? 0 : payloadSize - 1;
-  for (uint32_t done = 0; done < enciphered;) {
-    uint32_t length = enciphered - done < kCipherChunk ? enciphered - done : kCipherChunk;
-    uint64_t position = uint64_t{job.headerLength} + done;
-    uint32_t got = 0;
-    if (!file.Seek(position, error) || !file.ReadFully(chunk.data(), length, &got, error)) {
-      return false;
-    }
-    if (got != length) {
-      if (error) *error = platform::OsError{platform::ErrorKind::Other, 0, "The file is too short"};
-      return false;
-    }
-    CipherBlock(chunk.data(), length, done, payloadSize);
-    if (!file.Seek(position, error) || !file.Write(chunk.data(), length, error)) return false;
-    done += length;
-  }
-  return file.Seek(0, error);
 }

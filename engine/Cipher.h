@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Files.h"
-
 constexpr uint32_t kKeyLength = 32;
 
 // The setting used when encryption is on and the user's string is empty. It starts empty; the
@@ -21,7 +19,3 @@ bool ExpandEncryptionKey();
 // `bytes[0]` within its segment's payload and `payloadSize` the whole payload's size, whose last
 // byte stays plain.
 void CipherBlock(uint8_t* bytes, uint32_t length, uint32_t offset, uint32_t payloadSize);
-
-// Enciphers the payload of one open segment file in place (from `job.headerLength`,
-// `job.segmentSize` bytes), then positions it at its start.
-bool CipherSegment(platform::File& file, platform::OsError* error = nullptr);

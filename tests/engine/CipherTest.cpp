@@ -1,10 +1,11 @@
 // The segment cipher: key expansion, which payload bytes are combined with which key byte, and
-// the in-place form on a file.
+// the cipher as the block copier applies it.
 #include <ostream>
 
 #include "engine/Cipher.h"
+#include "engine/CopySegment.h"
 #include "engine/JobState.h"
-#include "tests/support/TempFolder.h"
+#include "tests/engine/EngineTest.h"
 
 namespace {
 
@@ -143,30 +144,37 @@ INSTANTIATE_TEST_SUITE_P(Blocks, CipherBlockRuleTest,
                                            BlockCase{"OddBlockAtAnOddOffset", 100003, 97, 921600}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class CipherSegmentTest : public TempFolderTest {};
+// The engine enciphers in the transfer buffer, block by block, while it copies a payload behind
+// its header: the segment on disk must be the plain header and the payload enciphered as in one
+// whole pass.
+class CipherInTransferTest : public EngineTest {};
 
-TEST_F(CipherSegmentTest, RewritesThePayloadInPlaceAndRewinds) {
+TEST_F(CipherInTransferTest, EnciphersThePayloadBehindThePlainHeader) {
   CopyText(job.encryptionString, "0123456789abcdef0123456789ABCDEF");
   std::vector<uint8_t> header(8, 'H');
-  std::vector<uint8_t> payload = PatternBytes(200000);  // more than one internal chunk
-  std::vector<uint8_t> bytes = header;
-  bytes.insert(bytes.end(), payload.begin(), payload.end());
-  WriteBytes("seg", bytes);
+  std::vector<uint8_t> payload = PatternBytes(250000);
+  transferBlockSize = 99991;  // two whole blocks and a part, each starting at another key phase
+  WriteBytes("source", payload);
+  platform::File from = platform::File::Open(ProgramPath("source"), platform::OpenOptions());
+  platform::OpenOptions creating;
+  creating.access = platform::Access::Write;
+  creating.disposition = platform::Disposition::CreateAlways;
+  platform::File to = platform::File::Open(ProgramPath("seg"), creating);
+  ASSERT_TRUE(to.Write(header.data(), static_cast<uint32_t>(header.size())));
+  std::vector<uint8_t> buffer(kCopyBufferSize);
+  job.copyBuffer = buffer.data();
+  job.segmentCount = 1;
+  job.segmentIndex = 1;
 
-  platform::OpenOptions options;
-  options.access = platform::Access::ReadWrite;
-  platform::File file = platform::File::Open(ProgramPath("seg"), options);
-  job.headerLength = 8;
-  job.segmentSize = static_cast<uint32_t>(payload.size());
-  ASSERT_TRUE(CipherSegment(file));
-  uint8_t first[8];
-  uint32_t got = 0;
-  ASSERT_TRUE(file.ReadFully(first, 8, &got));  // positioned at the start
-  EXPECT_EQ(std::vector<uint8_t>(first, first + 8), header);
-  file.Close();
+  auto payloadSize = static_cast<uint32_t>(payload.size());
+  JobFailure failure;
+  ASSERT_EQ(CopySegment(CopyDirection::Split, payloadSize, {&from, "source", 0},
+                        {&to, "seg", header.size()}, true, &failure),
+            CopyOutcome::Copied);
+  to.Close();
 
   std::vector<uint8_t> expected = payload;
-  CipherBlock(expected.data(), job.segmentSize, 0, job.segmentSize);
+  CipherBlock(expected.data(), payloadSize, 0, payloadSize);
   expected.insert(expected.begin(), header.begin(), header.end());
   EXPECT_EQ(ReadBytes("seg"), expected);
 }
