@@ -4,11 +4,6 @@
 
 #include "engine/JobState.h"
 
-bool WriteRegistryText(platform::RegistryRoot root, const std::string& key, const char* valueName,
-                       const std::string& data) {
-  return platform::WriteRegistryText(root, key, valueName, data);
-}
-
 void RegisterShellVerbs(const RegistryWriter& write) {
   using platform::RegistryRoot;
   const std::string folder(job.programFolder, strnlen(job.programFolder, sizeof job.programFolder));
@@ -51,5 +46,5 @@ void RegisterShellVerbs(const RegistryWriter& write) {
 }
 
 void RegisterShellVerbs() {
-  RegisterShellVerbs(WriteRegistryText);
+  RegisterShellVerbs(platform::WriteRegistryText);
 }

@@ -11,14 +11,9 @@
 using RegistryWriter = std::function<bool(platform::RegistryRoot root, const std::string& key,
                                           const char* valueName, const std::string& data)>;
 
-// Creates or opens `key` under `root` and sets `valueName` (nullptr: the default value) to
-// `data`, its size counting the terminating NUL. False when the key or value could not be set.
-bool WriteRegistryText(platform::RegistryRoot root, const std::string& key, const char* valueName,
-                       const std::string& data);
-
 // Writes the eight values of the association from `job.programFolder`, in their fixed order,
 // then the class's default verb ("UnVlip") and its "open" verb (the same command), through
 // `write`. A row that fails is skipped; the rest are written all the same.
 void RegisterShellVerbs(const RegistryWriter& write);
-// The same through WriteRegistryText.
+// The same through platform::WriteRegistryText.
 void RegisterShellVerbs();
