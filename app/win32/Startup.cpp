@@ -23,12 +23,12 @@
 #include "resources/resource.h"
 #include "ui/Actions.h"
 #include "ui/MainWindow.h"
+#include "ui/OutputDestination.h"
 
 namespace {
 
 constexpr char kProgramFileName[] = "Vlip.exe";
 constexpr size_t kProgramPathCapacity = 270;  // the search's buffer, terminator included
-constexpr uint32_t kDesktopFolderCapacity = 250;
 
 // `programFolder` := the folder of the first "Vlip.exe" in the system's search order (the
 // program's own folder comes first), with its trailing backslash. When the search finds none,
