@@ -10,7 +10,7 @@
 namespace {
 
 // A FILETIME as "YYYY-MM-DD hh:mm:ss UTC"; 0 is "not recorded".
-std::string TimeText(FileTime ticks) {
+std::string TimeText(platform::FileTime ticks) {
   if (ticks == 0) return "not recorded";
   uint64_t seconds = ticks / 10000000;
   int64_t days = static_cast<int64_t>(seconds / 86400);

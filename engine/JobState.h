@@ -11,8 +11,6 @@
 
 #include "platform/Files.h"
 
-using platform::FileTime;
-
 constexpr uint32_t kMaxSegmentCount = 9999;
 constexpr uint32_t kMaxSegmentSize = 4000000000u;
 // The transfer block: a few MiB, so that a segment moves in few system calls (an e-mail
@@ -61,9 +59,9 @@ struct JobState {
   uint32_t segmentIndex = 0;
 
   // Source metadata, carried by the first segment's header.
-  FileTime creationTime = 0;
-  FileTime lastAccessTime = 0;
-  FileTime lastWriteTime = 0;
+  platform::FileTime creationTime = 0;
+  platform::FileTime lastAccessTime = 0;
+  platform::FileTime lastWriteTime = 0;
   uint32_t sourceAttributes = 0;
 
   // Job working fields.
