@@ -5,6 +5,7 @@
 #include "app/Text.h"
 #include "engine/JobState.h"
 #include "resources/resource.h"
+#include "ui/MessageWindow.h"
 #include "ui/OutputDestination.h"
 
 namespace {
@@ -92,7 +93,7 @@ void WizardDestinationPage::OnLeave(View& view) {
 
 int WizardDestinationPage::OnNext(View& view) {
   if (view.FieldText(IDC_OUTPUT_FIELD).size() >= kFolderCapacity) {
-    ShowWizardNotice(view, kFolderTooLong);
+    ShowNotice(view, kFolderTooLong);
     return kStayOnPage;
   }
   return kOptionsPage;

@@ -5,6 +5,7 @@
 #include "engine/JobState.h"
 #include "resources/resource.h"
 #include "ui/Inspection.h"
+#include "ui/MessageWindow.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void WizardFilePage::OnLeave(View& view) {
 int WizardFilePage::OnNext(View& view) {
   const std::string path = view.FieldText(IDC_PATH_FIELD);
   if (path.size() >= kPathCapacity) {
-    ShowWizardNotice(view, kPathTooLong);
+    ShowNotice(view, kPathTooLong);
     return kStayOnPage;
   }
   // A typed path is inspected before it is used, so that the job never splits one file with

@@ -5,6 +5,7 @@
 #include "engine/JobState.h"
 #include "engine/Sizing.h"
 #include "resources/resource.h"
+#include "ui/MessageWindow.h"
 
 namespace {
 
@@ -81,14 +82,14 @@ int WizardOptionsPage::OnBack(View& view) {
 
 bool WizardOptionsPage::OnFinish(View& view) {
   if (!job.sourceReady) {
-    ShowWizardNotice(view, kNoFile);
+    ShowNotice(view, kNoFile);
     return false;
   }
   if (job.splitting) {
     // The sizes must fit the file now chosen, which may not be the one they were made for.
     method_.RefitLayout();
     if (const char* problem = LayoutProblem()) {
-      ShowWizardNotice(view, problem);
+      ShowNotice(view, problem);
       return false;
     }
   }

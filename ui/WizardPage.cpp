@@ -1,7 +1,5 @@
 #include "ui/WizardPage.h"
 
-#include "engine/MessageRequest.h"
-
 bool OptionGroup::Holds(int control) const {
   for (int button : *this) {
     if (button == control) return true;
@@ -18,10 +16,4 @@ int SelectedOption(const View& view, OptionGroup group) {
     if (view.IsChecked(control)) return control;
   }
   return 0;
-}
-
-void ShowWizardNotice(View& view, const char* text) {
-  messageRequest.messageKind = kMessageNotice;
-  messageRequest.messageLine2 = text;
-  view.ShowMessage();
 }

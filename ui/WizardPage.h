@@ -40,5 +40,3 @@ struct OptionGroup {
 void SelectOption(View& view, OptionGroup group, int chosen);
 // The first checked button of `group`, or 0 when none is.
 int SelectedOption(const View& view, OptionGroup group);
-// Shows `text` as a notice (message kind 0, second line) owned by `view`.
-void ShowWizardNotice(View& view, const char* text);
