@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/JobState.h"
+#include "engine/Text.h"
 #include "platform/Files.h"
 
 namespace {

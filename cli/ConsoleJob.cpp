@@ -5,6 +5,7 @@
 #include "cli/EncryptionKey.h"
 #include "engine/JobState.h"
 #include "engine/RunJob.h"
+#include "engine/Text.h"
 #include "platform/Console.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
+#include "engine/Text.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 

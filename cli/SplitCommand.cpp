@@ -4,6 +4,7 @@
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
+#include "engine/Text.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/JobState.h"
+#include "engine/Text.h"
 
 FirstSegment ReadFirstSegment(const std::string& path, const SegmentHeader& start) {
   FirstSegment first;

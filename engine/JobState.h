@@ -6,7 +6,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 
 #include "platform/Files.h"
@@ -79,18 +78,3 @@ extern JobState job;
 // Puts `job` back to its start values. The program never needs this (one job per process);
 // tests and fuzzers run many jobs in one process.
 void ResetJobState();
-
-// Copies `text` into a fixed buffer of `capacity` bytes. Returns false, and leaves the buffer
-// holding the longest prefix that fits, when the text does not fit whole.
-bool CopyText(char* buffer, size_t capacity, const char* text);
-// Appends `text` to the NUL-terminated text in `buffer`; false (and cut) when it does not fit.
-bool AppendText(char* buffer, size_t capacity, const char* text);
-
-template <size_t N>
-bool CopyText(char (&buffer)[N], const char* text) {
-  return CopyText(buffer, N, text);
-}
-template <size_t N>
-bool AppendText(char (&buffer)[N], const char* text) {
-  return AppendText(buffer, N, text);
-}

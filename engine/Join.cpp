@@ -10,6 +10,7 @@
 #include "engine/MediaWait.h"
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
+#include "engine/Text.h"
 
 using platform::File;
 using platform::OsError;

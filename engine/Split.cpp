@@ -11,6 +11,7 @@
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
+#include "engine/Text.h"
 
 using platform::File;
 using platform::OsError;

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/Text.h"
 #include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
+#include "engine/Text.h"
 #include "platform/Files.h"
 #include "resources/resource.h"
 #include "ui/MessageWindow.h"

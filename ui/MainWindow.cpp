@@ -4,6 +4,7 @@
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
 #include "engine/Sizing.h"
+#include "engine/Text.h"
 #include "resources/resource.h"
 #include "ui/Actions.h"
 #include "ui/Inspection.h"

@@ -2,6 +2,7 @@
 
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
+#include "engine/Text.h"
 
 MemoryView& MemoryView::Add(int control, const std::string& text) {
   controls_[control].text = text;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/Text.h"
 #include "engine/JobState.h"
+#include "engine/Text.h"
 #include "resources/resource.h"
 #include "ui/MessageWindow.h"
 #include "ui/OutputDestination.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/JobState.h"
+#include "engine/Text.h"
 #include "resources/resource.h"
 #include "ui/Inspection.h"
 #include "ui/MessageWindow.h"

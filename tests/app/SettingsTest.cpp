@@ -7,6 +7,7 @@
 
 #include "app/Settings.h"
 #include "engine/JobState.h"
+#include "engine/Text.h"
 #include "platform/Faults.h"
 #include "platform/Files.h"
 #include "tests/support/TempFolder.h"

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/ShellRegistration.h"
 #include "engine/JobState.h"
+#include "engine/Text.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "engine/JobState.h"
 #include "engine/RunJob.h"
 #include "engine/Sizing.h"
+#include "engine/Text.h"
 #include "platform/Faults.h"
 #include "resources/resource.h"
 #include "tests/cli/ToolRun.h"

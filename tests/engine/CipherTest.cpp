@@ -5,6 +5,7 @@
 #include "engine/Cipher.h"
 #include "engine/CopySegment.h"
 #include "engine/JobState.h"
+#include "engine/Text.h"
 #include "tests/engine/EngineTest.h"
 
 namespace {

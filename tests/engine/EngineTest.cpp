@@ -9,6 +9,7 @@
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
+#include "engine/Text.h"
 #include "tests/support/NoFields.h"
 
 void EngineTest::SetUp() {

@@ -9,6 +9,7 @@
 #include "engine/CopySegment.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
+#include "engine/Text.h"
 #include "platform/Faults.h"
 #include "tests/engine/EngineTest.h"
 

@@ -9,6 +9,7 @@
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
+#include "engine/Text.h"
 #include "tests/engine/EngineTest.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
+#include "engine/Text.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
+#include "engine/Text.h"
 #include "platform/Faults.h"
 #include "tests/support/FakeJobHost.h"
 #include "tests/support/NoFields.h"

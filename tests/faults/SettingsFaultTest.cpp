@@ -6,6 +6,7 @@
 
 #include "app/Settings.h"
 #include "engine/JobState.h"
+#include "engine/Text.h"
 #include "platform/Faults.h"
 #include "tests/support/TempFolder.h"
 

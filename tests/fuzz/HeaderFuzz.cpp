@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/JobState.h"
+#include "engine/Text.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "ui/Inspection.h"
 #include "ui/MemoryView.h"

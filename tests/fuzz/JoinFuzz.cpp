@@ -26,6 +26,7 @@
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
 #include "engine/RunJob.h"
+#include "engine/Text.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "ui/Inspection.h"
 #include "ui/MemoryView.h"

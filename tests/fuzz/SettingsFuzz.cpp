@@ -10,6 +10,7 @@
 
 #include "app/Settings.h"
 #include "engine/JobState.h"
+#include "engine/Text.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
+#include "engine/Text.h"
 #include "resources/resource.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/MessageWindow.h"

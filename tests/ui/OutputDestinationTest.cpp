@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/JobState.h"
+#include "engine/Text.h"
 #include "resources/resource.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/Actions.h"

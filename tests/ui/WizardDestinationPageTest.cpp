@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/JobState.h"
+#include "engine/Text.h"
 #include "resources/resource.h"
 #include "tests/ui/WizardFixture.h"
 #include "ui/WizardDestinationPage.h"

@@ -6,6 +6,7 @@
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
+#include "engine/Text.h"
 #include "resources/resource.h"
 #include "ui/Actions.h"
 

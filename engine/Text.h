@@ -1,5 +1,7 @@
-// Text primitives on single-byte, NUL-terminated texts in fixed buffers: lengths, case,
-// cutting and searching. Comparisons are by byte value and case-sensitive.
+// Text primitives on single-byte, NUL-terminated texts in fixed buffers: copying, appending,
+// lengths, case, cutting and searching. Comparisons are by byte value and case-sensitive. They
+// live in the engine, the lowest layer whose records (the job state, the set's header) keep
+// texts in fixed buffers; the windows and the start-up use the same ones.
 //
 // Every primitive that writes a destination is given its capacity in bytes (terminator
 // included). When the whole result does not fit, the destination holds the longest prefix of
@@ -9,6 +11,13 @@
 
 #include <cstddef>
 #include <cstdint>
+
+// `destination` receives `source`. The two may overlap.
+bool CopyText(char* destination, size_t capacity, const char* source);
+
+// `source` is added behind the text already in `destination`. A destination with no terminator
+// within its capacity is left as it is (false).
+bool AppendText(char* destination, size_t capacity, const char* source);
 
 // The number of bytes before the terminator.
 size_t TextLength(const char* text);
@@ -40,6 +49,14 @@ bool NumberToText(int32_t value, char* destination, size_t capacity);
 // "C:\dir\"). A path without a backslash, or of one character, stays as it is.
 void FolderOfPath(char* path);
 
+template <size_t N>
+bool CopyText(char (&destination)[N], const char* source) {
+  return CopyText(destination, N, source);
+}
+template <size_t N>
+bool AppendText(char (&destination)[N], const char* source) {
+  return AppendText(destination, N, source);
+}
 template <size_t N>
 bool ReverseText(const char* source, char (&destination)[N]) {
   return ReverseText(source, destination, N);

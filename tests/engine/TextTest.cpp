@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/Text.h"
+#include "engine/Text.h"
 
 namespace {
 
@@ -153,6 +153,18 @@ TEST(TextPrimitivesTest, DestinationsAreNeverOverrun) {
   EXPECT_EQ(buffer[3], '#');
   fresh();
   EXPECT_FALSE(RightText("abc", buffer, 0, 2));
+  EXPECT_EQ(buffer[0], '#');
+  fresh();
+  EXPECT_FALSE(CopyText(buffer, 4, "abcdef"));
+  EXPECT_STREQ(buffer, "abc");
+  EXPECT_EQ(buffer[4], '#');
+  fresh();
+  ASSERT_TRUE(CopyText(buffer, 4, "ab"));
+  EXPECT_FALSE(AppendText(buffer, 4, "cdef"));
+  EXPECT_STREQ(buffer, "abc");
+  EXPECT_EQ(buffer[4], '#');
+  fresh();
+  EXPECT_FALSE(AppendText(buffer, 4, "x"));  // no terminator within the capacity
   EXPECT_EQ(buffer[0], '#');
 }
 

@@ -1,4 +1,4 @@
-#include "app/Text.h"
+#include "engine/Text.h"
 
 #include <cstring>
 #include <string>
@@ -16,6 +16,16 @@ bool PutBytes(char* destination, size_t capacity, const char* bytes, size_t leng
 }
 
 }  // namespace
+
+bool CopyText(char* destination, size_t capacity, const char* source) {
+  return PutBytes(destination, capacity, source, std::strlen(source));
+}
+
+bool AppendText(char* destination, size_t capacity, const char* source) {
+  size_t used = strnlen(destination, capacity);
+  if (used >= capacity) return false;
+  return CopyText(destination + used, capacity - used, source);
+}
 
 size_t TextLength(const char* text) {
   return std::strlen(text);
