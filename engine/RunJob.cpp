@@ -15,17 +15,15 @@ namespace {
 
 constexpr uint32_t kLingerMilliseconds = 10000;
 
-// The transfer buffer for one job: kCopyBufferSize zero bytes, or more when the block size has
-// been raised (it always holds a whole block), and kBlockPlacement more before the block. It
-// starts on a page boundary, so that the places that CopySegment picks in it are what it
-// computes them to be.
+// The transfer buffer for one job: a whole block and the same 50 spare bytes as
+// kCopyBufferSize, sized from the block size in force (tests that force small blocks run
+// thousands of jobs, and zeroing megabytes for each of them is what their time would go on),
+// and kBlockPlacement more before the block. It starts on a page boundary, so that the places
+// that CopySegment picks in it are what it computes them to be.
 class TransferBuffer {
  public:
   TransferBuffer() {
-    size_t size = kCopyBufferSize;
-    if (transferBlockSize > kBlockSize)
-      size = size_t{transferBlockSize} + (kCopyBufferSize - kBlockSize);
-    size += kBlockPlacement;
+    size_t size = size_t{transferBlockSize} + (kCopyBufferSize - kBlockSize) + kBlockPlacement;
     bytes_ = static_cast<uint8_t*>(::operator new[](size, kAlignment, std::nothrow));
     if (bytes_) std::memset(bytes_, 0, size);
     job.copyBuffer = bytes_;
