@@ -12,9 +12,10 @@
 
 constexpr uint32_t kMaxSegmentCount = 9999;
 constexpr uint32_t kMaxSegmentSize = 4000000000u;
-// The transfer block: a few MiB, so that a segment moves in few system calls (an e-mail
-// segment in one), while the job's memory stays small and the progress bar still moves.
-constexpr uint32_t kBlockSize = 4u << 20;
+// The transfer block: 1 MiB, so that a segment moves in few system calls (an e-mail segment
+// in one) and the progress bar still moves, while the job's memory stays small: the hash that
+// runs beside the copy keeps a few blocks of its own.
+constexpr uint32_t kBlockSize = 1u << 20;
 constexpr uint32_t kCopyBufferSize = kBlockSize + 50;  // the transfer buffer holds a whole block
 // Room before a block in the transfer buffer, where the copy places each block (CopySegment.h).
 constexpr uint32_t kBlockPlacement = 4096;

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "platform/Files.h"
+#include "tests/platform/TruncateChecks.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -202,20 +203,9 @@ TEST_F(FilesTest, CreatingOverAFileEmptiesIt) {
   EXPECT_EQ(ReadBytes("old"), std::vector<uint8_t>({'a', 'b'}));
 }
 
-// The join takes the restored file back to where a segment began when a read of it fails.
 TEST_F(FilesTest, TruncateCutsAndPositionsButNeverLengthens) {
-  File file = File::Open(ProgramPath("t"), Creating());
-  ASSERT_TRUE(file.IsOpen());
-  ASSERT_TRUE(file.Write("abcdef", 6));
-  ASSERT_TRUE(file.Truncate(2));
-  ASSERT_TRUE(file.Write("X", 1));
-  ASSERT_TRUE(file.Truncate(10));  // longer than the file: only positioned
-  uint64_t size = 0;
-  ASSERT_TRUE(file.Size(&size));
-  EXPECT_EQ(size, 3u);
-  ASSERT_TRUE(file.Close());
+  ExpectTruncateCutsAndPositionsButNeverLengthens(ProgramPath("t"));
   EXPECT_EQ(ReadBytes("t"), std::vector<uint8_t>({'a', 'b', 'X'}));
-  EXPECT_FALSE(File().Truncate(0));
 }
 
 TEST_F(FilesTest, FoldersAndRenames) {

@@ -10,6 +10,7 @@
 
 #include "platform/Faults.h"
 #include "platform/Files.h"
+#include "tests/platform/TruncateChecks.h"
 #include "tests/win32/Win32TempFolder.h"
 
 using namespace platform;
@@ -135,18 +136,8 @@ TEST_F(FilesTest, CreateAppliesAttributesButNeverOptionFlags) {
   EXPECT_FALSE(attributes & kAttributeDirectory);
 }
 
-// The join takes the restored file back to where a segment began when a read of it fails.
 TEST_F(FilesTest, TruncateCutsAndPositionsButNeverLengthens) {
-  File file = File::Open(Path("t"), Creating());
-  ASSERT_TRUE(file.IsOpen());
-  ASSERT_TRUE(file.Write("abcdef", 6));
-  ASSERT_TRUE(file.Truncate(2));
-  ASSERT_TRUE(file.Write("X", 1));
-  ASSERT_TRUE(file.Truncate(10));  // longer than the file: only positioned
-  uint64_t size = 0;
-  ASSERT_TRUE(file.Size(&size));
-  EXPECT_EQ(size, 3u);
-  ASSERT_TRUE(file.Close());
+  ExpectTruncateCutsAndPositionsButNeverLengthens(Path("t"));
   EXPECT_EQ(ReadBytes("t"), std::vector<uint8_t>({'a', 'b', 'X'}));
 }
 
