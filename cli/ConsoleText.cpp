@@ -22,3 +22,8 @@ int PrintFailure(const std::string& message) {
   std::fprintf(stderr, "vlip: %s\n", Printable(message).c_str());
   return kExitFailed;
 }
+
+void PrintWarning(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "vlip: warning: %s\n", Printable(message).c_str());
+}

@@ -11,6 +11,8 @@ std::string Shown(const std::string& programPath);
 
 // Prints "vlip: " and `message` as one line on standard error; returns the exit status 1.
 int PrintFailure(const std::string& message);
+// Prints "vlip: warning: " and `message` as one line on standard error.
+void PrintWarning(const std::string& message);
 
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;

@@ -6,11 +6,10 @@
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "platform/Console.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 
 namespace {
-
-constexpr size_t kSegmentNameRoom = 1 + 12;  // "\" and "abcd0001.vlp"
 
 // The inspection of a source: its path and size into `job`. False with `error` when the file
 // cannot be split.
@@ -52,6 +51,10 @@ bool InspectSourceFile(const std::string& typed, std::string* error) {
              "characters";
     return false;
   }
+  // A POSIX name can hold what Windows cannot: the set is made, but the user is told.
+  if (const char* problem = platform::WindowsNameProblem(name)) {
+    PrintWarning("a Windows receiver cannot restore the name " + Printable(name) + ": " + problem);
+  }
   job.sourceSize = static_cast<SourceSize>(size);
   job.sourceSizeHigh = 0;
   job.splitting = 1;
@@ -70,8 +73,11 @@ int RunSplit(const CliOptions& options) {
   if (const char* problem = LayoutProblem())
     return PrintFailure("cannot split " + Shown(job.sourcePath) + " this way: " + problem);
 
+  // Room for "\" and a segment's name, whose prefix takes up to 16 bytes in UTF-8.
+  const std::string prefix = SegmentPrefixOf(FileNameOfPath(job.sourcePath).c_str());
+  const size_t segmentNameRoom = 1 + SegmentName(prefix, 1).size();
   std::string folder;
-  if (!ReadOutputFolder(options.outFolder, kSegmentNameRoom, &folder, &error))
+  if (!ReadOutputFolder(options.outFolder, segmentNameRoom, &folder, &error))
     return PrintFailure(error);
   job.destinationMode = 0;
   job.removableMedia = 0;

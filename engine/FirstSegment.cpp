@@ -4,6 +4,8 @@
 
 #include "engine/JobState.h"
 #include "engine/Text.h"
+#include "engine/Utf8.h"
+#include "engine/Windows1252.h"
 
 FirstSegment ReadFirstSegment(const std::string& path, const SegmentHeader& start) {
   FirstSegment first;
@@ -55,8 +57,14 @@ SegmentHeader HeaderOfJob() {
 void TakeHeader(const SegmentHeader& header) {
   job.segmentCount = header.segmentCount;
   job.useDescription = header.useDescription;
-  CopyText(job.description, header.description);
-  CopyText(job.sourceName, header.sourceName);
+  // Texts of earlier Windows versions are Windows-1252; the program handles UTF-8. The name
+  // fits (HeaderProblem refuses one that would not); the description is shown only, and keeps
+  // the whole characters that fit.
+  const std::string description = Utf8OfStoredText(header.description);
+  CopyText(
+      job.description,
+      description.substr(0, WholeCharacterLength(description, sizeof job.description - 1)).c_str());
+  CopyText(job.sourceName, Utf8OfStoredText(header.sourceName).c_str());
   job.sourceSize = header.sourceSize;
   job.creationTime = header.creationTime;
   job.lastAccessTime = header.lastAccessTime;

@@ -29,5 +29,6 @@ FirstSegment ReadFirstSegment(const std::string& path, const SegmentHeader& star
 
 // The header fields of `job` as a header (texts cut to the header's fields).
 SegmentHeader HeaderOfJob();
-// Copies an accepted header into the fields of `job`.
+// Copies an accepted header into the fields of `job`, its texts in UTF-8 (see
+// Utf8OfStoredText).
 void TakeHeader(const SegmentHeader& header);

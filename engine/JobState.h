@@ -39,8 +39,8 @@ struct JobState {
   char programFolder[300] = {};  // ends in "\"
 
   char outputFolder[300] = {};
-  char segmentBase[270] = {};  // join: chosen segment's path less its last 8 characters
-  char segmentPrefix[16] = {};
+  char segmentBase[270] = {};          // join: chosen segment's path less its last 8 characters
+  char segmentPrefix[4 * 4 + 1] = {};  // four characters of up to 4 bytes each
   char sourceName[310] = {};
   char encryptionString[300] = {};
   char description[310] = {};

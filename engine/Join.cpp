@@ -11,6 +11,7 @@
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Text.h"
+#include "platform/FileNames.h"
 
 using platform::File;
 using platform::OsError;
@@ -24,6 +25,13 @@ constexpr char kCannotReadSegment[] = "Cannot read segment";
 bool CheckBeforeWriting(char (&restoredPath)[300], JobFailure* failure) {
   if (const char* problem = HeaderProblem(HeaderOfJob())) {
     *failure = Failure(problem, SegmentPath(job.segmentBase, 1));
+    return false;
+  }
+  // A name that this system would alter (Windows drops a trailing dot) or take for a device
+  // would restore another file, or none: refused, with the reason.
+  if (const char* problem = platform::LocalNameProblem(job.sourceName)) {
+    *failure = Failure("File name not usable on this system", job.sourceName);
+    failure->reason = problem;
     return false;
   }
   // The restored path must fit its buffer whole: a cut path would name another file.

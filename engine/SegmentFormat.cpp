@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "engine/Utf8.h"
+
 std::string SegmentPrefixOf(const char* sourceName) {
-  std::string prefix = (std::string(sourceName) + "XXX").substr(0, 4);
+  const std::string padded = std::string(sourceName) + "XXX";
+  // Characters, not bytes: a UTF-8 name is never cut inside a character.
+  std::string prefix = padded.substr(0, BytesOfCharacters(padded, 4));
   for (char& c : prefix) {
     if (c == ' ') c = 'X';
   }
@@ -27,33 +31,4 @@ std::string SegmentName(const std::string& prefix, uint32_t number) {
 
 std::string SegmentPath(const std::string& base, uint32_t number) {
   return SegmentName(base, number);
-}
-
-namespace {
-
-// A name as the command interpreter must read it back: "%" is expanded even inside quotes, so
-// each one is written "%%"; a character that separates or chains commands outside quotes puts
-// the name between quotes (no name here can hold a quote: the split refuses those).
-std::string BatchName(const std::string& name, bool alwaysQuoted) {
-  bool quoted = alwaysQuoted || name.find_first_of("&^,;=()|<>") != std::string::npos;
-  std::string text = quoted ? "\"" : "";
-  for (char c : name) {
-    if (c == '%') text += '%';
-    text += c;
-  }
-  if (quoted) text += '"';
-  return text;
-}
-
-}  // namespace
-
-std::string BatchText(const char* prefix, uint32_t count, const char* sourceName) {
-  std::string text = "Copy /b ";
-  for (uint32_t i = 1; i <= count; ++i) {
-    if (i > 1) text += '+';
-    text += BatchName(SegmentName(prefix, i), false);
-  }
-  text += ' ';
-  text += BatchName(sourceName, true);
-  return text;
 }

@@ -1,6 +1,6 @@
-// The segment set format: names, the magic of later segments and the batch file of raw
-// pieces. The first segment's header is in SegmentHeader.h. All integers little-endian, all
-// texts single-byte.
+// The segment set format: the names of segments. The first segment's header is in
+// SegmentHeader.h, the batch file of raw pieces in BatchFile.h. All integers little-endian;
+// texts are bytes, UTF-8 for the names that the program writes.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +9,12 @@
 
 #include "engine/SegmentHeader.h"
 
-constexpr char kBatchFileName[] = "UnVlip.bat";
 constexpr char kSegmentExtension[] = ".vlp";
 constexpr size_t kNumberAndExtension = 8;  // "0001.vlp": the end of every segment's name
 
 // The 4-character prefix of a source's segments: name + "XXX", first four characters,
-// spaces among them replaced by "X".
+// spaces among them replaced by "X". The characters of a UTF-8 name are its code points; a
+// name that is not valid UTF-8 counts one character a byte.
 std::string SegmentPrefixOf(const char* sourceName);
 // The decimal text of `number`, left-filled with "0" to `width` characters.
 std::string PaddedNumber(uint32_t number, uint32_t width);
@@ -24,6 +24,3 @@ std::string FileNameOfPath(const char* path);
 std::string SegmentName(const std::string& prefix, uint32_t number);
 // The path of segment `number` of the set whose base (folder, "\" and prefix) is `base`.
 std::string SegmentPath(const std::string& base, uint32_t number);
-
-// The one line of "UnVlip.bat" for pieces 1 to `count` of a source named `sourceName`.
-std::string BatchText(const char* prefix, uint32_t count, const char* sourceName);

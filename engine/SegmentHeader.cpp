@@ -1,8 +1,11 @@
 #include "engine/SegmentHeader.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/JobState.h"
+#include "engine/Utf8.h"
+#include "engine/Windows1252.h"
 
 namespace {
 
@@ -26,10 +29,11 @@ void PutU64(uint8_t* out, uint64_t value) {
   for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// A text into a 300-byte field: at most 299 characters, then zeros.
+// A text into a 300-byte field: at most 299 bytes, never a part of a character, then zeros.
 void PutText(uint8_t* out, const char* text) {
   std::memset(out, 0, kHeaderTextField);
-  std::memcpy(out, text, strnlen(text, kHeaderTextField - 1));
+  const std::string whole(text, strnlen(text, kHeaderTextField));
+  std::memcpy(out, text, WholeCharacterLength(whole, kHeaderTextField - 1));
 }
 
 // The header as read from a file: `length` bytes from offset 8 on.
@@ -103,7 +107,11 @@ const char* HeaderProblem(const SegmentHeader& header) {
   if (header.segmentCount == 0 || header.segmentCount > kMaxSegmentCount) {
     return "Invalid segment count";
   }
-  if (!IsPlainFileName(header.sourceName)) return "Invalid file name in set";
+  // The name as it is restored: a name from an earlier Windows version, in Windows-1252, grows
+  // in UTF-8 and must still fit the field that it is handled in.
+  const std::string name = Utf8OfStoredText(header.sourceName);
+  if (!IsPlainFileName(name.c_str())) return "Invalid file name in set";
+  if (name.size() > kHeaderTextField) return "File name in set too long";
   return nullptr;
 }
 

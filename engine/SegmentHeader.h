@@ -25,7 +25,8 @@ struct SegmentHeader {
 };
 
 // The magic and the fields of `header` as the 639 bytes of a first segment. Narrow fields
-// keep their low bits; a text keeps at most 299 characters, followed by zeros.
+// keep their low bits; a text keeps at most 299 bytes, cut only between UTF-8 characters,
+// followed by zeros.
 void EncodeHeader(const SegmentHeader& header, uint8_t out[kHeaderLength]);
 
 // The header whose bytes after the magic are `afterMagic`, `length` of them (counted from
@@ -35,7 +36,8 @@ void EncodeHeader(const SegmentHeader& header, uint8_t out[kHeaderLength]);
 SegmentHeader DecodeHeader(const uint8_t* afterMagic, size_t length, const SegmentHeader& start);
 
 // Why a set with `header` cannot be joined safely, or nullptr: a count of 0 or above 9999, or
-// a name that could leave the output folder.
+// a name that could leave the output folder or is longer than 300 bytes in UTF-8 (a name
+// that is not UTF-8 is judged as the Windows-1252 text that it is restored under).
 const char* HeaderProblem(const SegmentHeader& header);
 
 // True when `name` is a plain file name: not empty, no "\", "/", ":", no control characters,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/BatchFile.h"
 #include "engine/CopySegment.h"
 #include "engine/FirstSegment.h"
 #include "engine/JobFailure.h"
@@ -19,16 +20,6 @@ using platform::OsError;
 namespace {
 
 constexpr uint32_t kMaxHeaderText = 299;  // a header text field holds 299 characters and a NUL
-
-// The batch file quotes the name and cmd expands "%" (written as "%%"); a double quote or a
-// control character cannot be carried at all.
-bool BatchCanCarry(const char* name) {
-  for (const char* c = name; *c; ++c) {
-    unsigned char byte = static_cast<unsigned char>(*c);
-    if (*c == '"' || byte < 0x20 || byte == 0x7F) return false;
-  }
-  return true;
-}
 
 // Everything that can be refused before a byte is written.
 bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure) {

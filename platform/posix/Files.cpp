@@ -34,6 +34,7 @@
 #include <climits>
 
 #include "platform/FaultHooks.h"
+#include "platform/FileNames.h"
 
 namespace platform {
 
@@ -378,6 +379,11 @@ bool SamePath(const std::string& a, const std::string& b) {
   // (is a file about to be made one of these existing ones?) without resolving either folder.
   if ((foundA && codeB == ENOENT) || (foundB && codeA == ENOENT)) return false;
   return CanonicalText(first) == CanonicalText(second);
+}
+
+// A POSIX file system holds any name without "/" and NUL, and the program makes no others.
+const char* LocalNameProblem(const std::string&) {
+  return nullptr;
 }
 
 }  // namespace platform

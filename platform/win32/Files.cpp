@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/FaultHooks.h"
+#include "platform/FileNames.h"
 
 namespace platform {
 
@@ -329,6 +330,10 @@ bool SamePath(const std::string& a, const std::string& b) {
            first.nFileIndexLow == second.nFileIndexLow;
   }
   return lstrcmpiA(FullPath(a).c_str(), FullPath(b).c_str()) == 0;
+}
+
+const char* LocalNameProblem(const std::string& name) {
+  return WindowsNameProblem(name);
 }
 
 }  // namespace platform

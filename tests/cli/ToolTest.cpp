@@ -17,6 +17,7 @@
 #include "engine/Cipher.h"
 #include "engine/JobState.h"
 #include "engine/RunJob.h"
+#include "engine/SegmentHeader.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "platform/Faults.h"
@@ -39,7 +40,7 @@ std::vector<std::string> Plus(std::vector<std::string> words, const std::string&
 std::vector<std::string> SegmentNames(const std::string& prefix, int count) {
   std::vector<std::string> names;
   for (int i = 1; i <= count; ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "%s%04d.vlp", prefix.c_str(), i);
     names.push_back(name);
   }
@@ -171,6 +172,71 @@ TEST_F(ToolTest, KeyIsReadFromStandardInputWithoutATerminal) {
   MakeFolder("restored");
   RunOk({"join", "set/data0001.vlp", "--out", "restored", "--decrypt", "--key-file", "key"});
   EXPECT_EQ(ReadBytes("restored/data.bin"), source);
+}
+
+// Names in other scripts: the segments take the first four characters (never a part of one),
+// and the join restores the name exactly. A name that Windows cannot hold is split with a warning.
+struct NameTrip {
+  const char* name;
+  const char* source;
+  const char* prefix;
+  const char* splitErr;
+};
+
+std::ostream& operator<<(std::ostream& out, const NameTrip& c) {
+  return out << c.name;
+}
+
+class NameTripTest : public ToolTest, public ::testing::WithParamInterface<NameTrip> {};
+
+TEST_P(NameTripTest, SegmentsAndRestoredFileCarryTheName) {
+  const NameTrip& c = GetParam();
+  std::vector<uint8_t> source = MakeSource(c.source, 250000);
+  RunOk({"split", c.source, "--out", "set", "--size", "100"}, c.splitErr);
+  std::vector<std::string> names = SegmentNames(c.prefix, 3);
+  ASSERT_EQ(ListFiles("set"), names);
+  MakeFolder("restored");
+  RunOk({"join", "set/" + names.back(), "--out", "restored"});
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{c.source});
+  EXPECT_TRUE(ReadBytes(std::string("restored/") + c.source) == source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, NameTripTest,
+    ::testing::Values(
+        NameTrip{"Latin", "\xC3\xA9t\xC3\xA9 \xC3\xA0 Z\xC3\xBCrich.txt", "\xC3\xA9t\xC3\xA9X",
+                 ""},  // été à Zürich.txt
+        NameTrip{"Greek", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC.txt",
+                 "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7", ""},  // Ελληνικά.txt
+        NameTrip{"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "\xE6\x97\xA5\xE6\x9C\xAC.t",
+                 ""},  // 日本.txt
+        NameTrip{"Emoji", "\xF0\x9F\x98\x80 smile.txt", "\xF0\x9F\x98\x80Xsm", ""},
+        NameTrip{"NoWindowsName", "a*b?.txt", "a*b?",
+                 "vlip: warning: a Windows receiver cannot restore the name a*b?.txt: it holds a "
+                 "character that Windows does not allow in a file name\n"},
+        NameTrip{"TrailingDot", "report.doc.", "repo",
+                 "vlip: warning: a Windows receiver cannot restore the name report.doc.: it ends "
+                 "in a dot or a space, which Windows drops\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A set from an earlier Windows version holds its name in Windows-1252: it is restored, and
+// shown, under that text in UTF-8.
+TEST_F(ToolTest, Windows1252NameIsRestoredAsItsText) {
+  std::vector<uint8_t> source = MakeSource("ete.txt", 1000);
+  RunOk({"split", "ete.txt", "--out", "set"});
+  std::vector<uint8_t> first = ReadBytes("set/ete.0001.vlp");
+  ASSERT_EQ(first.size(), kHeaderLength + source.size());
+  const std::string stored = "\xE9t\xE9.txt";
+  std::copy(stored.begin(), stored.end(), first.begin() + 311);
+  WriteBytes("set/ete.0001.vlp", first);
+
+  ToolRun info = Run({"info", "set/ete.0001.vlp"});
+  EXPECT_NE(info.out.find("File name:      \xC3\xA9t\xC3\xA9.txt\n"), std::string::npos)
+      << info.out;
+  MakeFolder("restored");
+  RunOk({"join", "set/ete.0001.vlp", "--out", "restored"});
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"\xC3\xA9t\xC3\xA9.txt"});
+  EXPECT_TRUE(ReadBytes("restored/\xC3\xA9t\xC3\xA9.txt") == source);
 }
 
 TEST_F(ToolTest, BatWritesRawPiecesAndTheBatchFile) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the Windows vlip.exe under Wine: split and join round trips compared byte for byte, the
-# one-line failure of a split into an existing folder, and raw sets rebuilt for real by their
-# "UnVlip.bat" under Wine's command interpreter (`cmd /c`), for source names holding "%" and
-# blanks, which the batch file must carry through the interpreter's "%" expansion.
+# Runs the Windows vlip.exe under Wine: split and join round trips compared byte for byte (also
+# for names in other scripts, and for a name stored in Windows-1252 by an earlier version), the
+# one-line failure of a split into an existing folder, names that Windows would alter refused at
+# the join, and raw sets rebuilt for real by their "UnVlip.bat" under Wine's command interpreter
+# (`cmd /c`), for source names holding every character that the interpreter could take for its
+# own ("%" expansion, "+" of "Copy", separators, "!" with delayed expansion on).
 # Usage: tests/cli/wine_roundtrip.sh WINDOWS-BUILD-FOLDER   (e.g. build/windows)
 # Exit status: 0 all passed, 1 a check failed, 2 the setup failed.
 set -uo pipefail
@@ -80,9 +82,72 @@ info_shows_header() {
 batch_rebuilds() {  # source name
   local name=$1
   rm -rf raw && make_source "$name" 250000
-  vlip split "$name" --out raw --size 100 --bat 2>err || { cat err; return 1; }
+  vlip split ".\\$name" --out raw --size 100 --bat 2>err || { cat err; return 1; }
   (cd raw && wine cmd /c UnVlip.bat >../cmd-out 2>&1)
-  [ -f "raw/$name" ] && cmp -s "$name" "raw/$name"
+  [ -f "raw/$name" ] && cmp -s -- "$name" "raw/$name"
+}
+
+# A name in another script: the segments carry its first four characters (valid UTF-8), and
+# the join restores it exactly.
+name_round_trip() {  # source name, segment prefix
+  local name=$1 prefix=$2
+  rm -rf set restored && mkdir restored
+  make_source "$name" 250000
+  vlip split "$name" --out set --size 100 2>err || { cat err; return 1; }
+  [ "$(ls set)" = "$(printf '%s\n' "${prefix}0001.vlp" "${prefix}0002.vlp" "${prefix}0003.vlp")" ] ||
+    { ls set; return 1; }
+  ls set | iconv -f UTF-8 -t UTF-8 >/dev/null || return 1
+  vlip join "set\\${prefix}0002.vlp" --out restored 2>err || { cat err; return 1; }
+  [ "$(ls restored)" = "$name" ] && cmp -s "$name" "restored/$name"
+}
+
+# Writes `name` (bytes, as printf gives them) into the name field of a first segment's header.
+set_header_name() {  # first segment, printf format of the name
+  local bytes
+  bytes=$(printf "$2" | LC_ALL=C wc -c)
+  { printf "$2"; head -c $((300 - bytes)) /dev/zero; } |
+    dd of="$1" bs=1 seek=311 conv=notrunc status=none
+}
+
+# A set whose header holds "été.txt" in Windows-1252 (as earlier Windows versions wrote it).
+windows1252_name_restores() {
+  rm -rf set restored && mkdir restored
+  make_source data.bin 1000
+  vlip split data.bin --out set 2>err || { cat err; return 1; }
+  set_header_name set/data0001.vlp '\xe9t\xe9.txt'
+  vlip join 'set\data0001.vlp' --out restored 2>err || { cat err; return 1; }
+  [ "$(ls restored)" = "été.txt" ] && cmp -s data.bin "restored/été.txt"
+}
+
+# A header name that Windows would alter or take for a device: the join says so and leaves the
+# output folder as it was (here a file that a trailing dot would have replaced).
+altered_name_refused() {  # printf format of the name, expected reason
+  rm -rf set restored && mkdir restored
+  make_source data.bin 1000
+  echo "keep me" >restored/report.doc
+  vlip split data.bin --out set 2>err || { cat err; return 1; }
+  set_header_name set/data0001.vlp "$1"
+  vlip join 'set\data0001.vlp' --out restored >out 2>err
+  local status=$?
+  [ "$status" -eq 1 ] || { echo "exit status $status"; cat err; return 1; }
+  tr -d '\r' <err | grep -qxF "vlip: File name not usable on this system: $(printf "$1"): $2" ||
+    { cat err; return 1; }
+  [ "$(ls restored)" = "report.doc" ] && [ "$(cat restored/report.doc)" = "keep me" ]
+}
+
+# Every character that a Windows file name may hold beside letters and digits, each in the
+# piece names' prefix and in the rest of the name.
+batch_characters=(' ' '!' '#' '$' '%' '&' "'" '(' ')' '+' ',' '-' '.' ';' '=' '@' '[' ']' '^' '_'
+  '`' '{' '}' '~')
+
+# Under `cmd /V:ON` the interpreter expands "!" even inside quotes, unless the batch file
+# switches delayed expansion off.
+batch_rebuilds_with_delayed_expansion() {  # source name
+  local name=$1
+  rm -rf raw && make_source "$name" 250000
+  vlip split ".\\$name" --out raw --size 100 --bat 2>err || { cat err; return 1; }
+  (cd raw && wine cmd /V:ON /c UnVlip.bat >../cmd-out 2>&1)
+  [ -f "raw/$name" ] && cmp -s -- "$name" "raw/$name"
 }
 
 check "split and join with headers" round_trip 3000000 --size 500 --
@@ -95,4 +160,25 @@ check "split into an existing folder fails" existing_folder_fails
 check "info shows the header" info_shows_header
 check "UnVlip.bat rebuilds 'rate 100% more.txt'" batch_rebuilds "rate 100% more.txt"
 check "UnVlip.bat rebuilds '50% off.txt'" batch_rebuilds "50% off.txt"
+check "UnVlip.bat rebuilds 'C++ notes.txt'" batch_rebuilds "C++ notes.txt"
+for c in "${batch_characters[@]}"; do
+  check "UnVlip.bat rebuilds '$c${c}x${c}name$c.txt'" batch_rebuilds "$c${c}x${c}name$c.txt"
+done
+check "UnVlip.bat rebuilds a name of all those characters" \
+  batch_rebuilds "$(printf '%s' "${batch_characters[@]}").txt"
+check "UnVlip.bat rebuilds 'hi!!x.txt' with delayed expansion on" \
+  batch_rebuilds_with_delayed_expansion 'hi!!x.txt'
+check "Latin name round trip" name_round_trip "été à Zürich.txt" "étéX"
+check "Greek name round trip" name_round_trip "Ελληνικά.txt" "Ελλη"
+check "Japanese name round trip" name_round_trip "日本語のファイル.txt" "日本語の"
+check "emoji name round trip" name_round_trip "😀 smile.txt" "😀Xsm"
+check "a Windows-1252 header name restores as its text" windows1252_name_restores
+check "a trailing dot is refused at the join" \
+  altered_name_refused 'report.doc.' "it ends in a dot or a space, which Windows drops"
+check "a trailing space is refused at the join" \
+  altered_name_refused 'report.doc ' "it ends in a dot or a space, which Windows drops"
+for device in CON nul aux.txt COM1 lpt3.log; do
+  check "the device name $device is refused at the join" \
+    altered_name_refused "$device" "it is the name of a Windows device"
+done
 checks_done

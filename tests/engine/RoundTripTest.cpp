@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "engine/BatchFile.h"
 #include "engine/Cipher.h"
 #include "engine/CopySegment.h"
 #include "engine/JobState.h"

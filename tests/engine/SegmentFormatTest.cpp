@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "engine/BatchFile.h"
 #include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
@@ -28,15 +29,21 @@ TEST_P(PrefixTest, FirstFourOfNamePlusXXXWithSpacesAsX) {
   EXPECT_EQ(SegmentPrefixOf(GetParam().source), GetParam().prefix);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PrefixTest,
-                         ::testing::Values(PrefixCase{"Long", "report.doc", "repo"},
-                                           PrefixCase{"Short", "ab", "abXX"},
-                                           PrefixCase{"Space", "My Report.doc", "MyXR"},
-                                           PrefixCase{"Dot", "a.b", "a.bX"},
-                                           PrefixCase{"LeadingSpaces", "  x", "XXxX"},
-                                           PrefixCase{"CaseKept", "AbCdEf", "AbCd"},
-                                           PrefixCase{"Percent", "%a", "%aXX"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, PrefixTest,
+    ::testing::Values(
+        PrefixCase{"Long", "report.doc", "repo"}, PrefixCase{"Short", "ab", "abXX"},
+        PrefixCase{"Space", "My Report.doc", "MyXR"}, PrefixCase{"Dot", "a.b", "a.bX"},
+        PrefixCase{"LeadingSpaces", "  x", "XXxX"}, PrefixCase{"CaseKept", "AbCdEf", "AbCd"},
+        PrefixCase{"Percent", "%a", "%aXX"},
+        // Four characters of a UTF-8 name, not four bytes.
+        PrefixCase{"Latin", "\xC3\xA9t\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9."},
+        PrefixCase{"Greek", "\xCE\xB1\xCE\xB2 \xCE\xB3\xCE\xB4", "\xCE\xB1\xCE\xB2X\xCE\xB3"},
+        PrefixCase{"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xACXX"},
+        PrefixCase{"Emoji", "\xF0\x9F\x98\x80 a.txt", "\xF0\x9F\x98\x80Xa."},
+        // Not UTF-8 (Windows-1252 bytes): four bytes.
+        PrefixCase{"NotUtf8", "\xE9t\xE9.txt", "\xE9t\xE9."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NamesTest, PaddedNumberAndFileNameOfPath) {
   EXPECT_EQ(PaddedNumber(1, 4), "0001");
@@ -117,6 +124,25 @@ TEST_F(HeaderTest, OverlongDescriptionKeepsItsTerminator) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&h[11])), std::string(299, 'd'));
 }
 
+TEST_F(HeaderTest, OverlongUtf8DescriptionIsCutBetweenCharacters) {
+  std::string text;
+  for (int i = 0; i < 150; ++i) text += "\xC3\xA9";  // é, 300 bytes
+  CopyText(job.description, text.c_str());
+  std::vector<uint8_t> h = Encode();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&h[11])), text.substr(0, 298));
+}
+
+// Sets from earlier Windows versions hold their texts in Windows-1252.
+TEST_F(HeaderTest, Windows1252TextsAreTakenInUtf8) {
+  CopyText(job.sourceName, "\xE9t\xE9.txt");
+  CopyText(job.description, "caf\xE9 \x80 5");
+  std::vector<uint8_t> h = Encode();
+  ResetJobState();
+  TakeHeader(DecodeHeader(h.data() + 8, kHeaderLength - 8, HeaderOfJob()));
+  EXPECT_STREQ(job.sourceName, "\xC3\xA9t\xC3\xA9.txt");        // été.txt
+  EXPECT_STREQ(job.description, "caf\xC3\xA9 \xE2\x82\xAC 5");  // café € 5
+}
+
 TEST_F(HeaderTest, DecodeRestoresEveryField) {
   std::vector<uint8_t> h = Encode();
   ResetJobState();
@@ -175,6 +201,9 @@ std::ostream& operator<<(std::ostream& out, const HeaderCheckCase& c) {
   return out << c.name;
 }
 
+// 160 bytes of Windows-1252, 320 in UTF-8.
+const std::string kLongWindows1252Name(160, '\xE9');
+
 class JoinHeaderCheckTest : public ::testing::TestWithParam<HeaderCheckCase> {};
 
 TEST_P(JoinHeaderCheckTest, RefusesWhatCannotBeJoinedSafely) {
@@ -204,7 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCheckCase{"Slash", 1, "../evil", "Invalid file name in set"},
                       HeaderCheckCase{"Drive", 1, "C:evil", "Invalid file name in set"},
                       HeaderCheckCase{"Control", 1, "a\tb", "Invalid file name in set"},
-                      HeaderCheckCase{"Delete", 1, "a\x7F", "Invalid file name in set"}),
+                      HeaderCheckCase{"Delete", 1, "a\x7F", "Invalid file name in set"},
+                      HeaderCheckCase{"Windows1252", 1, "\xE9t\xE9.txt", nullptr},
+                      HeaderCheckCase{"Windows1252TooLong", 1, kLongWindows1252Name.c_str(),
+                                      "File name in set too long"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BatchTextTest, ThreePiecesOfMyReport) {
