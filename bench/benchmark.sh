@@ -12,8 +12,10 @@
 # On one file of random bytes it times each command of Vlip against a reference that does the
 # same work, in pairs: every run times the reference and the Vlip command one after the other
 # (the order alternating from run to run), so that both meet the same state of the machine, and
-# the figure is the median of the per-pair ratios. Pending writes are flushed, untimed, before
-# every timed command; caches are not dropped. Each pair runs once untimed first.
+# the figure is the median of the per-pair ratios of wall time (the goals are about these). The
+# median ratio of processor time (user and system) is printed beside it: on a machine that other
+# work keeps busy it moves far less than the wall time. Pending writes are flushed, untimed,
+# before every timed command; caches are not dropped. Each pair runs once untimed first.
 #
 #   vlip split            against cp of the file
 #   vlip split --encrypt  against cp of the file
@@ -72,16 +74,18 @@ timed() {
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }'
 }
 peak_kb() { awk -F': ' '/Maximum resident set size/ { print $2 }' "$1"; }
+# Processor seconds (user and system, the command's children included) from STATS.
+cpu_s() { awk -F': ' '/User time|System time/ { t += $2 } END { printf "%.4f", t }' "$1"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-declare -A ratio_of peak_of vlip_s ref_s
+declare -A ratio_of cpu_ratio_of peak_of vlip_s ref_s
 pairs=()
 
 # pair NAME CLEAN REFERENCE VLIP: CLEAN (a shell command, untimed) removes both outputs; the
 # REFERENCE and VLIP commands are shell commands too.
 pair() {
   local name=$1 clean=$2 reference=$3 command=$4
-  local ratios=() vtimes=() rtimes=() top=0
+  local ratios=() cpu_ratios=() vtimes=() rtimes=() top=0
   eval "$clean"
   sh -c "$reference" >/dev/null 2>&1
   sh -c "$command" >/dev/null 2>&1
@@ -98,11 +102,14 @@ pair() {
     rtimes+=("$r")
     vtimes+=("$v")
     ratios+=("$(awk -v v="$v" -v r="$r" 'BEGIN { printf "%.4f", v / r }')")
+    cpu_ratios+=("$(awk -v v="$(cpu_s vlip.stats)" -v r="$(cpu_s ref.stats)" \
+      'BEGIN { printf "%.4f", (r > 0 ? v / r : 0) }')")
     local kb
     kb=$(peak_kb vlip.stats)
     [ "$kb" -gt "$top" ] && top=$kb
   done
   ratio_of[$name]=$(printf '%s\n' "${ratios[@]}" | median)
+  cpu_ratio_of[$name]=$(printf '%s\n' "${cpu_ratios[@]}" | median)
   vlip_s[$name]=$(printf '%s\n' "${vtimes[@]}" | median)
   ref_s[$name]=$(printf '%s\n' "${rtimes[@]}" | median)
   peak_of[$name]=$top
@@ -148,11 +155,11 @@ judge() {  # value goal: sets verdict to "ok" or "OVER" and counts a miss
 }
 declare -A goal=(["split / cp"]=1.3 ["split --encrypt / cp"]=1.4 ["join / cat"]=1.1
   ["join --decrypt / cat"]=1.25 ["join / 7zz x"]=0.8)
-printf '%-24s %9s %9s %7s %7s\n' "pair" "vlip s" "ref s" "ratio" "goal"
+printf '%-24s %9s %9s %7s %7s %9s\n' "pair" "vlip s" "ref s" "ratio" "goal" "cpu ratio"
 for name in "${pairs[@]}"; do
   judge "${ratio_of[$name]}" "${goal[$name]}"
-  printf '%-24s %9.3f %9.3f %6.2fx %6sx %s\n' "$name" "${vlip_s[$name]}" "${ref_s[$name]}" \
-    "${ratio_of[$name]}" "${goal[$name]}" "$verdict"
+  printf '%-24s %9.3f %9.3f %6.2fx %6sx %8.2fx %s\n' "$name" "${vlip_s[$name]}" \
+    "${ref_s[$name]}" "${ratio_of[$name]}" "${goal[$name]}" "${cpu_ratio_of[$name]}" "$verdict"
 done
 top=0
 for name in "${pairs[@]}"; do [ "${peak_of[$name]}" -gt "$top" ] && top=${peak_of[$name]}; done
