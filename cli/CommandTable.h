@@ -37,10 +37,10 @@ inline constexpr CommandSpec kCommands[] = {
      "must not exist yet (by default segments of the EMail preset). The first segment carries "
      "the file's name, time stamps, attributes and description."},
     {"join", Command::Join, kForJoin, "SEGMENT",
-     "SEGMENT --out FOLDER [--decrypt [--key-file FILE]]",
+     "SEGMENT --out FOLDER [--force] [--decrypt [--key-file FILE]]",
      "Rebuilds the file from the set that SEGMENT (any of its segments) belongs to, into the "
      "existing folder FOLDER, under the name stored in the set, with its time stamps and "
-     "attributes."},
+     "attributes. Segments are found in whatever letter case their folder spells them."},
     {"info", Command::Info, kForInfo, "SEGMENT", "SEGMENT",
      "Shows what the header of the set that SEGMENT belongs to records, and writes nothing."},
 };
@@ -66,6 +66,8 @@ inline constexpr OptionSpec kOptions[] = {
     {"encrypt", nullptr, kForSplit, "Enciphers the segments with an encryption string."},
     {"decrypt", nullptr, kForJoin,
      "Deciphers the segments with the encryption string they were enciphered with."},
+    {"force", nullptr, kForJoin,
+     "Replaces an existing file of the restored name, which the join otherwise refuses to do."},
     {"key-file", "FILE", kForSplit | kForJoin,
      "Reads the encryption string from the first line of FILE instead of asking for it."},
     {"description", "TEXT", kForSplit,
@@ -104,7 +106,8 @@ struct NoteSpec {
 inline constexpr NoteSpec kNotes[] = {
     {"ENCRYPTION STRING", kForSplit | kForJoin,
      "The encryption string is read from the first line of --key-file, or asked for on the "
-     "terminal without echo; it is never taken from the command line, where other users could "
+     "terminal without echo (twice for a split, to catch a typing error); it is never taken from "
+     "the command line, where other users could "
      "see it. An empty string means the built-in default string."},
     {"EXIT STATUS", kForSplit | kForJoin | kForInfo,
      "0 when the command did its work, 1 when it failed (one line on standard error says why, "

@@ -34,7 +34,12 @@ bool ReadOutputFolder(const std::string& typed, size_t room, std::string* folder
 
 bool TakeEncryptionString(const std::string& keyFile, std::string* error) {
   std::string key;
-  if (!ObtainEncryptionString(keyFile, &key, error)) return false;
+  bool splitting = job.splitting != 0;
+  if (!ObtainEncryptionString(keyFile, splitting, &key, error)) return false;
+  if (splitting && key.empty())
+    PrintWarning(
+        "the encryption string is empty, so the built-in default string is used; anyone can "
+        "read it in the program, so the set is only kept from casual eyes");
   // Only the first 32 characters make the key, so a longer string is cut without changing it.
   CopyText(job.encryptionString, key.c_str());
   job.encrypt = 1;

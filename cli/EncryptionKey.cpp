@@ -36,10 +36,24 @@ bool ReadKeyFile(const std::string& typed, std::string* key, std::string* error)
 
 }  // namespace
 
-bool ObtainEncryptionString(const std::string& keyFile, std::string* key, std::string* error) {
+bool ObtainEncryptionString(const std::string& keyFile, bool confirm, std::string* key,
+                            std::string* error) {
   if (!keyFile.empty()) return ReadKeyFile(keyFile, key, error);
-  if (!platform::ReadSecretLine("Encryption string: ", key)) {
-    *error = "no encryption string: nothing could be read from the console (use --key-file FILE)";
+  const char* unread =
+      "no encryption string: nothing could be read from the console (use --key-file FILE)";
+  bool prompted = false;
+  if (!platform::ReadSecretLine("Encryption string: ", key, &prompted)) {
+    *error = unread;
+    return false;
+  }
+  if (!confirm || !prompted) return true;
+  std::string again;
+  if (!platform::ReadSecretLine("Encryption string again: ", &again)) {
+    *error = unread;
+    return false;
+  }
+  if (again != *key) {
+    *error = "the two encryption strings differ; nothing was written";
     return false;
   }
   return true;

@@ -5,6 +5,9 @@
 #include <string>
 
 // Reads the string from the first line of `keyFile` (a path as typed; without its line end),
-// or, when `keyFile` is empty, asks for it without echo. An empty result is valid: the job then
-// takes the default encryption string. False, with `error` saying why, when neither works.
-bool ObtainEncryptionString(const std::string& keyFile, std::string* key, std::string* error);
+// or, when `keyFile` is empty, asks for it without echo; with `confirm` (a split, whose string
+// nobody can check afterwards) a typed string is asked for twice and must match. An empty result
+// is valid: the job then takes the default encryption string. False, with `error` saying why,
+// when neither works or the two typed strings differ.
+bool ObtainEncryptionString(const std::string& keyFile, bool confirm, std::string* key,
+                            std::string* error);

@@ -54,7 +54,7 @@ std::string AttributeText(uint32_t attributes) {
 int RunInfo(const CliOptions& options) {
   std::string error;
   if (!ReadSetHeader(options.file, &error)) return PrintFailure(error);
-  std::printf("First segment:  %s\n", Shown(SegmentPath(job.segmentBase, 1)).c_str());
+  std::printf("First segment:  %s\n", Shown(SegmentOnDisk(1)).c_str());
   std::printf("File name:      %s\n", Printable(job.sourceName).c_str());
   std::printf("Segments:       %u\n", static_cast<unsigned>(job.segmentCount));
   std::printf("Description:    %s\n",

@@ -15,6 +15,10 @@ int RunJoin(const CliOptions& options) {
     return PrintFailure(error);
   if (!platform::IsDirectory(folder))
     return PrintFailure("the output folder " + Shown(folder) + " does not exist");
+  // As other tools that restore files do, an existing file is replaced only when asked.
+  std::string restored = folder + "\\" + job.sourceName;
+  if (platform::Exists(restored) && !options.force)
+    return PrintFailure(Shown(restored) + " already exists; give --force to replace it");
   // The console offers no media change: a segment that is missing or cannot be read is
   // reported before anything is written, rather than waited for.
   uint64_t payloads = 0;

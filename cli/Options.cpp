@@ -56,6 +56,8 @@ bool ApplyOption(const std::string& name, const std::string& value, CliOptions* 
     ++*layoutChoices;
   } else if (name == "bat") {
     options->bat = true;
+  } else if (name == "force") {
+    options->force = true;
   } else if (name == "encrypt" || name == "decrypt") {
     options->cipher = true;
   } else if (name == "key-file") {

@@ -15,6 +15,7 @@ struct CliOptions {
   std::string outFolder;              // --out, as typed
   LayoutEntry layout;                 // --preset, --size or --count; default the preset "EMail"
   bool bat = false;                   // --bat
+  bool force = false;                 // --force
   bool cipher = false;                // --encrypt (split) or --decrypt (join)
   std::string keyFile;                // --key-file, as typed; empty: ask
   bool useDescription = false;

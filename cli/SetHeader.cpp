@@ -27,6 +27,10 @@ bool IsSegmentName(const std::string& path) {
 
 }  // namespace
 
+std::string SegmentOnDisk(uint32_t number) {
+  return platform::ExistingSpelling(SegmentPath(job.segmentBase, number));
+}
+
 bool ReadSetHeader(const std::string& typed, std::string* error) {
   std::string path;
   if (!platform::ProgramPathFromConsole(typed, &path)) {
@@ -42,7 +46,7 @@ bool ReadSetHeader(const std::string& typed, std::string* error) {
     *error = "the segment's path is too long: " + Shown(path);
     return false;
   }
-  const std::string first = SegmentPath(job.segmentBase, 1);
+  const std::string first = SegmentOnDisk(1);
   const FirstSegment read = ReadFirstSegment(first, HeaderOfJob());
   switch (read.status) {
     case FirstSegmentStatus::CannotOpen:

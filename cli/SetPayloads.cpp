@@ -1,15 +1,15 @@
 #include "cli/SetPayloads.h"
 
 #include "cli/ConsoleText.h"
+#include "cli/SetHeader.h"
 #include "engine/JobState.h"
-#include "engine/SegmentFormat.h"
 #include "engine/SegmentHeader.h"
 #include "platform/Files.h"
 
 bool SumPayloads(uint64_t* total, std::string* error) {
   *total = 0;
   for (uint32_t number = 1; number <= job.segmentCount; ++number) {
-    std::string path = SegmentPath(job.segmentBase, number);
+    std::string path = SegmentOnDisk(number);
     platform::OsError failure;
     platform::File file = platform::File::Open(path, platform::OpenOptions(), &failure);
     uint64_t size = 0;

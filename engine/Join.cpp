@@ -42,7 +42,8 @@ bool CheckBeforeWriting(char (&restoredPath)[300], JobFailure* failure) {
   }
   // The partial name ends in ".partial", which no segment's name does.
   for (uint32_t i = 1; i <= job.segmentCount; ++i) {
-    if (platform::SamePath(SegmentPath(job.segmentBase, i), restoredPath)) {
+    if (platform::SamePath(platform::ExistingSpelling(SegmentPath(job.segmentBase, i)),
+                           restoredPath)) {
       *failure = Failure("Restored file would overwrite a segment", restoredPath);
       return false;
     }
@@ -88,7 +89,9 @@ bool RestoreTimes(OutputFile& restored, JobFailure* failure) {
 bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uint32_t* firstPayload,
                  JobFailure* failure) {
   ++job.segmentIndex;
-  std::string segmentPath = SegmentPath(job.segmentBase, job.segmentIndex);
+  // In the case that its folder holds: a set copied from a medium may spell "REPO0002.VLP".
+  std::string segmentPath =
+      platform::ExistingSpelling(SegmentPath(job.segmentBase, job.segmentIndex));
   std::string name = SegmentName(job.segmentPrefix, job.segmentIndex);
   PublishTitle(job.statusText, sizeof job.statusText, "UnVlipping ", name.c_str());
 

@@ -15,8 +15,9 @@ bool StandardErrorIsTerminal();
 unsigned TerminalColumns();
 // Shows `prompt` on standard error and reads one line from the console without echoing it.
 // Without a console, reads a line from standard input with no prompt. `line` receives the line
-// without its line end.
-bool ReadSecretLine(const std::string& prompt, std::string* line);
+// without its line end. `prompted`, when given, tells whether the line was asked for on a
+// terminal (a user typed it) rather than read from standard input.
+bool ReadSecretLine(const std::string& prompt, std::string* line, bool* prompted = nullptr);
 
 // A path as the user typed it, in the program's spelling ("\" as separator). POSIX: every "/"
 // becomes "\", and a path holding a "\" of its own is refused (the program could not name it).

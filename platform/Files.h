@@ -104,6 +104,12 @@ bool DeleteFile(const std::string& path, OsError* error = nullptr);
 // Renames `from` to `to`, replacing an existing `to` in one step.
 bool ReplaceFile(const std::string& from, const std::string& to, OsError* error = nullptr);
 
+// The spelling under which the system holds `path`: on POSIX, when `path` itself does not exist
+// and exactly one entry of its folder has its name without regard to ASCII letter case (a set
+// copied from a medium that spells "REPO0001.VLP"), that entry's path; otherwise `path`.
+// Windows: `path`, since its names ignore case anyway.
+std::string ExistingSpelling(const std::string& path);
+
 // True when two paths name the same file as far as the system's name rules tell (Windows
 // compares without regard to case).
 bool SamePath(const std::string& a, const std::string& b);

@@ -74,7 +74,7 @@ unsigned TerminalColumns() {
   return size.ws_col;
 }
 
-bool ReadSecretLine(const std::string& prompt, std::string* line) {
+bool ReadSecretLine(const std::string& prompt, std::string* line, bool* prompted) {
   int fd = STDIN_FILENO;
   int opened = -1;
   if (!isatty(fd)) {
@@ -83,6 +83,7 @@ bool ReadSecretLine(const std::string& prompt, std::string* line) {
   }
   bool terminal = isatty(fd) && tcgetattr(fd, &savedTerminal) == 0;
   if (terminal) WriteAll(STDERR_FILENO, prompt.data(), prompt.size());
+  if (prompted) *prompted = terminal;
   struct sigaction previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
   if (terminal) {
     struct sigaction restore;

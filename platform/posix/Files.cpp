@@ -22,10 +22,12 @@
 // existing file is emptied, so a file held elsewhere is never truncated.
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -365,6 +367,24 @@ std::string CanonicalText(const std::string& posixPath) {
 }
 
 }  // namespace
+
+std::string ExistingSpelling(const std::string& path) {
+  if (Exists(path)) return path;
+  size_t cut = path.find_last_of('\\');
+  std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  std::string name = path.substr(folder.size());
+  DIR* listing = opendir(folder.empty() ? "." : ToPosix(folder).c_str());
+  if (!listing) return path;
+  std::string found;
+  int matches = 0;
+  while (const struct dirent* entry = readdir(listing)) {
+    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+    found = entry->d_name;
+    ++matches;
+  }
+  closedir(listing);
+  return matches == 1 ? folder + found : path;
+}
 
 bool SamePath(const std::string& a, const std::string& b) {
   std::string first = ToPosix(a);

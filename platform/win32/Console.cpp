@@ -60,7 +60,7 @@ unsigned TerminalColumns() {
   return static_cast<unsigned>(info.srWindow.Right - info.srWindow.Left + 1);
 }
 
-bool ReadSecretLine(const std::string& prompt, std::string* line) {
+bool ReadSecretLine(const std::string& prompt, std::string* line, bool* prompted) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE opened = INVALID_HANDLE_VALUE;
   DWORD mode = 0;
@@ -73,6 +73,7 @@ bool ReadSecretLine(const std::string& prompt, std::string* line) {
       console = true;
     }
   }
+  if (prompted) *prompted = console;
   if (console) {
     WriteError(prompt);
     savedMode = mode;

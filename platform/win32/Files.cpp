@@ -322,6 +322,10 @@ std::string FullPath(const std::string& path) {
 // Two existing files are the same when the system gives them one identity (this also sees
 // through short names and differences of case); otherwise the full paths are compared without
 // regard to case, as Windows names are.
+std::string ExistingSpelling(const std::string& path) {
+  return path;
+}
+
 bool SamePath(const std::string& a, const std::string& b) {
   BY_HANDLE_FILE_INFORMATION first, second;
   if (FileIdentity(a, &first) && FileIdentity(b, &second)) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,10 @@
 namespace {
 
 constexpr time_t kLastWrite = 981173106;  // 2001-02-03 04:05:06 UTC
+// What a split with an empty encryption string says: anyone can undo such a set.
+constexpr const char* kDefaultStringNote =
+    "vlip: warning: the encryption string is empty, so the built-in default string is used; "
+    "anyone can read it in the program, so the set is only kept from casual eyes\n";
 
 std::vector<std::string> Plus(std::vector<std::string> words, const std::string& more) {
   for (const std::string& word : Words(more)) words.push_back(word);
@@ -92,7 +97,8 @@ struct RoundTrip {
   const char* splitOptions;
   int segments;
   const char* joinOptions;
-  const char* joinErr;  // the description, when the set has one
+  const char* joinErr;        // the description, when the set has one
+  const char* splitErr = "";  // the note on an empty encryption string
 };
 
 std::ostream& operator<<(std::ostream& out, const RoundTrip& c) {
@@ -106,7 +112,7 @@ TEST_P(RoundTripTest, RestoresTheSourceFromItsSet) {
   std::vector<uint8_t> source = MakeSource("data.bin", c.sourceSize);
   WriteText("key", "s3cret\n");
   WriteText("empty-key", "");
-  RunOk(Plus({"split", "data.bin", "--out", "set"}, c.splitOptions));
+  RunOk(Plus({"split", "data.bin", "--out", "set"}, c.splitOptions), c.splitErr);
   std::vector<std::string> names = SegmentNames("data", c.segments);
   ASSERT_EQ(ListFiles("set"), names);
 
@@ -133,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Tool, RoundTripTest,
                                        4, "--decrypt --key-file=key", ""},
                              RoundTrip{"EncipheredWithTheDefaultString", 100000,
                                        "--size 64 --encrypt --key-file empty-key", 2,
-                                       "--decrypt --key-file empty-key", ""},
+                                       "--decrypt --key-file empty-key", "", kDefaultStringNote},
                              RoundTrip{"Description", 1000, "--description two~words", 1, "",
                                        "Description: two words\n"}),
                          [](const ::testing::TestParamInfo<RoundTrip>& info) {
@@ -355,7 +361,7 @@ TEST_P(IdentityTest, SetIsTheMainWindowsSet) {
   std::vector<std::string> split = {"split", "data.bin", "--out", "cli"};
   if (GetParam().enciphered)
     split = Plus(split, "--encrypt --key-file empty-key --description same~text");
-  RunOk(Plus(split, GetParam().options));
+  RunOk(Plus(split, GetParam().options), GetParam().enciphered ? kDefaultStringNote : "");
   SplitAsTheWindowDoes("data.bin", "window");
   ExpectSameSets("cli", "window");
 }
@@ -397,6 +403,62 @@ TEST_F(ToolTest, JoinThatCannotReadASegmentStopsAndLeavesNothing) {
             "vlip: Cannot read segment: " + Path("set/data0002.vlp") + ": Input/output error\n");
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{});
 }
+
+// An existing file of the restored name is replaced only with --force; without it the join
+// stops before it writes anything, and the file keeps its bytes.
+TEST_F(ToolTest, JoinReplacesAnExistingFileOnlyWithForce) {
+  MakeSet();
+  std::vector<uint8_t> source = ReadBytes("data.bin");
+  MakeFolder("restored");
+  WriteText("restored/data.bin", "older");
+  ToolRun refused = Run({"join", "set/data0001.vlp", "--out", "restored"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "vlip: restored/data.bin already exists; give --force to replace it\n");
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
+  EXPECT_EQ(ReadBytes("restored/data.bin"), std::vector<uint8_t>({'o', 'l', 'd', 'e', 'r'}));
+  RunOk({"join", "set/data0001.vlp", "--out", "restored", "--force"});
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
+  EXPECT_TRUE(ReadBytes("restored/data.bin") == source);
+}
+
+// A set whose files a medium spells in capitals ("DATA0001.VLP") shows its header and joins
+// from any of its segments, typed in any case.
+struct AnyCase {
+  const char* name;
+  const char* typed;
+};
+
+std::ostream& operator<<(std::ostream& out, const AnyCase& c) {
+  return out << c.typed;
+}
+
+class AnyCaseTest : public ToolTest, public ::testing::WithParamInterface<AnyCase> {};
+
+TEST_P(AnyCaseTest, FindsTheSegmentsAsTheirFolderSpellsThem) {
+  MakeSet();
+  std::vector<uint8_t> source = ReadBytes("data.bin");
+  for (std::string name : SegmentNames("data", 3)) {
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::filesystem::rename(Path("set/" + name), Path("set/" + upper));
+  }
+  std::string typed = std::string("set/") + GetParam().typed;
+  ToolRun info = Run({"info", typed});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(info.out.substr(0, info.out.find('\n')), "First segment:  set/DATA0001.VLP");
+  MakeFolder("restored");
+  RunOk({"join", typed, "--out", "restored"});
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
+  EXPECT_TRUE(ReadBytes("restored/data.bin") == source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, AnyCaseTest,
+                         ::testing::Values(AnyCase{"AsSpelled", "DATA0003.VLP"},
+                                           AnyCase{"LowerCase", "data0002.vlp"},
+                                           AnyCase{"Mixed", "Data0003.Vlp"}),
+                         [](const ::testing::TestParamInfo<AnyCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Failures: the exit status, the one line on standard error, and what is left on disk.
 struct Refusal {

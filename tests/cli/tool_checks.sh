@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks of the built vlip that need a terminal, which the test program cannot give it: the
-# progress bar on standard error and the encryption prompt without echo (through script(1),
-# which runs the tool on a pseudo-terminal); the help, the version and the bash completion
+# progress line on standard error (through script(1)) and the encryption prompts without echo
+# (through pty_run.py, which answers them); the help, the version and the bash completion
 # script, and the README's synopsis against the help.
 # Usage: tests/cli/tool_checks.sh PATH-TO-VLIP VERSION COMPLETION-SCRIPT
 set -uo pipefail
@@ -34,9 +34,9 @@ help_forms() {
 --help|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
 -h|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
 help|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
-help join|usage: vlip join SEGMENT --out FOLDER [--decrypt [--key-file FILE]]
+help join|usage: vlip join SEGMENT --out FOLDER [--force] [--decrypt [--key-file FILE]]
 info --help|usage: vlip info SEGMENT
-join a0001.vlp --out x -h|usage: vlip join SEGMENT --out FOLDER [--decrypt [--key-file FILE]]
+join a0001.vlp --out x -h|usage: vlip join SEGMENT --out FOLDER [--force] [--decrypt [--key-file FILE]]
 split --no-such-option --help|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
 CASES
 }
@@ -82,7 +82,7 @@ j|join
 split --p|--preset
 split a --preset zip|zip-100 zip-250 zip-750
 split a --preset CD|cd-74 cd-80
-join --|--decrypt --help --key-file --out
+join --|--decrypt --force --help --key-file --out
 info --|--help
 join x --out |folder
 join fi|file.vlp
@@ -111,19 +111,40 @@ progress_line() {
   done
 }
 
-# The typed string is not echoed, and it is the key: a join with it in a key file restores the
-# source. The input waits until the prompt has switched the echo off (input that came earlier
-# would be dropped, and the time limit ends the wait for it).
-prompt_without_echo() {
+# At a terminal (tests/cli/pty_run.py types the answers): a split asks for the encryption
+# string twice without echo, and a join with it in a key file restores the source; a join asks
+# once; two strings that differ stop the split before anything is written; an empty string is
+# taken with a note that anyone can read the default one.
+at_terminal() { python3 "$here/pty_run.py" "$@"; }
+
+prompt_twice_without_echo() {
   head -c 200000 /dev/urandom >secret.bin
-  (sleep 2; printf 'typed-secret\n') |
-    timeout 60 script -qec "'$vlip' split secret.bin --out secret-set --size 64 --encrypt" \
-      /dev/null >typescript
   printf 'typed-secret\n' >key
-  mkdir restored
-  grep -q 'Encryption string: ' typescript && ! grep -q 'typed-secret' typescript &&
+  mkdir -p restored restored-again
+  at_terminal typescript 'Encryption string: ' typed-secret 'again: ' typed-secret -- \
+    "$vlip" split secret.bin --out secret-set --size 64 --encrypt &&
+    grep -q 'Encryption string again: ' typescript && ! grep -q 'typed-secret' typescript &&
     "$vlip" join secret-set/secr0002.vlp --out restored --decrypt --key-file key &&
-    cmp -s secret.bin restored/secret.bin
+    cmp -s secret.bin restored/secret.bin &&
+    at_terminal typescript 'Encryption string: ' typed-secret -- \
+      "$vlip" join secret-set/secr0001.vlp --out restored-again --decrypt &&
+    ! grep -q 'again' typescript && cmp -s secret.bin restored-again/secret.bin
+}
+
+prompts_that_differ() {
+  head -c 1000 /dev/urandom >differ.bin
+  at_terminal typescript 'Encryption string: ' one 'again: ' two -- \
+    "$vlip" split differ.bin --out differ-set --encrypt
+  [ $? -eq 1 ] && grep -q 'vlip: the two encryption strings differ; nothing was written' typescript &&
+    [ ! -e differ-set ]
+}
+
+empty_string_note() {
+  head -c 1000 /dev/urandom >empty.bin
+  at_terminal typescript 'Encryption string: ' '' 'again: ' '' -- \
+    "$vlip" split empty.bin --out empty-set --encrypt &&
+    grep -q 'the built-in default string is used; anyone can read it in the program' typescript &&
+    [ -f empty-set/empt0001.vlp ]
 }
 
 check "no command: usage error" no_command
@@ -134,8 +155,10 @@ check "README synopsis is the help's" readme_synopsis
 check "bash completion" completion
 if command -v script >/dev/null; then
   check "progress line on a terminal" progress_line
-  check "prompt without echo" prompt_without_echo
 else
-  echo "skip progress bar and prompt: script(1) is not installed"
+  echo "skip progress line: script(1) is not installed"
 fi
+check "split asks twice without echo, join once" prompt_twice_without_echo
+check "two strings that differ stop the split" prompts_that_differ
+check "an empty string is taken with a note" empty_string_note
 checks_done
