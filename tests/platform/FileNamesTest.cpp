@@ -24,13 +24,8 @@ constexpr char kDevice[] = "it is the name of a Windows device";
 class WindowsNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(WindowsNameTest, SaysWhyWindowsCannotHoldTheName) {
-  const char* problem = platform::WindowsNameProblem(GetParam().fileName);
-  if (GetParam().problem) {
-    ASSERT_NE(problem, nullptr);
-    EXPECT_STREQ(problem, GetParam().problem);
-  } else {
-    EXPECT_EQ(problem, nullptr) << problem;
-  }
+  // Two null pointers compare equal; a null pointer and a text do not.
+  EXPECT_STREQ(platform::WindowsNameProblem(GetParam().fileName), GetParam().problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
