@@ -15,7 +15,9 @@ bool ReadKeyFile(const std::string& typed, std::string* key, std::string* error)
     return false;
   }
   platform::OsError failure;
-  platform::File file = platform::File::Open(path, platform::OpenOptions(), &failure);
+  platform::OpenOptions options;
+  options.anyFileKind = true;  // "--key-file <(...)" names a pipe
+  platform::File file = platform::File::Open(path, options, &failure);
   if (!file.IsOpen()) {
     *error = "cannot open key file " + Shown(path) + ": " + failure.message;
     return false;

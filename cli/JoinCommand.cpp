@@ -11,8 +11,16 @@ int RunJoin(const CliOptions& options) {
   std::string error;
   if (!ReadSetHeader(options.file, &error)) return PrintFailure(error);
   std::string folder;
-  if (!ReadOutputFolder(options.outFolder, 1 + std::string(job.sourceName).size(), &folder, &error))
-    return PrintFailure(error);
+  if (!ReadOutputFolder(options.outFolder, 0, &folder, &error)) return PrintFailure(error);
+  // The restored path is the folder, "\" and the set's file name, which may be long itself.
+  const size_t nameLength = std::string(job.sourceName).size();
+  const size_t pathLength = folder.size() + 1 + nameLength;
+  if (pathLength >= sizeof job.outputFolder)
+    return PrintFailure("the file name in the set (" + std::to_string(nameLength) +
+                        " characters) is too long to restore in " + Shown(folder) +
+                        ": the path would have " + std::to_string(pathLength) +
+                        " characters, at most " + std::to_string(sizeof job.outputFolder - 1) +
+                        " are possible");
   if (!platform::IsDirectory(folder))
     return PrintFailure("the output folder " + Shown(folder) + " does not exist");
   // As other tools that restore files do, an existing file is replaced only when asked.

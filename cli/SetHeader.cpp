@@ -50,7 +50,12 @@ bool ReadSetHeader(const std::string& typed, std::string* error) {
   const FirstSegment read = ReadFirstSegment(first, HeaderOfJob());
   switch (read.status) {
     case FirstSegmentStatus::CannotOpen:
-      *error = "Cannot find first file! " + Shown(first) + ": " + read.error.message;
+      // "Cannot find" only for a file that is not there; a locked one, a pipe or a file without
+      // access is there, and the system's reason says what is wrong with it.
+      *error =
+          (read.error.kind == platform::ErrorKind::NotFound ? "Cannot find first file! "
+                                                            : "cannot open the first segment ") +
+          Shown(first) + ": " + read.error.message;
       return false;
     case FirstSegmentStatus::CannotRead:
       *error = "cannot read " + Shown(first) + ": " + read.error.message;

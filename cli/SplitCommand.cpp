@@ -67,6 +67,13 @@ bool InspectSourceFile(const std::string& typed, std::string* error) {
 int RunSplit(const CliOptions& options) {
   std::string error;
   if (!InspectSourceFile(options.file, &error)) return PrintFailure(error);
+  // More segments than bytes would leave some empty: say so, rather than what the layout makes
+  // of it.
+  if (options.layout.kind == LayoutEntry::Count && options.layout.value > job.sourceSize)
+    return PrintFailure("cannot split " + Shown(job.sourcePath) + " into " +
+                        std::to_string(options.layout.value) + " segments: it holds only " +
+                        std::to_string(job.sourceSize) +
+                        (job.sourceSize == 1 ? " byte" : " bytes"));
   // The layout the main window would show after the same entry; the CLI's entries are never 0.
   SetJobLayout(LayoutOfEntry(job.sourceSize, options.layout, JobLayout()));
   job.sourceReady = 1;

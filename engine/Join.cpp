@@ -52,7 +52,8 @@ bool CheckBeforeWriting(char (&restoredPath)[300], JobFailure* failure) {
 }
 
 // Opens `segmentPath` for reading, in place. While it cannot be opened (missing, or another
-// medium in the drive) the user is asked for the right medium, as often as it takes. Segments
+// medium in the drive) the user is asked for the right medium, as often as it takes; a path
+// that names no regular file is refused at once. Segments
 // are only ever read: a set is the same after a join as before it.
 bool OpenSegment(JobHost& host, const std::string& segmentPath, File* segment,
                  JobFailure* failure) {
@@ -60,6 +61,11 @@ bool OpenSegment(JobHost& host, const std::string& segmentPath, File* segment,
     OsError error;
     *segment = File::Open(segmentPath, platform::OpenOptions(), &error);
     if (segment->IsOpen()) return true;
+    // A pipe or a device of the segment's name is no missing medium: waiting cannot help.
+    if (error.kind == platform::ErrorKind::NotRegularFile) {
+      *failure = Failure(kCannotReadSegment, segmentPath, error);
+      return false;
+    }
     if (WaitForMedia(host) == MediaWait::Abandoned) {
       *failure = Failure(kCannotReadSegment, segmentPath, error);
       return false;

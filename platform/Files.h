@@ -17,7 +17,15 @@
 
 namespace platform {
 
-enum class ErrorKind { None, NotFound, AccessDenied, AlreadyExists, DiskFull, Other };
+enum class ErrorKind {
+  None,
+  NotFound,
+  AccessDenied,
+  AlreadyExists,
+  DiskFull,
+  NotRegularFile,
+  Other
+};
 
 struct OsError {
   ErrorKind kind = ErrorKind::None;
@@ -53,7 +61,15 @@ struct OpenOptions {
   Access access = Access::Read;
   Disposition disposition = Disposition::OpenExisting;
   uint32_t attributes = kAttributeNormal;  // given to a file that is created
+  // Open pipes and devices too (a key file given as a shell's "<(...)"); such an open may wait
+  // for the other end. Otherwise a path that is not a regular file is refused, without waiting,
+  // with the message kNotRegularFile.
+  bool anyFileKind = false;
 };
+
+// The message of an open refused because the path names a pipe, a device or another file that
+// is not a regular one (ErrorKind::NotRegularFile).
+constexpr char kNotRegularFile[] = "Not a regular file (a pipe, a device or a folder)";
 
 // An open file, opened without sharing. Move-only; closes on destruction.
 class File {

@@ -16,6 +16,11 @@ bool StartThread(ThreadBody body, void* argument);
 
 void SleepMilliseconds(uint32_t milliseconds);
 
+// Makes a write beyond the process's file-size limit (POSIX RLIMIT_FSIZE, "ulimit -f") fail as
+// a full disk, so that the job reports it and cleans up, instead of the system ending the
+// process with SIGXFSZ. Windows has no such limit; there it does nothing.
+void FailWritesBeyondFileSizeLimit();
+
 // Ends the process at once with `exitCode`, whatever other threads are doing.
 [[noreturn]] void EndProcess(uint32_t exitCode);
 

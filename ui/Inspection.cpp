@@ -17,6 +17,7 @@
 namespace {
 
 constexpr char kCannotFindFirstFile[] = "Cannot find first file!";
+constexpr char kCannotOpenFirstFile[] = "Cannot open first file! ";
 
 // A path shorter than a segment number and extension has no base, so it is taken as a source
 // even when it ends in ".vlp".
@@ -79,7 +80,14 @@ void InspectSegment(View& view) {
   // and taken into `job` only once it is accepted: a refused one leaves the previous inspection.
   const FirstSegment first = ReadFirstSegment(SegmentPath(base, 1), HeaderOfJob());
   if (first.status == FirstSegmentStatus::CannotOpen) {
-    ShowNotice(view, kCannotFindFirstFile);
+    // A first segment that is there but cannot be opened (in use by another job, no access,
+    // not a regular file) is not "not found": the notice gives the system's reason.
+    if (first.error.kind == platform::ErrorKind::NotFound) {
+      ShowNotice(view, kCannotFindFirstFile);
+    } else {
+      const std::string text = kCannotOpenFirstFile + first.error.message;
+      ShowNotice(view, text.c_str());
+    }
     return;
   }
   if (first.status != FirstSegmentStatus::Read) return;

@@ -89,6 +89,26 @@ bool FailErrno(OsError* error) {
   return Fail(error, errno);
 }
 
+bool FailNotRegular(OsError* error) {
+  Fail(error, EINVAL);
+  if (error) {
+    error->kind = ErrorKind::NotRegularFile;
+    error->message = kNotRegularFile;
+  }
+  return false;
+}
+
+// Takes a descriptor opened with O_NONBLOCK (so that a FIFO's open did not wait for a writer):
+// false unless it is a regular file; then back to blocking reads and writes.
+bool KeepRegular(int fd, OsError* error) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return FailErrno(error);
+  if (!S_ISREG(info.st_mode)) return FailNotRegular(error);
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return FailErrno(error);
+  return true;
+}
+
 FileTime ToFileTime(const struct timespec& time) {
   int64_t seconds = static_cast<int64_t>(time.tv_sec) + kEpochDifference;
   if (seconds < 0) return 0;
@@ -173,9 +193,19 @@ File File::Open(const std::string& path, const OpenOptions& options, OsError* er
     return File();
   }
   std::string posixPath = ToPosix(path);
-  int fd = open(posixPath.c_str(), OpenFlags(options), CreateMode(options.attributes));
+  int flags = OpenFlags(options) | (options.anyFileKind ? 0 : O_NONBLOCK);
+  int fd = open(posixPath.c_str(), flags, CreateMode(options.attributes));
   if (fd < 0) {
-    FailErrno(error);
+    // A FIFO without a reader refuses a non-blocking open for writing with ENXIO.
+    if (errno == ENXIO && !options.anyFileKind) {
+      FailNotRegular(error);
+    } else {
+      FailErrno(error);
+    }
+    return File();
+  }
+  if (!options.anyFileKind && !KeepRegular(fd, error)) {
+    close(fd);
     return File();
   }
   if (!LockExclusive(fd, error)) {

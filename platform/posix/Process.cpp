@@ -2,6 +2,7 @@
 #include "platform/Process.h"
 
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,12 @@ bool StartThread(ThreadBody body, void* argument) {
 
 void SleepMilliseconds(uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void FailWritesBeyondFileSizeLimit() {
+  // Ignored, the signal leaves the write to fail with EFBIG, which the files layer reports as a
+  // full disk.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 // _exit ends at once: no atexit handlers, no static destructors, no waiting for the progress

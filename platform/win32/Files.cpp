@@ -152,6 +152,17 @@ File File::Open(const std::string& path, const OpenOptions& options, OsError* er
     FailLast(error);
     return File();
   }
+  // A pipe, a console or a device ("NUL", "COM1") opens like a file; refuse it, as the POSIX
+  // backend refuses a FIFO.
+  if (!options.anyFileKind && GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    Fail(error, ERROR_INVALID_FUNCTION);
+    if (error) {
+      error->kind = ErrorKind::NotRegularFile;
+      error->message = kNotRegularFile;
+    }
+    return File();
+  }
   return File(reinterpret_cast<intptr_t>(handle));
 }
 

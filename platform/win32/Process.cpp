@@ -59,6 +59,8 @@ void SleepMilliseconds(uint32_t milliseconds) {
   ::Sleep(milliseconds);
 }
 
+void FailWritesBeyondFileSizeLimit() {}
+
 void EndProcess(uint32_t exitCode) {
   ExitProcess(exitCode);
 }

@@ -88,6 +88,26 @@ class ToolTest : public TempFolderTest {
     RunOk({"split", "data.bin", "--out", "set", "--size", "100"});
   }
   void RemoveFile(const std::string& name) { std::filesystem::remove(Path(name)); }
+  // Puts a FIFO in place of the file `name`.
+  void MakeFifo(const std::string& name) {
+    RemoveFile(name);
+    ASSERT_EQ(mkfifo(Path(name).c_str(), 0644), 0);
+  }
+  // A first segment whose header names the restored file `sourceName`.
+  void MakeFirstSegment(const std::string& name, const std::string& sourceName) {
+    SegmentHeader header;
+    header.segmentCount = 1;
+    CopyText(header.sourceName, sourceName.c_str());
+    std::vector<uint8_t> bytes(kHeaderLength);
+    EncodeHeader(header, bytes.data());
+    bytes.push_back('x');
+    WriteBytes(name, bytes);
+  }
+  // Holds `name` open (and so locked) while the tool runs, as another job would.
+  void Hold(const std::string& name) { held_ = platform::File::Open(ProgramPath(name), {}); }
+
+ private:
+  platform::File held_;
 };
 
 // Round trips through the binary: split, then join from a later segment, and compare.
@@ -517,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "set"},
         Refusal{"CountAboveTheSourceBytes", [](ToolTest& t) { t.MakeSource("tiny.bin", 10); },
                 "split tiny.bin --out set --count 20", 1,
-                "vlip: cannot split tiny.bin this way: Segment size is 0", "set"},
+                "vlip: cannot split tiny.bin into 20 segments: it holds only 10 bytes", "set"},
         Refusal{"NoKeyWithoutATerminal", [](ToolTest& t) { t.MakeSource("data.bin", 1000); },
                 "split data.bin --out set --encrypt", 1,
                 "vlip: no encryption string: nothing could be read from the "
@@ -556,6 +576,45 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "join set/data0001.vlp --out restored", 1,
                 "vlip: cannot open segment 2 of 3: set/data0002.vlp: No such file or directory",
+                "restored"},
+        Refusal{"FirstSegmentInUse",
+                [](ToolTest& t) {
+                  t.MakeSet();
+                  t.Hold("set/data0001.vlp");
+                  t.MakeFolder("restored");
+                },
+                "join set/data0002.vlp --out restored", 1,
+                "vlip: cannot open the first segment set/data0001.vlp: The file is in use by "
+                "another process",
+                "restored"},
+        Refusal{"FirstSegmentIsAFifo",
+                [](ToolTest& t) {
+                  t.MakeSet();
+                  t.MakeFifo("set/data0001.vlp");
+                },
+                "info set/data0002.vlp", 1,
+                "vlip: cannot open the first segment set/data0001.vlp: Not a regular file (a "
+                "pipe, a device or a folder)",
+                ""},
+        Refusal{"LaterSegmentIsAFifo",
+                [](ToolTest& t) {
+                  t.MakeSet();
+                  t.MakeFifo("set/data0003.vlp");
+                  t.MakeFolder("restored");
+                },
+                "join set/data0001.vlp --out restored", 1,
+                "vlip: cannot open segment 3 of 3: set/data0003.vlp: Not a regular file (a pipe, "
+                "a device or a folder)",
+                "restored"},
+        Refusal{"NameInTheSetTooLongForThePath",
+                [](ToolTest& t) {
+                  t.MakeFolder("long");
+                  t.MakeFirstSegment("long/long0001.vlp", std::string(299, 'n'));
+                  t.MakeFolder("restored");
+                },
+                "join long/long0001.vlp --out restored", 1,
+                "vlip: the file name in the set (299 characters) is too long to restore in "
+                "restored: the path would have 308 characters, at most 299 are possible",
                 "restored"},
         Refusal{"MissingJoinFolder", [](ToolTest& t) { t.MakeSet(); },
                 "join set/data0001.vlp --out nowhere", 1,

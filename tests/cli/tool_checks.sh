@@ -2,7 +2,8 @@
 # Checks of the built vlip that need a terminal, which the test program cannot give it: the
 # progress line on standard error (through script(1)) and the encryption prompts without echo
 # (through pty_run.py, which answers them); the help, the version and the bash completion
-# script, and the README's synopsis against the help.
+# script, and the README's synopsis against the help; a file-size limit and a pipe as the
+# source, which need a shell.
 # Usage: tests/cli/tool_checks.sh PATH-TO-VLIP VERSION COMPLETION-SCRIPT
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -147,7 +148,26 @@ empty_string_note() {
     [ -f empty-set/empt0001.vlp ]
 }
 
+# A file-size limit ("ulimit -f") is a full disk: the write fails, the job says so and takes
+# back its folder, and no signal ends the tool. The first segment would be cut at 102,400 bytes,
+# 65,536 bytes short of its payload, which the header's size field cannot see.
+file_size_limit() {
+  head -c 167297 /dev/urandom >limited.bin
+  (ulimit -f 100 && exec "$vlip" split limited.bin --out limited-set --count 1) >out 2>err
+  [ $? -eq 1 ] && [ ! -s out ] && [ ! -e limited-set ] &&
+    [ "$(cat err)" = "vlip: Write error: limited-set/limi0001.vlp: File too large" ]
+}
+
+# A pipe is no file to split: it is refused for what it is, not as an empty file.
+pipe_source() {
+  "$vlip" split <(printf 'abc') --out pipe-set >out 2>err
+  [ $? -eq 1 ] && [ ! -e pipe-set ] &&
+    grep -qx 'vlip: cannot open /dev/fd/[0-9]*: Not a regular file (a pipe, a device or a folder)' err
+}
+
 check "no command: usage error" no_command
+check "a file-size limit is a full disk" file_size_limit
+check "a pipe as the source is refused" pipe_source
 check "help on standard output" help_forms
 check "help fits 80 columns" help_width
 check "--version" version_line

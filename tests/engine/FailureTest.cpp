@@ -278,6 +278,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "No encryption string", "vlip: No encryption string", false}),
     CaseName);
 
+// A FIFO of a segment's name is no missing medium: the join stops at once, without a media wait
+// and without waiting for a writer at the FIFO's other end.
+TEST_F(JoinFailureTest, SegmentThatIsAFifoStopsTheJoinAtOnce) {
+  ASSERT_EQ(unlink(Path("set/data0003.vlp").c_str()), 0);
+  ASSERT_EQ(mkfifo(Path("set/data0003.vlp").c_str(), 0644), 0);
+  JobResult result = Run();
+  EXPECT_EQ(result.message, "vlip: Cannot read segment: " + ProgramPath("set\\data0003.vlp") +
+                                ": Not a regular file (a pipe, a device or a folder)");
+  EXPECT_TRUE(host.sleeps.empty());
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
+  EXPECT_EQ(ReadBytes("restored/data.bin"), older_);
+}
+
 TEST_F(JoinFailureTest, RefusesARestoredPathLongerThanItsBuffer) {
   // A deep folder keeps the name within what the file system allows.
   std::string deep = "restored/" + std::string(60, 'd');

@@ -201,6 +201,25 @@ TEST_F(FilesTest, AnOpenFileIsNotShared) {
   EXPECT_TRUE(File::Open(ProgramPath("held"), Opening(Access::Read)).IsOpen());
 }
 
+// A FIFO (or a device) of a file's name is refused at once, for reading and for writing,
+// rather than waiting for a process at its other end; asked for, it is opened like a file.
+TEST_F(FilesTest, APathThatIsNotARegularFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  for (OpenOptions options : {Opening(Access::Read), Creating()}) {
+    OsError error;
+    EXPECT_FALSE(File::Open(ProgramPath("fifo"), options, &error).IsOpen());
+    EXPECT_EQ(error.kind, ErrorKind::NotRegularFile);
+    EXPECT_EQ(error.message, kNotRegularFile);
+  }
+  OsError error;
+  EXPECT_FALSE(File::Open(ProgramPath(""), Opening(Access::Read), &error).IsOpen());
+  EXPECT_EQ(error.kind, ErrorKind::NotRegularFile);  // a folder
+
+  OpenOptions any = Opening(Access::Read);
+  any.anyFileKind = true;
+  EXPECT_TRUE(File::Open("\\dev\\null", any).IsOpen());
+}
+
 TEST_F(FilesTest, CreateNewRefusesAnExistingFile) {
   WriteBytes("there", {7});
   OpenOptions options = Creating();

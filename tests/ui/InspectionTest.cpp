@@ -221,6 +221,20 @@ TEST_F(InspectionTest, MissingFirstSegmentGivesNoticeAndChangesNothing) {
   EXPECT_EQ(messageRequest.messageKind, kMessageNotice);
 }
 
+// A first segment that is there but cannot be opened is not "not found": the notice says why.
+TEST_F(InspectionTest, FirstSegmentInUseGivesItsReasonAndChangesNothing) {
+  Inspect(WriteSource("report.doc", 5000));
+  const Snapshot before = Take();
+  WriteFirstSegment("ABCD0001.vlp");
+  platform::File otherJob =
+      platform::File::Open(ProgramPath("ABCD0001.vlp"), platform::OpenOptions());
+  ASSERT_TRUE(otherJob.IsOpen());
+  Inspect(ProgramPath("ABCD0001.vlp"));
+  EXPECT_TRUE(Take() == before);
+  ASSERT_EQ(view.messagesShown.size(), 1u);
+  EXPECT_EQ(view.messagesShown[0], "Cannot open first file! The file is in use by another process");
+}
+
 TEST_F(InspectionTest, UnacceptableFirstSegmentsLeaveAReadySetAlone) {
   WriteFirstSegment("ABCD0001.vlp");
   Inspect(ProgramPath("ABCD0001.vlp"));
