@@ -20,10 +20,10 @@ megabytes=${VLIP_KILL_MB:-200}
 tries=${VLIP_KILL_TRIES:-12}
 seed=${VLIP_KILL_SEED:-$(( $(date +%s) % 32768 ))}
 RANDOM=$seed
-# Segments of 8 MiB are two transfer blocks of 4 MiB = 64 x 65,536 bytes: a segment cut after its
-# first block lacks a multiple of 65,536 bytes, which the header's 16-bit size cannot see, so the
-# kills can tear a set in the way that only the payload checks (and the partial names) catch.
-# (Keep the size a multiple of 64 KiB above one block if the block size changes.)
+# Segments of 8 MiB are whole transfer blocks (each a multiple of 65,536 bytes): a segment cut
+# after one of its blocks lacks a multiple of 65,536 bytes, which the header's 16-bit size cannot
+# see, so the kills can tear a set in the way that only the payload checks (and the partial
+# names) catch. Keep the size a multiple of the block size, and above one block, if it changes.
 segment_kb=8192
 
 # tmpfs when it has room: the test writes a few GB in all, which a disk makes slow.
