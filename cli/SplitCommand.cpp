@@ -55,8 +55,7 @@ bool InspectSourceFile(const std::string& typed, std::string* error) {
   if (const char* problem = platform::WindowsNameProblem(name)) {
     PrintWarning("a Windows receiver cannot restore the name " + Printable(name) + ": " + problem);
   }
-  job.sourceSize = static_cast<SourceSize>(size);
-  job.sourceSizeHigh = 0;
+  job.sourceSize = size;
   job.splitting = 1;
   job.useDescription = 0;
   return true;
@@ -94,5 +93,5 @@ int RunSplit(const CliOptions& options) {
     CopyText(job.description, options.description.c_str());
   }
   if (options.cipher && !TakeEncryptionString(options.keyFile, &error)) return PrintFailure(error);
-  return RunConsoleJob(uint64_t{job.sourceSizeHigh} << 32 | job.sourceSize);
+  return RunConsoleJob(job.sourceSize);
 }

@@ -46,7 +46,7 @@ SegmentHeader HeaderOfJob() {
   header.useDescription = job.useDescription;
   TakeField(header.description, job.description);
   TakeField(header.sourceName, job.sourceName);
-  header.sourceSize = job.sourceSize;
+  header.sourceSize = static_cast<uint32_t>(job.sourceSize & 0xFFFF);  // the format keeps 16 bits
   header.creationTime = job.creationTime;
   header.lastAccessTime = job.lastAccessTime;
   header.lastWriteTime = job.lastWriteTime;

@@ -20,8 +20,9 @@ constexpr uint32_t kCopyBufferSize = kBlockSize + 50;  // the transfer buffer ho
 // Room before a block in the transfer buffer, where the copy places each block (CopySegment.h).
 constexpr uint32_t kBlockPlacement = 4096;
 
-// Bytes in a source file: the one type of every source size held or computed.
-using SourceSize = uint32_t;
+// Bytes in a source file: the one type of every source size held or computed. A set holds up to
+// 9999 segments of 4,000,000,000 bytes, so a source's size needs 64 bits.
+using SourceSize = uint64_t;
 
 struct JobState {
   // Options and mode flags.
@@ -50,8 +51,7 @@ struct JobState {
   uint32_t segmentCount = 0;
   uint32_t segmentSize = 0;
   uint32_t lastSegmentSize = 0;  // 0: the last segment is a full one
-  SourceSize sourceSize = 0;     // low 32 bits; for a set, the header's 16-bit size
-  uint32_t sourceSizeHigh = 0;
+  SourceSize sourceSize = 0;     // the whole size; for a set, the header's 16-bit size
   uint32_t removableMedia = 0;
   uint8_t* copyBuffer = nullptr;
   uint32_t segmentShare = 0;

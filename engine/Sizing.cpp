@@ -26,7 +26,9 @@ uint32_t EntryBytes(uint32_t kilobytes) {
 }  // namespace
 
 const char* SourceSizeProblem(uint64_t fileSize) {
-  return fileSize > kLargestSource ? "Source is 4 GB or larger" : nullptr;
+  return fileSize > kLargestSource
+             ? "Source too large: a set holds at most 9999 segments of 4,000,000,000 bytes"
+             : nullptr;
 }
 
 SegmentLayout LayoutBySize(SourceSize sourceSize, uint32_t segmentSize) {
@@ -35,31 +37,56 @@ SegmentLayout LayoutBySize(SourceSize sourceSize, uint32_t segmentSize) {
   const uint64_t source = sourceSize;
   uint64_t count = source / layout.segmentSize;
   if (source % layout.segmentSize != 0) ++count;
-  layout.segmentCount = static_cast<uint32_t>(count);
+  // Far above 9999 the exact count does not matter: the handlers lower it to 9999.
+  layout.segmentCount = static_cast<uint32_t>(count > kMaxNumber ? kMaxNumber : count);
   // An empty source has no segments; the subtraction below would wrap.
   layout.lastSegmentSize =
       count == 0 ? 0 : static_cast<uint32_t>(source - (count - 1) * layout.segmentSize);
   return layout;
 }
 
-SegmentLayout LayoutByCount(SourceSize sourceSize, uint32_t segmentCount) {
-  const uint64_t source = sourceSize;
-  const uint64_t n = segmentCount > kMaxSegmentCount ? kMaxSegmentCount : segmentCount;
+namespace {
+
+// The layout of exactly `n` segments (1 to 9999) by the count rule, with the size of its largest
+// segment in `*largest`; the layout's fields are meaningful only when that is at most
+// `kMaxSegmentSize`.
+SegmentLayout CountRule(uint64_t source, uint64_t n, uint64_t* largest) {
   SegmentLayout layout;
   layout.segmentCount = static_cast<uint32_t>(n);
+  uint64_t size = 0, last = 0;
   if (n == 1) {
-    layout.segmentSize = static_cast<uint32_t>(source);
+    size = source;
   } else if (source % (n - 1) != 0) {
     // n - 1 full segments and a last one with the remainder (not an even split into n parts).
-    layout.segmentSize = static_cast<uint32_t>(source / (n - 1));
-    layout.lastSegmentSize = static_cast<uint32_t>(source % (n - 1));
+    size = source / (n - 1);
+    last = source % (n - 1);
   } else {
-    layout.segmentSize = static_cast<uint32_t>(source / n);
-    if (source % n != 0) {
-      layout.lastSegmentSize = static_cast<uint32_t>(source - (n - 1) * layout.segmentSize);
-    }
+    size = source / n;
+    if (source % n != 0) last = source - (n - 1) * size;
   }
+  *largest = last > size ? last : size;
+  layout.segmentSize = static_cast<uint32_t>(size);
+  layout.lastSegmentSize = static_cast<uint32_t>(last);
   return layout;
+}
+
+}  // namespace
+
+SegmentLayout LayoutByCount(SourceSize sourceSize, uint32_t segmentCount) {
+  const uint64_t source = sourceSize;
+  uint64_t n = segmentCount > kMaxSegmentCount ? kMaxSegmentCount : segmentCount;
+  // A count whose segments would be larger than the largest segment is raised to the smallest
+  // count whose segments fit; no layout has fewer segments than `fewest`.
+  const uint64_t fewest = (source + kMaxSegmentSize - 1) / kMaxSegmentSize;
+  if (n < fewest) n = fewest;
+  for (; n <= kMaxSegmentCount; ++n) {
+    uint64_t largest = 0;
+    const SegmentLayout layout = CountRule(source, n, &largest);
+    if (largest <= kMaxSegmentSize) return layout;
+  }
+  // Near the largest source no count fits the count rule, which spreads the source over n - 1
+  // segments; segments of the largest size then hold it in the fewest segments.
+  return LayoutBySize(sourceSize, kMaxSegmentSize);
 }
 
 uint32_t PresetKilobytes(SourceSize sourceSize, uint32_t presetIndex, bool* wholeSource) {
@@ -69,7 +96,8 @@ uint32_t PresetKilobytes(SourceSize sourceSize, uint32_t presetIndex, bool* whol
   // In 64 bits: the DVD preset's bytes do not fit in 32.
   if (uint64_t{kilobytes} * kKilobyte > sourceSize) {
     *wholeSource = true;
-    return static_cast<uint32_t>((uint64_t{sourceSize} + kKilobyte - 1) / kKilobyte);
+    // Below the preset's size, so the KB fit in 32 bits.
+    return static_cast<uint32_t>((sourceSize + kKilobyte - 1) / kKilobyte);
   }
   return kilobytes;
 }
@@ -214,13 +242,13 @@ void ApplyPreset(FieldView& view, uint32_t presetIndex) {
 }
 
 const char* LayoutProblem() {
-  if (const char* problem =
-          SourceSizeProblem(uint64_t{job.sourceSizeHigh} << 32 | job.sourceSize)) {
-    return problem;
-  }
+  if (const char* problem = SourceSizeProblem(job.sourceSize)) return problem;
   if (job.segmentCount == 0) return "No segments to write";
   if (job.segmentCount > kMaxSegmentCount) return "More than 9999 segments";
   if (job.segmentSize == 0) return "Segment size is 0";
+  if (job.segmentSize > kMaxSegmentSize || job.lastSegmentSize > kMaxSegmentSize) {
+    return "Segment larger than 4,000,000,000 bytes";
+  }
   const uint64_t fullSegments = job.lastSegmentSize == 0 ? job.segmentCount : job.segmentCount - 1;
   if (fullSegments * job.segmentSize + job.lastSegmentSize != job.sourceSize) {
     return "Layout does not match the source size";

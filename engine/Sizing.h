@@ -26,8 +26,8 @@ extern const SizePreset kSizePresets[kPresetCount];
 constexpr uint32_t kKilobyte = 1024;
 constexpr uint32_t kMaxSegmentKilobytes = kMaxSegmentSize / kKilobyte;  // 3,906,250
 
-// The largest source that a set can hold.
-constexpr uint64_t kLargestSource = 0xFFFFFFFFu;
+// The largest source that a set can hold: 9999 segments of the largest size.
+constexpr uint64_t kLargestSource = uint64_t{kMaxSegmentCount} * kMaxSegmentSize;
 // Why a file of `fileSize` bytes cannot be split, or nullptr when it can. Every caller (the
 // inspection, the split, the command-line tool) asks this one question and shows its answer.
 const char* SourceSizeProblem(uint64_t fileSize);
@@ -55,7 +55,9 @@ struct LayoutEntry {
 // as many as the source needs, even above 9999, the last one holding what is left.
 SegmentLayout LayoutBySize(SourceSize sourceSize, uint32_t segmentSize);
 // `segmentCount` segments (1 or more; above 9999 it is lowered to 9999): n - 1 equal segments and
-// a last one with the remainder, or n equal ones when the remainder would be empty.
+// a last one with the remainder, or n equal ones when the remainder would be empty. A count whose
+// segments would exceed `kMaxSegmentSize` is raised to the smallest count whose segments fit (for
+// a source near `kLargestSource`, segments of `kMaxSegmentSize`).
 SegmentLayout LayoutByCount(SourceSize sourceSize, uint32_t segmentCount);
 // The size in KB that a preset puts into the size field: its own, or the whole source rounded up
 // to KB when the preset is larger than the source (`*wholeSource` then says so).
@@ -89,6 +91,6 @@ void ApplyPreset(FieldView& view, uint32_t presetIndex);
 bool ApplyFieldEntry(FieldView& view, int control);
 
 // Why the split layout in `job` cannot be written, or nullptr when it can: a source too large,
-// no segments, more than 9999, an empty payload, or one that does not add up to the source
-// size. The split and the windows ask before a split starts.
+// no segments, more than 9999, an empty payload, a segment above `kMaxSegmentSize`, or one that
+// does not add up to the source size. The split and the windows ask before a split starts.
 const char* LayoutProblem();

@@ -44,7 +44,7 @@ bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure)
     *failure = Failure(problem, job.sourcePath);
     return false;
   }
-  if (size != job.sourceSize || job.sourceSizeHigh != 0) {
+  if (size != job.sourceSize) {
     *failure = Failure("Source file has changed", job.sourcePath);
     return false;
   }

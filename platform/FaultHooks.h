@@ -28,5 +28,7 @@ bool FaultCreate(const std::string& path);
 bool FaultCreateFolder();
 // True when renaming a file into place must fail.
 bool FaultReplace();
+// The size to report for an open file whose size is `size`.
+uint64_t FaultFileSize(uint64_t size);
 
 }  // namespace platform

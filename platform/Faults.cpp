@@ -76,4 +76,8 @@ bool FaultReplace() {
   return plan.failReplace;
 }
 
+uint64_t FaultFileSize(uint64_t size) {
+  return size + plan.addedFileSize;
+}
+
 }  // namespace platform

@@ -29,6 +29,9 @@ struct FaultPlan {
   bool failCreateFolder = false;
   // Renaming a file into place fails.
   bool failReplace = false;
+  // A file's size is reported this many bytes larger, as for a file larger than the test
+  // machine's file system can hold.
+  uint64_t addedFileSize = 0;
 };
 
 // The process's plan. Not thread-safe: set it before the job starts.

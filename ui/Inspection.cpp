@@ -40,8 +40,7 @@ void InspectSourceToSplit(View& view) {
     ShowNotice(view, problem);
     return;
   }
-  job.sourceSize = static_cast<uint32_t>(size);
-  job.sourceSizeHigh = static_cast<uint32_t>(size >> 32);
+  job.sourceSize = size;
 
   view.SetFieldText(IDC_SIZE_DISPLAY, std::to_string(job.sourceSize));
   // In the main window this runs the path field's handler, which clears `sourceReady`.

@@ -282,7 +282,7 @@ bool File::Size(uint64_t* size, OsError* error) {
   struct stat info;
   if (!IsOpen()) return Fail(error, EBADF);
   if (fstat(static_cast<int>(handle_), &info) != 0) return FailErrno(error);
-  *size = static_cast<uint64_t>(info.st_size);
+  *size = FaultFileSize(static_cast<uint64_t>(info.st_size));
   return true;
 }
 

@@ -229,7 +229,7 @@ bool File::Size(uint64_t* size, OsError* error) {
   if (!IsOpen()) return Fail(error, ERROR_INVALID_HANDLE);
   LARGE_INTEGER length;
   if (!GetFileSizeEx(AsHandle(handle_), &length)) return FailLast(error);
-  *size = static_cast<uint64_t>(length.QuadPart);
+  *size = FaultFileSize(static_cast<uint64_t>(length.QuadPart));
   return true;
 }
 

@@ -26,6 +26,7 @@
 #include "tests/cli/ToolRun.h"
 #include "tests/cli/Words.h"
 #include "tests/support/FakeJobHost.h"
+#include "tests/support/LargeSource.h"
 #include "tests/support/TempFolder.h"
 #include "ui/MemoryView.h"
 
@@ -480,6 +481,38 @@ INSTANTIATE_TEST_SUITE_P(Tool, AnyCaseTest,
                            return std::string(info.param.name);
                          });
 
+// A source over 4 GiB, with real bytes at its start, across the 4 GiB line and at its end,
+// split in two segments of just over 2 GiB and joined byte for byte.
+TEST_F(ToolTest, SourceOver4GiBRoundTrip) {
+  if (!RoomForLargeRoundTrip(folder())) GTEST_SKIP() << "no room for 9 GB of segments and file";
+  ASSERT_TRUE(MakeLargeSource(Path("large.bin")));
+  RunOk({"split", "large.bin", "--out", "set", "--count", "2"});
+  std::vector<std::string> names = SegmentNames("larg", 2);
+  for (const std::string& name : names) ASSERT_TRUE(Exists("set/" + name)) << name;
+  EXPECT_EQ(std::filesystem::file_size(Path("set/" + names[0])),
+            kHeaderLength + kLargeSourceSize / 2);
+
+  MakeFolder("restored");
+  RunOk({"join", "set/" + names[1], "--out", "restored"});
+  EXPECT_EQ(std::filesystem::file_size(Path("restored/large.bin")), kLargeSourceSize);
+  EXPECT_TRUE(SameFileBytes(Path("large.bin"), Path("restored/large.bin")));
+}
+
+// No file system here holds a file above the largest source, so the tool is run in-process with
+// a file that reports such a size.
+TEST_F(ToolTest, SourceAboveTheLargestIsRefusedBeforeAnythingIsWritten) {
+  MakeSparse("huge.bin", 1000);
+  platform::Faults().addedFileSize = kLargestSource;
+  ::testing::internal::CaptureStderr();
+  int status = RunVlip({"split", Path("huge.bin"), "--out", Path("set")});
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "vlip: cannot split " + Path("huge.bin") +
+                     ": Source too large: a set holds at most 9999 segments of 4,000,000,000 "
+                     "bytes\n");
+  EXPECT_FALSE(Exists("set"));
+}
+
 // Failures: the exit status, the one line on standard error, and what is left on disk.
 struct Refusal {
   const char* name;
@@ -518,9 +551,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EmptySource", [](ToolTest& t) { t.WriteText("e.bin", ""); },
                 "split e.bin --out set", 1, "vlip: e.bin is empty; there is nothing to split",
                 "set"},
-        Refusal{"SourceOf4GiB", [](ToolTest& t) { t.MakeSparse("huge.bin", uint64_t{1} << 32); },
-                "split huge.bin --out set", 1,
-                "vlip: cannot split huge.bin: Source is 4 GB or larger", "set"},
         Refusal{"SourceIsAFolder", [](ToolTest& t) { t.MakeFolder("dir"); }, "split dir --out set",
                 1, "vlip: dir is a folder, not a file", "set"},
         Refusal{"NameASetCannotCarry", [](ToolTest& t) { t.MakeSource("a:b.bin", 1000); },

@@ -9,6 +9,7 @@
 #include "engine/CopySegment.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
+#include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "platform/Faults.h"
 #include "tests/engine/EngineTest.h"
@@ -68,7 +69,7 @@ class SplitFailureTest : public FailureTest {
 TEST_P(SplitFailureTest, StopsAndLeavesNoOutputOfItsOwn) {
   GetParam().arrange(folder());
   struct stat before = {}, after = {};
-  stat(Path("data.bin").c_str(), &before);  // no source, or one that may be 4 GiB
+  stat(Path("data.bin").c_str(), &before);  // no source, or one of another size
   ExpectStopped(Run());
   stat(Path("data.bin").c_str(), &after);
   EXPECT_EQ(after.st_size, before.st_size);
@@ -94,11 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Source file has changed", "vlip: Source file has changed: {}\\data.bin",
                     false},
-        FailureCase{"SourceOf4GiB",
-                    [](const std::string& folder) {
-                      ASSERT_EQ(truncate((folder + "/data.bin").c_str(), (1ll << 32) + 1000), 0);
-                    },
-                    "Source is 4 GB or larger", "vlip: Source is 4 GB or larger: {}\\data.bin",
+        // A file larger than any file system here holds: its size is reported so.
+        FailureCase{"SourceAboveTheLargest",
+                    [](const std::string&) { Faults().addedFileSize = kLargestSource; },
+                    "Source too large: a set holds at most 9999 segments of 4,000,000,000 bytes",
+                    "vlip: Source too large: a set holds at most 9999 segments of 4,000,000,000 "
+                    "bytes: {}\\data.bin",
                     false},
         FailureCase{"FolderExists",
                     [](const std::string& folder) { mkdir((folder + "/out").c_str(), 0755); },

@@ -27,7 +27,7 @@ class SizingLogic : public WindowLogic {
 // A sizing window as the main window opens it, with a source of `sourceSize` bytes inspected.
 class SizingWindow {
  public:
-  explicit SizingWindow(uint32_t sourceSize) : view(&logic) {
+  explicit SizingWindow(SourceSize sourceSize) : view(&logic) {
     ResetJobState();
     job.segmentCount = 2;
     job.segmentSize = 921600;
@@ -47,7 +47,7 @@ struct Step {
 
 struct LayoutCase {
   const char* name;
-  uint32_t sourceSize;
+  SourceSize sourceSize;
   std::vector<Step> steps;
   uint32_t segmentSize;
   uint32_t segmentCount;
@@ -275,6 +275,90 @@ INSTANTIATE_TEST_SUITE_P(
                    294967295,
                    "3906250",
                    "2",
+                   nullptr},
+        // Sources of 4 GiB and more: no segment above 4,000,000,000 bytes, no more than 9999.
+        LayoutCase{"SizeOn4GiB",
+                   4294967296u,
+                   {{Entry::Size, 900}},
+                   921600,
+                   4661,
+                   311296,
+                   "900",
+                   "4661",
+                   nullptr},
+        LayoutCase{"DvdPresetOn10GiB",
+                   10737418240u,
+                   {{Entry::Preset, 8}},
+                   4000000000u,
+                   3,
+                   2737418240u,
+                   "3906250",
+                   "3",
+                   nullptr},
+        LayoutCase{"CountOneOn9GBIsRaised",
+                   9000000000u,
+                   {{Entry::Count, 1}},
+                   3000000000u,
+                   3,
+                   0,
+                   "2929687",
+                   "3",
+                   nullptr},
+        LayoutCase{"CountTwoOn9GBIsRaised",
+                   9000000000u,
+                   {{Entry::Count, 2}},
+                   3000000000u,
+                   3,
+                   0,
+                   "2929687",
+                   "3",
+                   nullptr},
+        LayoutCase{"CountThatFitsOn9GB",
+                   9000000000u,
+                   {{Entry::Count, 4}},
+                   2250000000u,
+                   4,
+                   0,
+                   "2197265",
+                   "4",
+                   nullptr},
+        LayoutCase{"LargestSourceBySize",
+                   kLargestSource,
+                   {{Entry::Size, 3906250}},
+                   4000000000u,
+                   9999,
+                   4000000000u,
+                   "3906250",
+                   "9999",
+                   nullptr},
+        // The count rule would give 9998 segments above the largest size: the fewest segments
+        // of the largest size hold the source instead.
+        LayoutCase{"LargestSourceByCount",
+                   kLargestSource,
+                   {{Entry::Count, 5}},
+                   4000000000u,
+                   9999,
+                   4000000000u,
+                   "3906250",
+                   "9999",
+                   nullptr},
+        LayoutCase{"LargestSourceByPreset",
+                   kLargestSource,
+                   {{Entry::Preset, 0}},
+                   4000000000u,
+                   9999,
+                   4000000000u,
+                   "3906250",
+                   "9999",
+                   nullptr},
+        LayoutCase{"TinySizeOnLargestSource",
+                   kLargestSource,
+                   {{Entry::Size, 1}},
+                   4000000000u,
+                   9999,
+                   4000000000u,
+                   "3906250",
+                   "9999",
                    nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -350,8 +434,7 @@ TEST(PresetTableTest, EveryPresetThatFitsGivesItsOwnSize) {
 
 struct ProblemCase {
   const char* name;
-  uint32_t sourceSize;
-  uint32_t sourceSizeHigh;
+  SourceSize sourceSize;
   uint32_t segmentCount;
   uint32_t segmentSize;
   uint32_t lastSegmentSize;
@@ -368,7 +451,6 @@ TEST_P(LayoutProblemTest, NamesWhatTheSplitCannotWrite) {
   const ProblemCase& c = GetParam();
   ResetJobState();
   job.sourceSize = c.sourceSize;
-  job.sourceSizeHigh = c.sourceSizeHigh;
   job.segmentCount = c.segmentCount;
   job.segmentSize = c.segmentSize;
   job.lastSegmentSize = c.lastSegmentSize;
@@ -378,17 +460,23 @@ TEST_P(LayoutProblemTest, NamesWhatTheSplitCannotWrite) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, LayoutProblemTest,
     ::testing::Values(
-        ProblemCase{"EqualSegments", 1000, 0, 4, 250, 0, nullptr},
-        ProblemCase{"ShortLastSegment", 1000, 0, 3, 400, 200, nullptr},
-        ProblemCase{"LongLastSegment", 1000001, 0, 2, 500000, 500001, nullptr},
-        ProblemCase{"SingleSegmentLargerThanSource", 1000, 0, 1, 921600, 1000, nullptr},
-        ProblemCase{"NoSegments", 1000, 0, 0, 250, 0, "No segments to write"},
-        ProblemCase{"TooManySegments", 10000, 0, 10000, 1, 0, "More than 9999 segments"},
-        ProblemCase{"EmptySegments", 1000, 0, 4, 0, 0, "Segment size is 0"},
-        ProblemCase{"ShortOfSource", 1000, 0, 3, 300, 0, "Layout does not match the source size"},
-        ProblemCase{"TotalWrapping32Bits", 0, 0, 2, 2147483648u, 0,
+        ProblemCase{"EqualSegments", 1000, 4, 250, 0, nullptr},
+        ProblemCase{"ShortLastSegment", 1000, 3, 400, 200, nullptr},
+        ProblemCase{"LongLastSegment", 1000001, 2, 500000, 500001, nullptr},
+        ProblemCase{"SingleSegmentLargerThanSource", 1000, 1, 921600, 1000, nullptr},
+        ProblemCase{"NoSegments", 1000, 0, 250, 0, "No segments to write"},
+        ProblemCase{"TooManySegments", 10000, 10000, 1, 0, "More than 9999 segments"},
+        ProblemCase{"EmptySegments", 1000, 4, 0, 0, "Segment size is 0"},
+        ProblemCase{"ShortOfSource", 1000, 3, 300, 0, "Layout does not match the source size"},
+        ProblemCase{"TotalWrapping32Bits", 0, 2, 2147483648u, 0,
                     "Layout does not match the source size"},
-        ProblemCase{"SourceOf4GiB", 0, 1, 1, 1, 0, "Source is 4 GB or larger"}),
+        ProblemCase{"SegmentAboveLargest", 8589934590u, 2, 4294967295u, 0,
+                    "Segment larger than 4,000,000,000 bytes"},
+        ProblemCase{"LastSegmentAboveLargest", 8000000001u, 2, 4000000000u, 4000000001u,
+                    "Segment larger than 4,000,000,000 bytes"},
+        ProblemCase{"LargestSource", kLargestSource, 9999, 4000000000u, 0, nullptr},
+        ProblemCase{"SourceAboveLargest", kLargestSource + 1, 9999, 4000000000u, 1,
+                    "Source too large: a set holds at most 9999 segments of 4,000,000,000 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

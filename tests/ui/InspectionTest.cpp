@@ -7,7 +7,9 @@
 
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
+#include "engine/Sizing.h"
 #include "engine/Text.h"
+#include "platform/Faults.h"
 #include "resources/resource.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/Inspection.h"
@@ -130,23 +132,28 @@ TEST_F(InspectionTest, IgnoresFilesThatCannotBeSplit) {
   EXPECT_TRUE(view.messagesShown.empty());
 }
 
-TEST_F(InspectionTest, SourceOf4GiBIsRefusedOneByteLessIsTaken) {
+TEST_F(InspectionTest, SourceAboveTheLargestIsRefusedOneOf4GiBIsTaken) {
+  // No file system here holds a file of 9999 segments of 4,000,000,000 bytes and one byte more:
+  // a sparse file of 4 GiB is reported as that large.
+  const uint64_t size = (uint64_t{1} << 32) + 123457;
   std::ofstream(Path("huge.bin")).close();
-  std::filesystem::resize_file(Path("huge.bin"), 0x100000000ull);
+  std::filesystem::resize_file(Path("huge.bin"), size);
+  platform::Faults().addedFileSize = kLargestSource + 1 - size;
   const Snapshot before = Take();
   Inspect(ProgramPath("huge.bin"));
   EXPECT_TRUE(Take() == before);
   ASSERT_EQ(view.messagesShown.size(), 1u);
-  EXPECT_EQ(view.messagesShown[0], "Source is 4 GB or larger");
+  EXPECT_EQ(view.messagesShown[0],
+            "Source too large: a set holds at most 9999 segments of 4,000,000,000 bytes");
   EXPECT_EQ(messageRequest.messageKind, kMessageNotice);
 
-  std::filesystem::resize_file(Path("huge.bin"), 0xFFFFFFFFull);
+  platform::Faults().addedFileSize = 0;
   Inspect(ProgramPath("huge.bin"));
   EXPECT_EQ(job.sourceReady, 1u);
-  EXPECT_EQ(job.sourceSize, 0xFFFFFFFFu);
-  EXPECT_EQ(job.sourceSizeHigh, 0u);
-  EXPECT_EQ(view.FieldText(IDC_SIZE_DISPLAY), "4294967295");
+  EXPECT_EQ(job.sourceSize, size);
+  EXPECT_EQ(view.FieldText(IDC_SIZE_DISPLAY), "4295090753");
   EXPECT_EQ(job.segmentCount, 4661u);  // 900 KB segments
+  EXPECT_EQ(LayoutProblem(), nullptr);
 }
 
 TEST_F(InspectionTest, SegmentLoadsHeaderOfFirstSegment) {

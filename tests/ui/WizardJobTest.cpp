@@ -10,6 +10,7 @@
 #include "engine/RunJob.h"
 #include "resources/resource.h"
 #include "tests/support/FakeJobHost.h"
+#include "tests/support/LargeSource.h"
 #include "tests/ui/WizardFixture.h"
 
 namespace {
@@ -85,6 +86,33 @@ TEST_F(WizardJobTest, AnEncipheredSplitAndItsJoinGiveBackTheFile) {
   EXPECT_EQ(ReadBytes("back/report.doc"), original);
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.front().line1, "the report");  // shown before the join
+}
+
+// A source over 4 GiB, as Vlip.exe takes it: inspected, divided in two on page 2, split, and
+// joined from its last segment byte for byte.
+TEST_F(WizardJobTest, ASourceOver4GiBSplitsAndJoinsByteForByte) {
+  if (!RoomForLargeRoundTrip(folder())) GTEST_SKIP() << "no room for 9 GB of segments and file";
+  ASSERT_TRUE(MakeLargeSource(Path("large.bin")));
+  Start();
+  ChooseFile(ProgramPath("large.bin"));
+  EXPECT_EQ(job.sourceSize, kLargeSourceSize);
+  ASSERT_TRUE(sheet->Next());
+  page(kMethodPage).Choose(IDC_WIZ_DIVIDE, 0);
+  page(kMethodPage).Type(IDC_COUNT_FIELD, "1");  // raised: no segment holds 4 GiB
+  EXPECT_EQ(page(kMethodPage).FieldText(IDC_COUNT_FIELD), "2");
+  ASSERT_TRUE(sheet->Next());
+  SelectFolderAndGoOn(ProgramPath("out"));
+  FinishAndRun();
+  ASSERT_EQ(ListFiles("out"), (std::vector<std::string>{"larg0001.vlp", "larg0002.vlp"}));
+
+  Restart();
+  std::filesystem::create_directory(Path("back"));
+  Start(ProgramPath("out/larg0002.vlp"));
+  ASSERT_TRUE(sheet->Next());
+  SelectFolderAndGoOn(ProgramPath("back"));
+  FinishAndRun();
+  EXPECT_EQ(ListFiles("back"), std::vector<std::string>{"large.bin"});
+  EXPECT_TRUE(SameFileBytes(Path("large.bin"), Path("back/large.bin")));
 }
 
 // The layout of page 2 was made for a larger file; the file chosen afterwards is split exactly.
