@@ -4,12 +4,17 @@
 #include "cli/SetHeader.h"
 #include "cli/SetPayloads.h"
 #include "engine/JobState.h"
+#include "engine/Join.h"
 #include "engine/SegmentFormat.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 
 int RunJoin(const CliOptions& options) {
   std::string error;
   if (!ReadSetHeader(options.file, &error)) return PrintFailure(error);
+  // Before any look at the output folder: on Windows "CON" exists there, as a device.
+  if (const char* problem = platform::LocalNameProblem(job.sourceName))
+    return PrintFailure(std::string(kNameNotUsable) + ": " + job.sourceName + ": " + problem);
   std::string folder;
   if (!ReadOutputFolder(options.outFolder, 0, &folder, &error)) return PrintFailure(error);
   // The restored path is the folder, "\" and the set's file name, which may be long itself.

@@ -30,7 +30,7 @@ bool CheckBeforeWriting(char (&restoredPath)[300], JobFailure* failure) {
   // A name that this system would alter (Windows drops a trailing dot) or take for a device
   // would restore another file, or none: refused, with the reason.
   if (const char* problem = platform::LocalNameProblem(job.sourceName)) {
-    *failure = Failure("File name not usable on this system", job.sourceName);
+    *failure = Failure(kNameNotUsable, job.sourceName);
     failure->reason = problem;
     return false;
   }

@@ -4,6 +4,10 @@
 #include "engine/JobHost.h"
 #include "engine/JobResult.h"
 
+// What the join says of a set whose name this system would alter or cannot hold (Windows drops
+// a trailing dot, opens a device for "CON"); the reason follows it.
+constexpr char kNameNotUsable[] = "File name not usable on this system";
+
 // Restores the file of the set at `job.segmentBase` into `job.outputFolder`, as the header
 // read into `job` names it. Needs the transfer buffer (and the key, when deciphering) in
 // place. The file is written under a temporary name and put in place only when complete, so a
