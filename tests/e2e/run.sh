@@ -303,6 +303,13 @@ scenario_cancel_main_window() {
   expect_files "$dir/out" || return 1
 }
 
+# A sparse source of 4 GiB + 123,457 bytes in the main window: its size and a raised count.
+scenario_large_source() {
+  new_scenario && write_settings 0 0 0 && truncate -s 4295090753 "$dir/in/large.bin" || return 99
+  drive large-source || return $?
+  expect_files "$dir/out" || return 1
+}
+
 # Every start writes the shell association; here from a folder whose name has blanks.
 scenario_registry_after_start() {
   new_scenario "Program Files (e2e)" && write_settings 0 0 0 || return 99
@@ -381,7 +388,7 @@ scenario_encrypted_round_trip() {
 
 all_scenarios=(split_from_main_window settings_out_of_range join_from_argument missing_first_segment
   join_missing_segment description_before_join
-  directory_creation_error removable_media cancel_progress cancel_main_window
+  directory_creation_error removable_media cancel_progress cancel_main_window large_source
   registry_after_start shell_open about_window batch_file_method encrypted_round_trip)
 # shellcheck source=wizard.sh
 . "$here/wizard.sh"
