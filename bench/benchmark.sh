@@ -128,8 +128,9 @@ pair "join / 7zz x" "rm -rf restored extracted; mkdir restored" \
   "7zz x archive.7z.001 -oextracted -y" "'$vlip' join set/src.0001.vlp --out restored"
 
 # Every output is the source.
-"$vlip" join eset/src.0001.vlp --out restored --decrypt --key-file key >/dev/null 2>&1 || true
-for file in catted.bin restored/src.bin extracted/src.bin; do
+rm -rf drestored && mkdir drestored
+"$vlip" join eset/src.0001.vlp --out drestored --decrypt --key-file key >/dev/null 2>&1 || true
+for file in catted.bin restored/src.bin drestored/src.bin extracted/src.bin; do
   cmp -s src.bin "$file" || { echo "benchmark: $file differs from the source" >&2; exit 1; }
 done
 
