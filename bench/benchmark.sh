@@ -14,8 +14,9 @@
 # (the order alternating from run to run), so that both meet the same state of the machine, and
 # the figure is the median of the per-pair ratios of wall time (the goals are about these). The
 # median ratio of processor time (user and system) is printed beside it: on a machine that other
-# work keeps busy it moves far less than the wall time. Pending writes are flushed, untimed,
-# before every timed command; caches are not dropped. Each pair runs once untimed first.
+# work keeps busy it moves far less than the wall time. Before every timed command its output
+# is removed and pending writes are flushed, untimed, so that no command pays for the one before
+# it; caches are not dropped. Each pair runs once untimed first.
 #
 #   vlip split            against cp of the file
 #   vlip split --encrypt  against cp of the file
@@ -81,23 +82,30 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 declare -A ratio_of cpu_ratio_of peak_of vlip_s ref_s
 pairs=()
 
-# pair NAME CLEAN REFERENCE VLIP: CLEAN (a shell command, untimed) removes both outputs; the
-# REFERENCE and VLIP commands are shell commands too.
+# pair NAME REF-CLEAN REFERENCE VLIP-CLEAN VLIP: each CLEAN (a shell command, untimed) removes
+# the output of its side right before that side runs, so that neither command pays for evicting
+# the other's output from the page cache; REFERENCE and VLIP are shell commands too.
 pair() {
-  local name=$1 clean=$2 reference=$3 command=$4
+  local name=$1 ref_clean=$2 reference=$3 vlip_clean=$4 command=$5
   local ratios=() cpu_ratios=() vtimes=() rtimes=() top=0
-  eval "$clean"
+  eval "$ref_clean"
   sh -c "$reference" >/dev/null 2>&1
+  eval "$ref_clean"
+  eval "$vlip_clean"
   sh -c "$command" >/dev/null 2>&1
+  eval "$vlip_clean"
   for ((run = 1; run <= runs; run++)); do
-    eval "$clean"
     local r v
     if ((run % 2)); then
       r=$(timed ref.stats sh -c "$reference")
+      eval "$ref_clean"
       v=$(timed vlip.stats sh -c "$command")
+      eval "$vlip_clean"
     else
       v=$(timed vlip.stats sh -c "$command")
+      eval "$vlip_clean"
       r=$(timed ref.stats sh -c "$reference")
+      eval "$ref_clean"
     fi
     rtimes+=("$r")
     vtimes+=("$v")
@@ -117,17 +125,23 @@ pair() {
   printf '  %-34s ratios %s\n' "$name" "${ratios[*]}"
 }
 
-pair "split / cp" "rm -rf out copy.bin" "cp src.bin copy.bin" "'$vlip' split src.bin --out out"
-pair "split --encrypt / cp" "rm -rf out copy.bin" "cp src.bin copy.bin" \
+pair "split / cp" "rm -f copy.bin" "cp src.bin copy.bin" "rm -rf out" \
+  "'$vlip' split src.bin --out out"
+pair "split --encrypt / cp" "rm -f copy.bin" "cp src.bin copy.bin" "rm -rf out" \
   "'$vlip' split src.bin --out out --encrypt --key-file key"
-pair "join / cat" "rm -rf restored catted.bin; mkdir restored" "cat pieces/p* >catted.bin" \
-  "'$vlip' join set/src.0001.vlp --out restored"
-pair "join --decrypt / cat" "rm -rf restored catted.bin; mkdir restored" \
-  "cat pieces/p* >catted.bin" "'$vlip' join eset/src.0001.vlp --out restored --decrypt --key-file key"
-pair "join / 7zz x" "rm -rf restored extracted; mkdir restored" \
-  "7zz x archive.7z.001 -oextracted -y" "'$vlip' join set/src.0001.vlp --out restored"
+pair "join / cat" "rm -f catted.bin" "cat pieces/p* >catted.bin" \
+  "rm -rf restored; mkdir restored" "'$vlip' join set/src.0001.vlp --out restored"
+pair "join --decrypt / cat" "rm -f catted.bin" "cat pieces/p* >catted.bin" \
+  "rm -rf restored; mkdir restored" \
+  "'$vlip' join eset/src.0001.vlp --out restored --decrypt --key-file key"
+pair "join / 7zz x" "rm -rf extracted" "7zz x archive.7z.001 -oextracted -y" \
+  "rm -rf restored; mkdir restored" "'$vlip' join set/src.0001.vlp --out restored"
 
-# Every output is the source.
+# The outputs of one more run of each command: every one is the source.
+cat pieces/p* >catted.bin
+7zz x archive.7z.001 -oextracted -y >/dev/null
+rm -rf restored && mkdir restored
+"$vlip" join set/src.0001.vlp --out restored >/dev/null 2>&1 || true
 rm -rf drestored && mkdir drestored
 "$vlip" join eset/src.0001.vlp --out drestored --decrypt --key-file key >/dev/null 2>&1 || true
 for file in catted.bin restored/src.bin drestored/src.bin extracted/src.bin; do
