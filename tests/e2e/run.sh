@@ -226,6 +226,25 @@ scenario_join_from_argument() {
     problem "the join changed its segments"
 }
 
+# A Japanese source name through the main window: segments named after its first four
+# characters (valid UTF-8), the name in the header as UTF-8, and the set restored under it.
+scenario_names_in_other_scripts() {
+  local name="日本語のファイル.txt" prefix="日本語の"
+  new_scenario && write_settings 0 0 0 && make_source "$name" 2000000 || return 99
+  drive names-in-other-scripts || return $?
+  expect_files "$dir/out/set" "${prefix}0001.vlp" "${prefix}0002.vlp" "${prefix}0003.vlp" ||
+    return 1
+  expect_set_payloads "$dir/out/set" "$prefix" "$dir/in/$name" || return 1
+  [ "$(text_at "$dir/out/set/${prefix}0001.vlp" 311 300)" = "$name" ] ||
+    problem "the header does not hold the name in UTF-8" || return 1
+  if have_cli; then
+    mkdir -p "$dir/restored"
+    "$vlip_cli" join "$dir/out/set/${prefix}0003.vlp" --out "$dir/restored" >"$dir/cli.log" 2>&1 ||
+      problem "vlip join failed: $(cat "$dir/cli.log")" || return 1
+    expect_same "$dir/in/$name" "$dir/restored/$name"
+  fi
+}
+
 # A segment of a set whose first segment is missing: the notice "Cannot find first file!",
 # after which the main window shows no source.
 scenario_missing_first_segment() {
@@ -389,7 +408,8 @@ scenario_encrypted_round_trip() {
 all_scenarios=(split_from_main_window settings_out_of_range join_from_argument missing_first_segment
   join_missing_segment description_before_join
   directory_creation_error removable_media cancel_progress cancel_main_window large_source
-  registry_after_start shell_open about_window batch_file_method encrypted_round_trip)
+  registry_after_start shell_open about_window batch_file_method encrypted_round_trip
+  names_in_other_scripts)
 # shellcheck source=wizard.sh
 . "$here/wizard.sh"
 
