@@ -37,11 +37,13 @@ inline constexpr CommandSpec kCommands[] = {
      "must not exist yet (by default segments of the EMail preset). The first segment carries "
      "the file's name, time stamps, attributes and description."},
     {"join", Command::Join, kForJoin, "SEGMENT",
-     "SEGMENT --out FOLDER [--force] [--decrypt [--key-file FILE]]",
+     "SEGMENT --out FOLDER [--force] [--segments-from DIR]... [--decrypt [--key-file FILE]]",
      "Rebuilds the file from the set that SEGMENT (any of its segments) belongs to, into the "
      "existing folder FOLDER, under the name stored in the set, with its time stamps and "
-     "attributes. Segments are found in whatever letter case their folder spells them."},
-    {"info", Command::Info, kForInfo, "SEGMENT", "SEGMENT",
+     "attributes. Segments are found in whatever letter case their folder spells them; when "
+     "one cannot be opened and standard input is a terminal, the join asks for the medium that "
+     "holds it."},
+    {"info", Command::Info, kForInfo, "SEGMENT", "SEGMENT [--segments-from DIR]...",
      "Shows what the header of the set that SEGMENT belongs to records, and writes nothing."},
 };
 
@@ -50,6 +52,7 @@ struct OptionSpec {
   const char* valueName;  // "FOLDER", "KB", ...; nullptr: the option takes no value
   unsigned commands;      // the commands that take it (kForSplit | ...)
   const char* summary;
+  bool repeatable = false;  // may be given more than once
 };
 
 inline constexpr OptionSpec kOptions[] = {
@@ -68,6 +71,10 @@ inline constexpr OptionSpec kOptions[] = {
      "Deciphers the segments with the encryption string they were enciphered with."},
     {"force", nullptr, kForJoin,
      "Replaces an existing file of the restored name, which the join otherwise refuses to do."},
+    {"segments-from", "DIR", kForJoin | kForInfo,
+     "Looks for segments that are not beside SEGMENT in DIR too; may be given more than once, "
+     "for a set spread over several folders.",
+     true},
     {"key-file", "FILE", kForSplit | kForJoin,
      "Reads the encryption string from the first line of FILE instead of asking for it."},
     {"description", "TEXT", kForSplit,

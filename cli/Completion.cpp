@@ -46,9 +46,10 @@ std::string BashCompletion() {
       "    return\n"
       "  fi\n"
       "  case $prev in\n";
-  script += ValueCase("FOLDER",
-                      "compopt -o filenames 2>/dev/null\n"
-                      "      mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")");
+  for (const char* folder : {"FOLDER", "DIR"})
+    script += ValueCase(folder,
+                        "compopt -o filenames 2>/dev/null\n"
+                        "      mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")");
   script += ValueCase("FILE",
                       "compopt -o filenames 2>/dev/null\n"
                       "      mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")");

@@ -5,8 +5,10 @@
 
 #include "cli/ConsoleText.h"
 #include "cli/ProgressLine.h"
+#include "cli/SegmentSearch.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
+#include "engine/SegmentFormat.h"
 #include "platform/Console.h"
 #include "platform/Process.h"
 
@@ -53,12 +55,36 @@ void ConsoleHost::CloseMessage() {
 void ConsoleHost::StartProgress() {
   if (!drawProgress_ || drawer_.joinable()) return;
   stopping_ = false;
-  start_ = std::chrono::steady_clock::now();
+  if (!started_) start_ = std::chrono::steady_clock::now();
+  started_ = true;
   drawer_ = std::thread(&ConsoleHost::DrawLoop, this);
 }
 
 void ConsoleHost::Sleep(uint32_t milliseconds) {
+  if (job.mediaWait.load() && OffersMediaChange()) {
+    AskForMedium();
+    return;
+  }
   platform::SleepMilliseconds(milliseconds);
+}
+
+void ConsoleHost::AskForMedium() {
+  bool drawing = drawer_.joinable();
+  StopProgress(false);
+  std::string name = FileNameOfPath(SegmentPath(job.segmentBase, job.segmentIndex).c_str());
+  std::fprintf(stderr, "Insert the medium with %s and press Enter, or q to stop ",
+               Printable(name).c_str());
+  std::fflush(stderr);
+  char answer[256];
+  if (!std::fgets(answer, sizeof answer, stdin) || answer[0] == 'q' || answer[0] == 'Q')
+    declined_ = true;
+  else
+    job.mediaWait = 0;
+  if (drawing) StartProgress();
+}
+
+std::string ConsoleHost::LocateSegment(const std::string& path) {
+  return FindSegment(path);
 }
 
 void ConsoleHost::EndProcess(uint32_t exitCode) {

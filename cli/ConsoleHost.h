@@ -1,6 +1,7 @@
 // The JobHost of the command-line front end: notices and the description go to standard error,
-// the progress window is a bar on standard error (drawn only when that is a terminal), and a
-// media change, which a console cannot offer, is refused: the job then stops with a failure.
+// the progress window is a line on standard error (drawn only when that is a terminal), a media
+// change is asked for on the terminal (and refused without one: the job then stops with a
+// failure), and segments are looked for where SegmentSearch says.
 #pragma once
 
 #include <chrono>
@@ -15,18 +16,21 @@
 class ConsoleHost : public JobHost {
  public:
   // `drawProgress`: draw the progress line (standard error is a terminal); `totalBytes`: the
-  // payload bytes that the job copies (0: not known).
-  ConsoleHost(bool drawProgress, uint64_t totalBytes)
-      : drawProgress_(drawProgress), totalBytes_(totalBytes) {}
+  // payload bytes that the job copies (0: not known); `asksForMedia`: a user at the terminal
+  // answers a media change (standard input is a terminal).
+  ConsoleHost(bool drawProgress, uint64_t totalBytes, bool asksForMedia)
+      : drawProgress_(drawProgress), totalBytes_(totalBytes), asksForMedia_(asksForMedia) {}
   ~ConsoleHost() override;
 
   // A description (kind 3) is printed at once as "Description: ..."; a notice is kept for the
   // one-line failure message that follows it (see Notice()).
   void ShowMessage() override;
   void StartProgress() override;
+  // A sleep of a media wait asks "Insert the medium with NAME and press Enter, or q to stop":
+  // Enter ends the wait, "q" or the end of input declines it.
   void Sleep(uint32_t milliseconds) override;
-  // Nobody at a console can answer "Media Ready?".
-  bool OffersMediaChange() const override { return false; }
+  bool OffersMediaChange() const override { return asksForMedia_ && !declined_; }
+  std::string LocateSegment(const std::string& path) override;
   [[noreturn]] void EndProcess(uint32_t exitCode) override;
 
   // Stops the progress line; a finished job's line is drawn full and ended, another one is
@@ -37,11 +41,15 @@ class ConsoleHost : public JobHost {
 
  private:
   void CloseMessage();
+  void AskForMedium();
   void DrawLoop();
   void Draw(uint32_t percent, const std::string& title);
 
   bool drawProgress_;
   uint64_t totalBytes_;
+  bool asksForMedia_;
+  bool declined_ = false;
+  bool started_ = false;  // the progress line has been started once
   std::chrono::steady_clock::time_point start_;
   size_t drawnWidth_ = 0;  // the width of the line drawn last
   std::string notice_;

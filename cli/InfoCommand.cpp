@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConsoleText.h"
+#include "cli/SegmentSearch.h"
 #include "cli/SetHeader.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
@@ -53,7 +54,8 @@ std::string AttributeText(uint32_t attributes) {
 
 int RunInfo(const CliOptions& options) {
   std::string error;
-  if (!ReadSetHeader(options.file, &error)) return PrintFailure(error);
+  if (!SetSegmentFolders(options.segmentFolders, &error) || !ReadSetHeader(options.file, &error))
+    return PrintFailure(error);
   std::printf("First segment:  %s\n", Shown(SegmentOnDisk(1)).c_str());
   std::printf("File name:      %s\n", Printable(job.sourceName).c_str());
   std::printf("Segments:       %u\n", static_cast<unsigned>(job.segmentCount));

@@ -1,17 +1,20 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleJob.h"
 #include "cli/ConsoleText.h"
+#include "cli/SegmentSearch.h"
 #include "cli/SetHeader.h"
 #include "cli/SetPayloads.h"
 #include "engine/JobState.h"
 #include "engine/Join.h"
 #include "engine/SegmentFormat.h"
+#include "platform/Console.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 
 int RunJoin(const CliOptions& options) {
   std::string error;
-  if (!ReadSetHeader(options.file, &error)) return PrintFailure(error);
+  if (!SetSegmentFolders(options.segmentFolders, &error) || !ReadSetHeader(options.file, &error))
+    return PrintFailure(error);
   // Before any look at the output folder: on Windows "CON" exists there, as a device.
   if (const char* problem = platform::LocalNameProblem(job.sourceName))
     return PrintFailure(std::string(kNameNotUsable) + ": " + job.sourceName + ": " + problem);
@@ -32,10 +35,14 @@ int RunJoin(const CliOptions& options) {
   std::string restored = folder + "\\" + job.sourceName;
   if (platform::Exists(restored) && !options.force)
     return PrintFailure(Shown(restored) + " already exists; give --force to replace it");
-  // The console offers no media change: a segment that is missing or cannot be read is
-  // reported before anything is written, rather than waited for.
+  // Without a terminal nobody can answer a media change: a segment that is missing or cannot be
+  // read is reported before anything is written, rather than waited for. At a terminal the
+  // job asks for it when it comes to it.
   uint64_t payloads = 0;
-  if (!SumPayloads(&payloads, &error)) return PrintFailure(error);
+  if (!SumPayloads(&payloads, &error)) {
+    if (!platform::StandardInputIsTerminal()) return PrintFailure(error);
+    payloads = 0;
+  }
   job.splitting = 0;
   job.sourceReady = 1;
   if (options.cipher && !TakeEncryptionString(options.keyFile, &error)) return PrintFailure(error);

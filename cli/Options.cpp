@@ -58,6 +58,9 @@ bool ApplyOption(const std::string& name, const std::string& value, CliOptions* 
     options->bat = true;
   } else if (name == "force") {
     options->force = true;
+  } else if (name == "segments-from") {
+    if (value.empty()) return Fail(error, "--segments-from needs a folder");
+    options->segmentFolders.push_back(value);
   } else if (name == "encrypt" || name == "decrypt") {
     options->cipher = true;
   } else if (name == "key-file") {
@@ -172,7 +175,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
     bool allowed = spec && (spec->commands & command->bit) != 0;
     if (!allowed) return Fail(error, std::string(commandName) + " has no option --" + name);
     for (const std::string& earlier : seen)
-      if (earlier == name) return Fail(error, "--" + name + " is given twice");
+      if (earlier == name && !spec->repeatable) return Fail(error, "--" + name + " is given twice");
     seen.push_back(name);
     if (spec->valueName && !inlineValue) {
       if (i + 1 >= arguments.size()) return Fail(error, "--" + name + " needs a value");

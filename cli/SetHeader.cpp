@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cli/ConsoleText.h"
+#include "cli/SegmentSearch.h"
 #include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
@@ -26,10 +27,6 @@ bool IsSegmentName(const std::string& path) {
 }
 
 }  // namespace
-
-std::string SegmentOnDisk(uint32_t number) {
-  return platform::ExistingSpelling(SegmentPath(job.segmentBase, number));
-}
 
 bool ReadSetHeader(const std::string& typed, std::string* error) {
   std::string path;

@@ -1,7 +1,7 @@
 #include "cli/SetPayloads.h"
 
 #include "cli/ConsoleText.h"
-#include "cli/SetHeader.h"
+#include "cli/SegmentSearch.h"
 #include "engine/JobState.h"
 #include "engine/SegmentHeader.h"
 #include "platform/Files.h"

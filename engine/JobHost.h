@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class JobHost {
  public:
@@ -17,9 +18,13 @@ class JobHost {
   virtual void StartProgress() = 0;
   // Waits while the job polls for a media change and during the linger after the job.
   virtual void Sleep(uint32_t milliseconds) = 0;
-  // False when nobody can answer "Media Ready?" (a console): a job that would wait for a media
-  // change then stops with a failure instead.
+  // False when nobody can answer "Media Ready?" (a console without a terminal, or a user who
+  // declined): a job that would wait for a media change then stops with a failure instead. It is
+  // asked again after every sleep of a wait.
   virtual bool OffersMediaChange() const { return true; }
+  // Where the join finds the segment whose path the set's rule gives (`path`); Vlip.exe opens
+  // it there, a host may look elsewhere (other folders, another letter case).
+  virtual std::string LocateSegment(const std::string& path) { return path; }
   // Ends the process. Never returns.
   [[noreturn]] virtual void EndProcess(uint32_t exitCode) = 0;
 };

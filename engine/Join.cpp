@@ -22,7 +22,7 @@ constexpr char kSizeMismatch[] = "Segments do not add up to the file's size";
 constexpr char kCannotReadSegment[] = "Cannot read segment";
 
 // Everything that can be refused before the description is shown or a file is made.
-bool CheckBeforeWriting(char (&restoredPath)[300], JobFailure* failure) {
+bool CheckBeforeWriting(JobHost& host, char (&restoredPath)[300], JobFailure* failure) {
   if (const char* problem = HeaderProblem(HeaderOfJob())) {
     *failure = Failure(problem, SegmentPath(job.segmentBase, 1));
     return false;
@@ -42,8 +42,7 @@ bool CheckBeforeWriting(char (&restoredPath)[300], JobFailure* failure) {
   }
   // The partial name ends in ".partial", which no segment's name does.
   for (uint32_t i = 1; i <= job.segmentCount; ++i) {
-    if (platform::SamePath(platform::ExistingSpelling(SegmentPath(job.segmentBase, i)),
-                           restoredPath)) {
+    if (platform::SamePath(host.LocateSegment(SegmentPath(job.segmentBase, i)), restoredPath)) {
       *failure = Failure("Restored file would overwrite a segment", restoredPath);
       return false;
     }
@@ -51,23 +50,25 @@ bool CheckBeforeWriting(char (&restoredPath)[300], JobFailure* failure) {
   return true;
 }
 
-// Opens `segmentPath` for reading, in place. While it cannot be opened (missing, or another
-// medium in the drive) the user is asked for the right medium, as often as it takes; a path
-// that names no regular file is refused at once. Segments
-// are only ever read: a set is the same after a join as before it.
-bool OpenSegment(JobHost& host, const std::string& segmentPath, File* segment,
-                 JobFailure* failure) {
+// Opens the segment that the set's rule names `rulePath` for reading, in place, where the host
+// locates it (`segmentPath`). While it cannot be opened (missing, or another medium in the
+// drive) the user is asked for the right medium, as often as it takes, and it is located anew;
+// a path that names no regular file is refused at once. Segments are only ever read: a set is
+// the same after a join as before it.
+bool OpenSegment(JobHost& host, const std::string& rulePath, std::string* segmentPath,
+                 File* segment, JobFailure* failure) {
   for (;;) {
     OsError error;
-    *segment = File::Open(segmentPath, platform::OpenOptions(), &error);
+    *segmentPath = host.LocateSegment(rulePath);
+    *segment = File::Open(*segmentPath, platform::OpenOptions(), &error);
     if (segment->IsOpen()) return true;
     // A pipe or a device of the segment's name is no missing medium: waiting cannot help.
     if (error.kind == platform::ErrorKind::NotRegularFile) {
-      *failure = Failure(kCannotReadSegment, segmentPath, error);
+      *failure = Failure(kCannotReadSegment, *segmentPath, error);
       return false;
     }
     if (WaitForMedia(host) == MediaWait::Abandoned) {
-      *failure = Failure(kCannotReadSegment, segmentPath, error);
+      *failure = Failure(kCannotReadSegment, *segmentPath, error);
       return false;
     }
   }
@@ -95,15 +96,14 @@ bool RestoreTimes(OutputFile& restored, JobFailure* failure) {
 bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uint32_t* firstPayload,
                  JobFailure* failure) {
   ++job.segmentIndex;
-  // In the case that its folder holds: a set copied from a medium may spell "REPO0002.VLP".
-  std::string segmentPath =
-      platform::ExistingSpelling(SegmentPath(job.segmentBase, job.segmentIndex));
+  const std::string rulePath = SegmentPath(job.segmentBase, job.segmentIndex);
+  std::string segmentPath = rulePath;
   std::string name = SegmentName(job.segmentPrefix, job.segmentIndex);
   PublishTitle(job.statusText, sizeof job.statusText, "UnVlipping ", name.c_str());
 
   for (;;) {
     File segment;
-    if (!OpenSegment(host, segmentPath, &segment, failure)) return false;
+    if (!OpenSegment(host, rulePath, &segmentPath, &segment, failure)) return false;
     OsError error;
     uint64_t size = 0;
     if (!segment.Size(&size, &error)) {
@@ -161,7 +161,7 @@ JobResult Join(JobHost& host) {
   JobFailure failure;
   job.headerLength = kHeaderLength;
   char restoredPath[300];
-  if (!CheckBeforeWriting(restoredPath, &failure)) return ReportFailure(host, failure);
+  if (!CheckBeforeWriting(host, restoredPath, &failure)) return ReportFailure(host, failure);
 
   if (job.description[0] != '\0') {
     PublishLine1(job.description);

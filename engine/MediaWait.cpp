@@ -5,6 +5,12 @@
 MediaWait WaitForMedia(JobHost& host) {
   if (!host.OffersMediaChange()) return MediaWait::Abandoned;
   job.mediaWait = 1;
-  while (job.mediaWait != 0) host.Sleep(kMediaPollMilliseconds);
+  while (job.mediaWait != 0) {
+    host.Sleep(kMediaPollMilliseconds);
+    if (!host.OffersMediaChange()) {  // the user declined
+      job.mediaWait = 0;
+      return MediaWait::Abandoned;
+    }
+  }
   return MediaWait::Ready;
 }

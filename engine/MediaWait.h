@@ -12,5 +12,5 @@ enum class MediaWait {
 
 // Raises `job.mediaWait` and sleeps in steps of one second until the progress window has
 // cleared it (the user confirmed "Media Ready?"). Waits for nothing, and says so, when the host
-// offers no media change.
+// offers no media change, before the wait or after any of its sleeps.
 [[nodiscard]] MediaWait WaitForMedia(JobHost& host);

@@ -11,6 +11,7 @@
 namespace platform {
 
 bool StandardErrorIsTerminal();
+bool StandardInputIsTerminal();
 // The width in columns of the terminal that standard error shows on; 0 when it has none.
 unsigned TerminalColumns();
 // Shows `prompt` on standard error and reads one line from the console without echoing it.

@@ -408,12 +408,32 @@ INSTANTIATE_TEST_SUITE_P(
                                [](MemoryView& w) { w.Type(IDC_SIZE_FIELD, "70"); }, true}),
     [](const ::testing::TestParamInfo<Identity>& info) { return std::string(info.param.name); });
 
+// Standard input from /dev/null while it lives, as the binary has it in the other tests: with a
+// terminal the join in this process would ask for the medium.
+class NoTerminalInput {
+ public:
+  NoTerminalInput() : saved_(dup(STDIN_FILENO)) {
+    int none = open("/dev/null", O_RDONLY);
+    dup2(none, STDIN_FILENO);
+    close(none);
+  }
+  ~NoTerminalInput() {
+    dup2(saved_, STDIN_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
 // A read of a segment that fails makes the engine wait for a media change, which the console
-// cannot offer: the join stops with one line, and its partial file is gone. Here the reads fail
-// from the middle of segment 2 on (after the header and segment 1's payload of 102,400 bytes).
+// cannot offer without a terminal: the join stops with one line, and its partial file is gone.
+// Here the reads fail from the middle of segment 2 on (after the header and segment 1's payload
+// of 102,400 bytes).
 TEST_F(ToolTest, JoinThatCannotReadASegmentStopsAndLeavesNothing) {
   MakeSet();
   MakeFolder("restored");
+  NoTerminalInput noTerminal;
   platform::Faults().failReadAfter = 639 + 102400 + 1000;
   platform::Faults().failReads = -1;
   ::testing::internal::CaptureStderr();
@@ -423,6 +443,26 @@ TEST_F(ToolTest, JoinThatCannotReadASegmentStopsAndLeavesNothing) {
   EXPECT_EQ(err,
             "vlip: Cannot read segment: " + Path("set/data0002.vlp") + ": Input/output error\n");
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{});
+}
+
+// A set spread over several folders joins with --segments-from, whichever segment is named.
+TEST_F(ToolTest, JoinFindsSegmentsInTheFoldersGiven) {
+  MakeSet();
+  std::vector<uint8_t> source = ReadBytes("data.bin");
+  MakeFolder("disk2");
+  MakeFolder("disk3");
+  std::filesystem::rename(Path("set/data0002.vlp"), Path("disk2/data0002.vlp"));
+  std::filesystem::rename(Path("set/data0003.vlp"), Path("disk3/data0003.vlp"));
+  const char* cases[] = {
+      "join set/data0001.vlp --out r --segments-from disk2 --segments-from disk3",
+      "join disk3/data0003.vlp --out r --segments-from=disk2 --segments-from set",
+  };
+  for (const char* arguments : cases) {
+    std::filesystem::remove_all(Path("r"));
+    MakeFolder("r");
+    RunOk(Words(arguments));
+    EXPECT_TRUE(ReadBytes("r/data.bin") == source) << arguments;
+  }
 }
 
 // An existing file of the restored name is replaced only with --force; without it the join
@@ -646,6 +686,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "vlip: the file name in the set (299 characters) is too long to restore in "
                 "restored: the path would have 308 characters, at most 299 are possible",
                 "restored"},
+        Refusal{"SegmentsFromNoFolder", [](ToolTest& t) { t.MakeSet(); },
+                "join set/data0001.vlp --out . --segments-from nowhere", 1,
+                "vlip: --segments-from nowhere is not a folder", ""},
         Refusal{"MissingJoinFolder", [](ToolTest& t) { t.MakeSet(); },
                 "join set/data0001.vlp --out nowhere", 1,
                 "vlip: the output folder nowhere does not exist", ""}),

@@ -4,10 +4,13 @@ each prompt once the prompt has appeared and the terminal's echo is off (input t
 the program has switched the echo off would be flushed by it).
 
 Usage: pty_run.py TRANSCRIPT PROMPT ANSWER [PROMPT ANSWER ...] -- COMMAND [ARGUMENT ...]
+An ANSWER of the form "!SHELL COMMAND!TEXT" runs the shell command first, then types TEXT. A
+PROMPT that begins with "+" is one read with the echo on: its answer is typed at once.
 Writes all that the command wrote on the terminal to TRANSCRIPT and exits with its status
 (124 when it did not end within a minute)."""
 import os
 import pty
+import subprocess
 import select
 import sys
 import termios
@@ -19,6 +22,7 @@ def main():
     end = args.index("--")
     transcript, pairs, command = args[0], args[1:end], args[end + 1:]
     answers = [(pairs[i].encode(), pairs[i + 1].encode()) for i in range(0, len(pairs), 2)]
+    answers = [(p[1:], a, False) if p.startswith(b"+") else (p, a, True) for p, a in answers]
     pid, fd = pty.fork()
     if pid == 0:
         os.execvp(command[0], command)
@@ -35,10 +39,14 @@ def main():
                 break
             seen += data
         if answers and answers[0][0] in seen[searched:]:
-            if termios.tcgetattr(fd)[3] & termios.ECHO:
+            if answers[0][2] and termios.tcgetattr(fd)[3] & termios.ECHO:
                 continue  # the prompt is out, the echo not yet off
             searched = seen.index(answers[0][0], searched) + len(answers[0][0])
-            os.write(fd, answers.pop(0)[1] + b"\n")
+            answer = answers.pop(0)[1]
+            if answer.startswith(b"!"):
+                action, answer = answer[1:].split(b"!", 1)
+                subprocess.run(action.decode(), shell=True, check=True)
+            os.write(fd, answer + b"\n")
     else:
         os.kill(pid, 9)
         os.waitpid(pid, 0)

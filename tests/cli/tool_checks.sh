@@ -35,9 +35,9 @@ help_forms() {
 --help|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
 -h|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
 help|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
-help join|usage: vlip join SEGMENT --out FOLDER [--force] [--decrypt [--key-file FILE]]
-info --help|usage: vlip info SEGMENT
-join a0001.vlp --out x -h|usage: vlip join SEGMENT --out FOLDER [--force] [--decrypt [--key-file FILE]]
+help join|usage: vlip join SEGMENT --out FOLDER [--force] [--segments-from DIR]...
+info --help|usage: vlip info SEGMENT [--segments-from DIR]...
+join a0001.vlp --out x -h|usage: vlip join SEGMENT --out FOLDER [--force] [--segments-from DIR]...
 split --no-such-option --help|usage: vlip split SOURCE --out FOLDER [--size KB | --count N | --preset NAME]
 CASES
 }
@@ -83,9 +83,10 @@ j|join
 split --p|--preset
 split a --preset zip|zip-100 zip-250 zip-750
 split a --preset CD|cd-74 cd-80
-join --|--decrypt --force --help --key-file --out
-info --|--help
+join --|--decrypt --force --help --key-file --out --segments-from
+info --|--help --segments-from
 join x --out |folder
+join x --segments-from |folder
 join fi|file.vlp
 split a --key-file o|other.bin
 split a --size |
@@ -165,6 +166,22 @@ pipe_source() {
     grep -qx 'vlip: cannot open /dev/fd/[0-9]*: Not a regular file (a pipe, a device or a folder)' err
 }
 
+# At a terminal a join that cannot open a segment asks for the medium and goes on once it is
+# there; "q" stops it with its message and leaves no file.
+medium_prompt() {
+  local prompt='+Insert the medium with disc0002.vlp and press Enter, or q to stop'
+  head -c 300000 /dev/urandom >disc.bin
+  "$vlip" split disc.bin --out disc-set --size 100 && mkdir -p away disc-restored disc-stopped &&
+    mv disc-set/disc0002.vlp away/ &&
+    at_terminal typescript "$prompt" '!mv away/disc0002.vlp disc-set/!' -- \
+      "$vlip" join disc-set/disc0001.vlp --out disc-restored &&
+    cmp -s disc.bin disc-restored/disc.bin || return 1
+  mv disc-set/disc0002.vlp away/
+  at_terminal typescript "$prompt" q -- "$vlip" join disc-set/disc0001.vlp --out disc-stopped
+  [ $? -eq 1 ] && grep -q 'vlip: Cannot read segment: disc-set/disc0002.vlp' typescript &&
+    [ -z "$(ls disc-stopped)" ]
+}
+
 check "no command: usage error" no_command
 check "a file-size limit is a full disk" file_size_limit
 check "a pipe as the source is refused" pipe_source
@@ -181,4 +198,5 @@ fi
 check "split asks twice without echo, join once" prompt_twice_without_echo
 check "two strings that differ stop the split" prompts_that_differ
 check "an empty string is taken with a note" empty_string_note
+check "a join at a terminal asks for the medium" medium_prompt
 checks_done

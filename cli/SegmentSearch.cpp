@@ -1,0 +1,47 @@
+#include "cli/SegmentSearch.h"
+
+#include "cli/ConsoleText.h"
+#include "engine/JobState.h"
+#include "engine/SegmentFormat.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
+
+namespace {
+
+std::vector<std::string> segmentFolders;  // program paths, without a trailing "\"
+
+}  // namespace
+
+bool SetSegmentFolders(const std::vector<std::string>& typed, std::string* error) {
+  segmentFolders.clear();
+  for (const std::string& folder : typed) {
+    std::string path;
+    if (!platform::ProgramPathFromConsole(folder, &path)) {
+      *error = "the name of --segments-from " + folder +
+               " holds a backslash, which the program cannot name";
+      return false;
+    }
+    while (path.size() > 1 && path.back() == '\\') path.pop_back();
+    if (!platform::IsDirectory(path)) {
+      *error = "--segments-from " + Shown(path) + " is not a folder";
+      return false;
+    }
+    segmentFolders.push_back(path);
+  }
+  return true;
+}
+
+std::string FindSegment(const std::string& rulePath) {
+  std::string found = platform::ExistingSpelling(rulePath);
+  if (platform::Exists(found)) return found;
+  std::string name = FileNameOfPath(rulePath.c_str());
+  for (const std::string& folder : segmentFolders) {
+    std::string there = platform::ExistingSpelling(folder + "\\" + name);
+    if (platform::Exists(there)) return there;
+  }
+  return rulePath;
+}
+
+std::string SegmentOnDisk(uint32_t number) {
+  return FindSegment(SegmentPath(job.segmentBase, number));
+}

@@ -1,0 +1,19 @@
+// Where `vlip` finds a set's segments: where the set's rule puts them (beside the segment named
+// on the command line), else in each --segments-from folder in turn; in every folder in the
+// letter case that the folder holds (a set copied from a medium may spell "REPO0001.VLP").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The --segments-from folders, as typed. False, with `error` saying why, when one cannot be
+// named or is not a folder.
+bool SetSegmentFolders(const std::vector<std::string>& typed, std::string* error);
+
+// The path under which the segment that the set's rule names `rulePath` exists, or `rulePath`
+// itself when it is nowhere.
+std::string FindSegment(const std::string& rulePath);
+
+// FindSegment for segment `number` of the set at `job.segmentBase`.
+std::string SegmentOnDisk(uint32_t number);
