@@ -32,12 +32,13 @@ struct CommandSpec {
 inline constexpr CommandSpec kCommands[] = {
     {"split", Command::Split, kForSplit, "SOURCE",
      "SOURCE --out FOLDER [--size KB | --count N | --preset NAME] [--bat] "
-     "[--encrypt [--key-file FILE]] [--description TEXT]",
+     "[--encrypt [--key-file FILE]] [--description TEXT] [--verbose | --quiet]",
      "Cuts SOURCE into a numbered set of segments in FOLDER, which the split creates and which "
      "must not exist yet (by default segments of the EMail preset). The first segment carries "
      "the file's name, time stamps, attributes and description."},
     {"join", Command::Join, kForJoin, "SEGMENT",
-     "SEGMENT --out FOLDER [--force] [--segments-from DIR]... [--decrypt [--key-file FILE]]",
+     "SEGMENT --out FOLDER [--force] [--segments-from DIR]... [--decrypt [--key-file FILE]] "
+     "[--verbose | --quiet]",
      "Rebuilds the file from the set that SEGMENT (any of its segments) belongs to, into the "
      "existing folder FOLDER, under the name stored in the set, with its time stamps and "
      "attributes. Segments are found in whatever letter case their folder spells them; when "
@@ -75,6 +76,10 @@ inline constexpr OptionSpec kOptions[] = {
      "Looks for segments that are not beside SEGMENT in DIR too; may be given more than once, "
      "for a set spread over several folders.",
      true},
+    {"verbose", nullptr, kForSplit | kForJoin,
+     "Says what the job made (the summary line) also when standard error is no terminal."},
+    {"quiet", nullptr, kForSplit | kForJoin,
+     "Prints only errors: no progress line, description, warning or summary."},
     {"key-file", "FILE", kForSplit | kForJoin,
      "Reads the encryption string from the first line of FILE instead of asking for it."},
     {"description", "TEXT", kForSplit,

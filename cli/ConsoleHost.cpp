@@ -34,7 +34,8 @@ void ConsoleHost::ShowMessage() {
   const char* line1 = messageRequest.messageLine1.load();
   const char* line2 = messageRequest.messageLine2.load();
   if (messageRequest.messageKind.load() == kMessageDescription) {
-    std::fprintf(stderr, "Description: %s\n", Printable(line1 ? line1 : "").c_str());
+    if (CurrentVerbosity() != Verbosity::Quiet)
+      std::fprintf(stderr, "Description: %s\n", Printable(line1 ? line1 : "").c_str());
     CloseMessage();
     return;
   }

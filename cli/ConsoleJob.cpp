@@ -47,8 +47,8 @@ bool TakeEncryptionString(const std::string& keyFile, std::string* error) {
 }
 
 int RunConsoleJob(uint64_t totalBytes) {
-  ConsoleHost host(platform::StandardErrorIsTerminal(), totalBytes,
-                   platform::StandardInputIsTerminal());
+  ConsoleHost host(platform::StandardErrorIsTerminal() && CurrentVerbosity() != Verbosity::Quiet,
+                   totalBytes, platform::StandardInputIsTerminal());
   JobResult result = PerformJob(host);
   bool finished = result.outcome == JobOutcome::Finished;
   host.StopProgress(finished);

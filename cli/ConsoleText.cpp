@@ -23,7 +23,28 @@ int PrintFailure(const std::string& message) {
   return kExitFailed;
 }
 
+namespace {
+Verbosity verbosity = Verbosity::Normal;
+}  // namespace
+
+void SetVerbosity(Verbosity chosen) {
+  verbosity = chosen;
+}
+
+Verbosity CurrentVerbosity() {
+  return verbosity;
+}
+
+void PrintSummary(const std::string& summary) {
+  bool shown = verbosity == Verbosity::Verbose ||
+               (verbosity == Verbosity::Normal && platform::StandardErrorIsTerminal());
+  if (!shown) return;
+  std::fflush(stdout);
+  std::fprintf(stderr, "vlip: %s\n", Printable(summary).c_str());
+}
+
 void PrintWarning(const std::string& message) {
+  if (verbosity == Verbosity::Quiet) return;
   std::fflush(stdout);
   std::fprintf(stderr, "vlip: warning: %s\n", Printable(message).c_str());
 }

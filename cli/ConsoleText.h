@@ -11,8 +11,17 @@ std::string Shown(const std::string& programPath);
 
 // Prints "vlip: " and `message` as one line on standard error; returns the exit status 1.
 int PrintFailure(const std::string& message);
-// Prints "vlip: warning: " and `message` as one line on standard error.
+// Prints "vlip: warning: " and `message` as one line on standard error, unless quiet.
 void PrintWarning(const std::string& message);
+
+// How much a job says besides its errors: Quiet only errors; Normal the progress line, the
+// description, warnings and a summary at the end on a terminal; Verbose the summary everywhere.
+enum class Verbosity { Quiet, Normal, Verbose };
+void SetVerbosity(Verbosity verbosity);
+Verbosity CurrentVerbosity();
+// Prints "vlip: " and `summary` as one line on standard error when standard error is a terminal
+// (and not quiet) or when verbose: what a finished job made.
+void PrintSummary(const std::string& summary);
 
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;

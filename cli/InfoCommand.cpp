@@ -4,6 +4,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/SegmentSearch.h"
 #include "cli/SetHeader.h"
+#include "cli/SetPayloads.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "platform/Files.h"
@@ -50,6 +51,18 @@ std::string AttributeText(uint32_t attributes) {
   return shown;
 }
 
+// The size of the file that the set restores, when every segment can be found: the sum of their
+// payloads, checked against the header's 16 bits.
+std::string RestoredSizeText() {
+  uint64_t payloads = 0;
+  std::string missing;
+  if (!SumPayloads(&payloads, &missing)) return "unknown (" + missing + ")";
+  std::string text = std::to_string(payloads) + " bytes, the sum of the segments' payloads";
+  if ((payloads & 0xFFFF) != (job.sourceSize & 0xFFFF))
+    text += "; the header's size differs, so a segment is cut short or too long";
+  return text;
+}
+
 }  // namespace
 
 int RunInfo(const CliOptions& options) {
@@ -62,6 +75,7 @@ int RunInfo(const CliOptions& options) {
   std::printf("Description:    %s\n",
               job.useDescription ? Printable(job.description).c_str() : "(none)");
   std::printf("Size mod 65536: %u\n", static_cast<unsigned>(job.sourceSize));
+  std::printf("File size:      %s\n", RestoredSizeText().c_str());
   std::printf("Created:        %s\n", TimeText(job.creationTime).c_str());
   std::printf("Last access:    %s\n", TimeText(job.lastAccessTime).c_str());
   std::printf("Last write:     %s\n", TimeText(job.lastWriteTime).c_str());

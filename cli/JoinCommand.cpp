@@ -46,5 +46,7 @@ int RunJoin(const CliOptions& options) {
   job.splitting = 0;
   job.sourceReady = 1;
   if (options.cipher && !TakeEncryptionString(options.keyFile, &error)) return PrintFailure(error);
-  return RunConsoleJob(payloads);
+  int status = RunConsoleJob(payloads);
+  if (status == kExitDone) PrintSummary("restored " + Shown(restored));
+  return status;
 }

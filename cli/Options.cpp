@@ -58,6 +58,10 @@ bool ApplyOption(const std::string& name, const std::string& value, CliOptions* 
     options->bat = true;
   } else if (name == "force") {
     options->force = true;
+  } else if (name == "verbose") {
+    options->verbose = true;
+  } else if (name == "quiet") {
+    options->quiet = true;
   } else if (name == "segments-from") {
     if (value.empty()) return Fail(error, "--segments-from needs a folder");
     options->segmentFolders.push_back(value);
@@ -193,6 +197,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
   if (options->outFolder.empty())
     return Fail(error, std::string(commandName) + " needs --out FOLDER");
   if (layoutChoices > 1) return Fail(error, "--size, --count and --preset exclude each other");
+  if (options->verbose && options->quiet)
+    return Fail(error, "--verbose and --quiet exclude each other");
   if (!options->keyFile.empty() && !options->cipher)
     return Fail(error, std::string("--key-file needs ") + (split ? "--encrypt" : "--decrypt"));
   // Raw pieces are rebuilt by plain concatenation: they are never enciphered and carry no

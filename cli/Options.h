@@ -16,6 +16,8 @@ struct CliOptions {
   LayoutEntry layout;                 // --preset, --size or --count; default the preset "EMail"
   bool bat = false;                   // --bat
   bool force = false;                 // --force
+  bool verbose = false;               // --verbose
+  bool quiet = false;                 // --quiet
   std::vector<std::string> segmentFolders;  // every --segments-from, as typed
   bool cipher = false;                      // --encrypt (split) or --decrypt (join)
   std::string keyFile;                      // --key-file, as typed; empty: ask

@@ -93,5 +93,12 @@ int RunSplit(const CliOptions& options) {
     CopyText(job.description, options.description.c_str());
   }
   if (options.cipher && !TakeEncryptionString(options.keyFile, &error)) return PrintFailure(error);
-  return RunConsoleJob(job.sourceSize);
+  const uint32_t count = job.segmentCount;  // of the layout; the job uses the field as it goes
+  int status = RunConsoleJob(job.sourceSize);
+  if (status == kExitDone) {
+    std::string made = std::to_string(count) + (count == 1 ? " segment" : " segments") +
+                       (options.bat ? " and UnVlip.bat" : "");
+    PrintSummary("split " + Shown(job.sourcePath) + " into " + made + " in " + Shown(folder));
+  }
+  return status;
 }

@@ -37,6 +37,9 @@ int RunVlip(const std::vector<std::string>& arguments) {
     }
     case Command::Split:
     case Command::Join:
+      SetVerbosity(options.quiet     ? Verbosity::Quiet
+                   : options.verbose ? Verbosity::Verbose
+                                     : Verbosity::Normal);
       LoadEncryptionSetting(ProgramFolder());
       return options.command == Command::Split ? RunSplit(options) : RunJoin(options);
     case Command::Info:

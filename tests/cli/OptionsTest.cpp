@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "join has no option --encrypt"},
         UsageError{"InfoTakesNoOut", "info a --out o", "info has no option --out"},
         UsageError{"Twice", "split a --out o --out p", "--out is given twice"},
+        UsageError{"VerboseAndQuiet", "join a --out o --verbose --quiet",
+                   "--verbose and --quiet exclude each other"},
         UsageError{"FlagWithValue", "split a --out o --bat=1", "--bat takes no value"},
         UsageError{"SizeZero", "split a --out o --size 0",
                    "--size takes a whole number of KB from 1 to 3906250, not \"0\""},

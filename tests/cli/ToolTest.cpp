@@ -306,11 +306,59 @@ TEST_F(ToolTest, InfoShowsTheHeader) {
       "Segments:       4",
       "Description:    for Ann",
       "Size mod 65536: 4464",  // 70,000 - 65,536
-      "Last access:    " + lines.at(5).substr(16),
+      "File size:      70000 bytes, the sum of the segments' payloads",
+      "Last access:    " + lines.at(6).substr(16),
       "Last write:     2001-02-03 04:05:06 UTC",
       "Attributes:     0x0020 archive",
   };
   EXPECT_EQ(lines, expected);
+}
+
+// What a job says besides errors without a terminal: nothing, unless --verbose asks for the
+// summary line; --quiet silences the description and warnings as well.
+TEST_F(ToolTest, VerboseAndQuiet) {
+  MakeSource("data.bin", 250000);
+  WriteText("empty-key", "");
+  struct {
+    const char* arguments;
+    std::string err;
+  } cases[] = {
+      {"split data.bin --out a --size 100 --verbose",
+       "vlip: split data.bin into 3 segments in a\n"},
+      {"split data.bin --out b --count 2 --bat --verbose",
+       "vlip: split data.bin into 2 segments and UnVlip.bat in b\n"},
+      {"split data.bin --out c --description hi --encrypt --key-file empty-key --quiet", ""},
+      {"join c/data0002.vlp --out . --force --decrypt --key-file empty-key --quiet", ""},
+      {"join a/data0002.vlp --out . --force --verbose", "vlip: restored ./data.bin\n"},
+      {"join c/data0001.vlp --out . --force", "Description: hi\n"},
+  };
+  for (const auto& c : cases) {
+    ToolRun run = Run(Words(c.arguments));
+    EXPECT_EQ(run.status, 0) << c.arguments << ": " << run.err;
+    EXPECT_EQ(run.err, c.err) << c.arguments;
+  }
+}
+
+// The restored size is known only when every segment is found, and says why when one is not.
+TEST_F(ToolTest, InfoKnowsTheFileSizeFromAWholeSet) {
+  MakeSet();
+  MakeFolder("away");
+  std::filesystem::rename(Path("set/data0002.vlp"), Path("away/data0002.vlp"));
+  struct {
+    const char* arguments;
+    const char* line;
+  } cases[] = {
+      {"info set/data0003.vlp",
+       "File size:      unknown (cannot open segment 2 of 3: set/data0002.vlp: No such file or "
+       "directory)\n"},
+      {"info set/data0003.vlp --segments-from away",
+       "File size:      250000 bytes, the sum of the segments' payloads\n"},
+  };
+  for (const auto& c : cases) {
+    ToolRun run = Run(Words(c.arguments));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+  }
 }
 
 // A set made by the binary is byte for byte the set that the main window's sizing procedures

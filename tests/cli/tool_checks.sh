@@ -83,7 +83,7 @@ j|join
 split --p|--preset
 split a --preset zip|zip-100 zip-250 zip-750
 split a --preset CD|cd-74 cd-80
-join --|--decrypt --force --help --key-file --out --segments-from
+join --|--decrypt --force --help --key-file --out --quiet --segments-from --verbose
 info --|--help --segments-from
 join x --out |folder
 join x --segments-from |folder
@@ -97,7 +97,8 @@ CASES
 }
 
 # On a terminal the progress line is drawn one column narrower than the terminal, whatever its
-# width, and its last state is the full line with "Finished" and the bytes of the source, ended.
+# width, and its last state is the full line with "Finished" and the bytes of the source, ended;
+# the summary line follows it.
 progress_line() {
   local columns
   head -c 3000000 /dev/urandom >bar.bin
@@ -109,6 +110,7 @@ progress_line() {
     awk -v width=$((columns - 1)) 'length != width { bad = 1 } END { exit bad || NR == 0 }' frames &&
       tail -1 frames | grep -q '^Finished \[#*\] 100%  2.86 MiB/2.86 MiB' &&
       [ "$(tail -c 2 typescript | od -An -c | tr -d ' ')" = '\r\n' ] &&
+      [ "$(tr -d '\r' <typescript | tail -1)" = 'vlip: split bar.bin into 6 segments in bar-set' ] &&
       [ "$(ls bar-set | wc -l)" -eq 6 ] || { echo "  at $columns columns:"; cat -A typescript; return 1; }
   done
 }
@@ -122,15 +124,15 @@ at_terminal() { python3 "$here/pty_run.py" "$@"; }
 prompt_twice_without_echo() {
   head -c 200000 /dev/urandom >secret.bin
   printf 'typed-secret\n' >key
-  mkdir -p restored restored-again
+  mkdir -p restored restored-once
   at_terminal typescript 'Encryption string: ' typed-secret 'again: ' typed-secret -- \
     "$vlip" split secret.bin --out secret-set --size 64 --encrypt &&
     grep -q 'Encryption string again: ' typescript && ! grep -q 'typed-secret' typescript &&
     "$vlip" join secret-set/secr0002.vlp --out restored --decrypt --key-file key &&
     cmp -s secret.bin restored/secret.bin &&
     at_terminal typescript 'Encryption string: ' typed-secret -- \
-      "$vlip" join secret-set/secr0001.vlp --out restored-again --decrypt &&
-    ! grep -q 'again' typescript && cmp -s secret.bin restored-again/secret.bin
+      "$vlip" join secret-set/secr0001.vlp --out restored-once --decrypt &&
+    ! grep -q 'again' typescript && cmp -s secret.bin restored-once/secret.bin
 }
 
 prompts_that_differ() {
