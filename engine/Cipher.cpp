@@ -4,6 +4,8 @@
 
 #include "engine/JobState.h"
 #include "engine/Text.h"
+#include "engine/Windows1252.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -23,6 +25,12 @@ bool ExpandEncryptionKey() {
   // Only the first 32 characters ever matter, so a default that does not fit whole is cut.
   if (job.encryptionString[0] == '\0') {
     CopyText(job.encryptionString, defaultEncryptionString.c_str());
+  }
+  // Windows handed earlier versions the string in Windows-1252 and hands it over in UTF-8 now:
+  // the same characters must still make the same key, so that their sets still decipher.
+  std::string legacy;
+  if (platform::TypedTextWasWindows1252() && Windows1252OfUtf8(job.encryptionString, &legacy)) {
+    CopyText(job.encryptionString, legacy.c_str());
   }
   std::string piece = job.encryptionString;
   if (piece.empty()) return false;

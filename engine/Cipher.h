@@ -12,7 +12,8 @@ void SetDefaultEncryptionString(const std::string& value);
 const std::string& DefaultEncryptionString();
 
 // Expands `job.encryptionString` in place into the key (an empty string takes the default
-// setting first). False when there is no string at all to make a key from.
+// setting first). On Windows a string whose characters all have Windows-1252 bytes is taken in
+// those bytes, as earlier versions took it. False when there is no string at all.
 bool ExpandEncryptionKey();
 
 // Enciphers (or deciphers) bytes of one payload in memory: `offset` is the position of

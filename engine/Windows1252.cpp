@@ -40,6 +40,27 @@ std::string Utf8OfWindows1252(const std::string& text) {
   return out;
 }
 
+bool Windows1252OfUtf8(const std::string& text, std::string* out) {
+  if (!IsUtf8(text)) return false;
+  std::string bytes;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = BytesOfCharacters(text.substr(at), 1);
+    const std::string character = text.substr(at, length);
+    at += length;
+    // The byte whose own UTF-8 form this character is; there is at most one.
+    bool found = false;
+    for (int byte = 0; byte < 256 && !found; ++byte) {
+      if (Utf8OfWindows1252(std::string(1, static_cast<char>(byte))) == character) {
+        bytes.push_back(static_cast<char>(byte));
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  *out = bytes;
+  return true;
+}
+
 std::string Utf8OfStoredText(const std::string& text) {
   return IsUtf8(text) ? text : Utf8OfWindows1252(text);
 }

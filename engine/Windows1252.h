@@ -10,6 +10,10 @@
 // itself converts them.
 std::string Utf8OfWindows1252(const std::string& text);
 
+// `text`, valid UTF-8, in Windows-1252 into `out`: false (and `out` untouched) when a
+// character has no Windows-1252 byte or the text is not valid UTF-8.
+bool Windows1252OfUtf8(const std::string& text, std::string* out);
+
 // A text from a set's header in UTF-8: as it is when it is valid UTF-8, else read as
 // Windows-1252. An ASCII text is the same in both.
 std::string Utf8OfStoredText(const std::string& text);

@@ -135,6 +135,15 @@ altered_name_refused() {  # printf format of the name, expected reason
   [ "$(ls restored)" = "report.doc" ] && [ "$(cat restored/report.doc)" = "keep me" ]
 }
 
+# A key with "é" enciphers with the byte 0xE9, as Vlip.exe did in Windows-1252 before UTF-8:
+# a source of zero bytes shows the key itself in the payload.
+windows1252_key() {
+  rm -rf set && head -c 1000 /dev/zero >zeros.bin
+  printf 'caf\xc3\xa9\r\n' >utf8-key
+  vlip split zeros.bin --out set --encrypt --key-file utf8-key 2>err || { cat err; return 1; }
+  [ "$(od -An -tx1 -j 639 -N 8 set/zero0001.vlp | tr -d ' ')" = "636166e9636166e9" ]
+}
+
 # Every character that a Windows file name may hold beside letters and digits, each in the
 # piece names' prefix and in the rest of the name.
 batch_characters=(' ' '!' '#' '$' '%' '&' "'" '(' ')' '+' ',' '-' '.' ';' '=' '@' '[' ']' '^' '_'
@@ -173,6 +182,7 @@ check "Greek name round trip" name_round_trip "Ελληνικά.txt" "Ελλη"
 check "Japanese name round trip" name_round_trip "日本語のファイル.txt" "日本語の"
 check "emoji name round trip" name_round_trip "😀 smile.txt" "😀Xsm"
 check "a Windows-1252 header name restores as its text" windows1252_name_restores
+check "a key of Windows-1252 characters keeps its Windows-1252 bytes" windows1252_key
 check "a trailing dot is refused at the join" \
   altered_name_refused 'report.doc.' "it ends in a dot or a space, which Windows drops"
 check "a trailing space is refused at the join" \

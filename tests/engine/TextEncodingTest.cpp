@@ -73,6 +73,19 @@ TEST(Windows1252Test, HighBytesBecomeTheirCharacters) {
   EXPECT_EQ(Utf8OfWindows1252("plain"), "plain");
 }
 
+TEST(Windows1252Test, Utf8BackToWindows1252WhereEveryCharacterHasAByte) {
+  std::string out = "untouched";
+  ASSERT_TRUE(Windows1252OfUtf8("caf\xC3\xA9 \xE2\x82\xAC \xC2\x81", &out));  // café € U+0081
+  EXPECT_EQ(out, "caf\xE9 \x80 \x81");
+  ASSERT_TRUE(Windows1252OfUtf8("plain", &out));
+  EXPECT_EQ(out, "plain");
+  out = "untouched";
+  EXPECT_FALSE(Windows1252OfUtf8("\xE6\x97\xA5", &out));  // 日
+  EXPECT_FALSE(Windows1252OfUtf8("\xC2\x80", &out));      // U+0080: 0x80 is the euro sign
+  EXPECT_FALSE(Windows1252OfUtf8("\xE9", &out));          // not UTF-8
+  EXPECT_EQ(out, "untouched");
+}
+
 TEST(Windows1252Test, StoredTextIsReadAsUtf8WhenItIsUtf8) {
   EXPECT_EQ(Utf8OfStoredText("\xC3\xA9t\xC3\xA9.txt"), "\xC3\xA9t\xC3\xA9.txt");
   EXPECT_EQ(Utf8OfStoredText("\xE9t\xE9.txt"), "\xC3\xA9t\xC3\xA9.txt");

@@ -1,0 +1,10 @@
+// Win32 backend of platform/CodePage.h.
+#include "platform/CodePage.h"
+
+namespace platform {
+
+bool TypedTextWasWindows1252() {
+  return true;
+}
+
+}  // namespace platform
