@@ -5,10 +5,20 @@
 #include "platform/Console.h"
 
 std::string Printable(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '?';
+    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      // U+0080 to U+009F in UTF-8: controls that some terminals obey (U+009B opens a control
+      // sequence). A Windows-1252 name read from an old header can hold them.
+      shown += '?';
+      ++i;
+    } else {
+      shown += text[i];
+    }
   }
   return shown;
 }

@@ -3,8 +3,9 @@
 
 #include <string>
 
-// `text` with every control character (below 0x20, and 0x7F) shown as "?", so that a name or a
-// description from a set's header cannot move the cursor or change the terminal.
+// `text` with every control character (below 0x20, 0x7F, and U+0080 to U+009F in UTF-8) shown
+// as "?", so that a name or a description from a set's header cannot move the cursor or change
+// the terminal.
 std::string Printable(const std::string& text);
 // A program path as the user writes paths, made printable.
 std::string Shown(const std::string& programPath);
