@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-enum class Command { Help, Version, Split, Join, Info };
+enum class Command { Help, Version, Split, Join, Verify, Info };
 
 // What the tool is, for the manual page's name line and its description.
 inline constexpr const char* kToolSummary = "cut a file into a set of segments and join it again";
@@ -19,11 +19,12 @@ inline constexpr const char* kToolDescription =
 constexpr unsigned kForSplit = 1;
 constexpr unsigned kForJoin = 2;
 constexpr unsigned kForInfo = 4;
+constexpr unsigned kForVerify = 8;
 
 struct CommandSpec {
   const char* name;
   Command command;
-  unsigned bit;          // kForSplit, kForJoin or kForInfo
+  unsigned bit;          // kForSplit, kForJoin, kForVerify or kForInfo
   const char* operand;   // "SOURCE" or "SEGMENT"
   const char* synopsis;  // what follows "vlip NAME" in the usage lines
   const char* summary;   // what the command does
@@ -38,12 +39,17 @@ inline constexpr CommandSpec kCommands[] = {
      "the file's name, time stamps, attributes and description."},
     {"join", Command::Join, kForJoin, "SEGMENT",
      "SEGMENT --out FOLDER [--force] [--segments-from DIR]... [--decrypt [--key-file FILE]] "
-     "[--verbose | --quiet]",
+     "[--verbose | --quiet] [--no-verify]",
      "Rebuilds the file from the set that SEGMENT (any of its segments) belongs to, into the "
      "existing folder FOLDER, under the name stored in the set, with its time stamps and "
      "attributes. Segments are found in whatever letter case their folder spells them; when "
      "one cannot be opened and standard input is a terminal, the join asks for the medium that "
-     "holds it."},
+     "holds it. When the set's checksum file lies beside it, every segment and the rebuilt file "
+     "must match it, or the join stops and keeps nothing."},
+    {"verify", Command::Verify, kForVerify, "SEGMENT", "SEGMENT",
+     "Checks every segment of the set that SEGMENT belongs to against the set's checksum file, "
+     "lists each missing or damaged one, and writes nothing. It cannot check the encryption "
+     "string: only a join can."},
     {"info", Command::Info, kForInfo, "SEGMENT", "SEGMENT [--segments-from DIR]...",
      "Shows what the header of the set that SEGMENT belongs to records, and writes nothing."},
 };
@@ -84,10 +90,13 @@ inline constexpr OptionSpec kOptions[] = {
      "Reads the encryption string from the first line of FILE instead of asking for it."},
     {"description", "TEXT", kForSplit,
      "Stores TEXT (at most 299 characters) in the set; the join shows it."},
+    {"no-verify", nullptr, kForJoin,
+     "Joins without looking at the set's checksum file, also when it cannot be used."},
 };
 
 // The two options that any command line may hold: "-h" is the short form of "--help".
-inline constexpr OptionSpec kHelpOption = {"help", nullptr, kForSplit | kForJoin | kForInfo,
+inline constexpr OptionSpec kHelpOption = {"help", nullptr,
+                                           kForSplit | kForJoin | kForVerify | kForInfo,
                                            "Shows the usage (of the command) and ends."};
 inline constexpr OptionSpec kVersionOption = {"version", nullptr, 0,
                                               "Shows the program's version and ends."};
@@ -121,7 +130,13 @@ inline constexpr NoteSpec kNotes[] = {
      "terminal without echo (twice for a split, to catch a typing error); it is never taken from "
      "the command line, where other users could "
      "see it. An empty string means the built-in default string."},
-    {"EXIT STATUS", kForSplit | kForJoin | kForInfo,
+    {"CHECKSUM FILE", kForSplit | kForJoin | kForVerify,
+     "Every split also writes PREFIX.sha256 (repo.sha256 for report.doc) beside the last "
+     "segment: one line in the format of sha256sum for each segment file, then one for the "
+     "file itself, so that sha256sum -c --ignore-missing repo.sha256 checks a set or a rebuilt "
+     "file without Vlip. A set without it (made by an earlier version) joins as before, with a "
+     "word on standard error that the file was not verified."},
+    {"EXIT STATUS", kForSplit | kForJoin | kForVerify | kForInfo,
      "0 when the command did its work, 1 when it failed (one line on standard error says why, "
      "and nothing is left half-written), 2 for a usage error."},
 };

@@ -1,4 +1,4 @@
-// The three commands of `vlip`. Each fills `job` as the windows would, runs it, and returns the
+// The commands of `vlip`. Each fills `job` as the windows would, runs it, and returns the
 // exit status: 0 done, 1 failed (after one line "vlip: ..." on standard error).
 #pragma once
 
@@ -7,3 +7,4 @@
 int RunSplit(const CliOptions& options);
 int RunJoin(const CliOptions& options);
 int RunInfo(const CliOptions& options);
+int RunVerify(const CliOptions& options);

@@ -7,6 +7,7 @@
 #include "cli/SetPayloads.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
+#include "engine/SetCheck.h"
 #include "platform/Files.h"
 
 namespace {
@@ -80,5 +81,8 @@ int RunInfo(const CliOptions& options) {
   std::printf("Last access:    %s\n", TimeText(job.lastAccessTime).c_str());
   std::printf("Last write:     %s\n", TimeText(job.lastWriteTime).c_str());
   std::printf("Attributes:     %s\n", AttributeText(job.sourceAttributes).c_str());
+  std::string checksums = ChecksumPath(job.segmentBase);
+  std::printf("Checksum file:  %s\n",
+              platform::Exists(checksums) ? Shown(checksums).c_str() : "none beside the set");
   return std::fflush(stdout) == 0 ? kExitDone : PrintFailure("cannot write to standard output");
 }

@@ -43,6 +43,7 @@ int RunJoin(const CliOptions& options) {
     if (!platform::StandardInputIsTerminal()) return PrintFailure(error);
     payloads = 0;
   }
+  job.verifyChecksum = options.verify ? 1 : 0;
   job.splitting = 0;
   job.sourceReady = 1;
   if (options.cipher && !TakeEncryptionString(options.keyFile, &error)) return PrintFailure(error);

@@ -70,6 +70,8 @@ bool ApplyOption(const std::string& name, const std::string& value, CliOptions* 
   } else if (name == "key-file") {
     if (value.empty()) return Fail(error, "--key-file needs a file name");
     options->keyFile = value;
+  } else if (name == "no-verify") {
+    options->verify = false;
   } else if (name == "description") {
     if (value.size() > kMaxDescriptionLength)
       return Fail(error, "--description holds " + std::to_string(value.size()) +
@@ -193,7 +195,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
   bool split = options->command == Command::Split;
   if (!haveFile || options->file.empty())
     return Fail(error, std::string(commandName) + " needs a " + command->operand + " file");
-  if (options->command == Command::Info) return true;
+  if (options->command == Command::Info || options->command == Command::Verify) return true;
   if (options->outFolder.empty())
     return Fail(error, std::string(commandName) + " needs --out FOLDER");
   if (layoutChoices > 1) return Fail(error, "--size, --count and --preset exclude each other");

@@ -23,6 +23,7 @@ struct CliOptions {
   std::string keyFile;                      // --key-file, as typed; empty: ask
   bool useDescription = false;
   std::string description;  // --description
+  bool verify = true;       // join: false with --no-verify
 };
 
 // Reads the arguments after the program name into `options`. False on a usage error, with

@@ -44,6 +44,8 @@ int RunVlip(const std::vector<std::string>& arguments) {
       return options.command == Command::Split ? RunSplit(options) : RunJoin(options);
     case Command::Info:
       return RunInfo(options);
+    case Command::Verify:
+      return RunVerify(options);
   }
   return kExitUsage;
 }

@@ -11,10 +11,6 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-std::string SegmentFileName(const std::string& prefix, uint32_t number) {
-  return prefix + PaddedNumber(number, 4) + ".vlp";
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -100,7 +96,7 @@ std::string ChecksumText(const std::string& prefix, const char* sourceName,
                          const SetDigests& digests) {
   std::string text;
   for (size_t i = 0; i < digests.segments.size(); ++i) {
-    text += Line(digests.segments[i], SegmentFileName(prefix, static_cast<uint32_t>(i + 1)));
+    text += Line(digests.segments[i], SegmentName(prefix, static_cast<uint32_t>(i + 1)));
   }
   return text + Line(digests.source, sourceName);
 }
@@ -108,12 +104,12 @@ std::string ChecksumText(const std::string& prefix, const char* sourceName,
 bool ParseChecksumText(const std::string& text, const std::string& prefix, const char* sourceName,
                        uint32_t segmentCount, SetDigests* digests, std::string* problem) {
   if (text.size() > kMaxChecksumFileSize) {
-    *problem = "it is larger than the checksum file of any set";
+    *problem = kChecksumFileTooLarge;
     return false;
   }
   // Where each of the set's names goes: segments 0 to count - 1, the source at count.
   std::map<std::string, uint32_t> slots;
-  for (uint32_t i = 1; i <= segmentCount; ++i) slots[Lowered(SegmentFileName(prefix, i))] = i - 1;
+  for (uint32_t i = 1; i <= segmentCount; ++i) slots[Lowered(SegmentName(prefix, i))] = i - 1;
   std::string source = Lowered(sourceName);
   if (slots.count(source)) {
     *problem = "the file's name is also a segment's";
@@ -154,8 +150,7 @@ bool ParseChecksumText(const std::string& text, const std::string& prefix, const
   }
   for (uint32_t i = 0; i <= segmentCount; ++i) {
     if (seen[i]) continue;
-    std::string missing =
-        i == segmentCount ? std::string(sourceName) : SegmentFileName(prefix, i + 1);
+    std::string missing = i == segmentCount ? std::string(sourceName) : SegmentName(prefix, i + 1);
     *problem = "it has no line for " + missing;
     return false;
   }

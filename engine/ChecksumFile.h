@@ -22,6 +22,9 @@ constexpr char kChecksumExtension[] = ".sha256";
 constexpr uint64_t kMaxChecksumLine = 2 * platform::kSha256Size + 2 + 1 + 2 * 299 + 2;
 constexpr uint64_t kMaxChecksumFileSize = (uint64_t{9999} + 1) * kMaxChecksumLine;
 
+// Why a file too large for any set is refused.
+constexpr char kChecksumFileTooLarge[] = "it is larger than the checksum file of any set";
+
 // The digests a checksum file records for a set.
 struct SetDigests {
   std::vector<platform::Sha256Digest> segments;  // segment 1 first

@@ -1,6 +1,7 @@
 #include "engine/CopySegment.h"
 
 #include "engine/Cipher.h"
+#include "engine/DigestWorker.h"
 #include "engine/JobState.h"
 
 uint32_t transferBlockSize = kBlockSize;
@@ -39,7 +40,7 @@ uint32_t BlockPlace(uint64_t readOffset, uint64_t writeOffset) {
 }
 
 CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
-                        bool cipher, JobFailure* failure) {
+                        bool cipher, JobFailure* failure, CopyDigests digests) {
   const char* readFailure =
       direction == CopyDirection::Split ? "Cannot read source file" : "Cannot read segment";
   job.blockSize = transferBlockSize;
@@ -63,7 +64,9 @@ CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd f
       *failure = Failure(readFailure, from.name, error);
       return CopyOutcome::Stopped;
     }
+    if (digests.read) digests.read->Add(block, job.blockSize);
     if (cipher) CipherBlock(block, job.blockSize, done, payloadSize);
+    if (digests.written) digests.written->Add(block, job.blockSize);
     if (!to.file->Write(block, job.blockSize, &error)) {
       *failure = Failure("Write error", to.name, error);
       return CopyOutcome::Stopped;

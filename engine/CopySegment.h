@@ -31,6 +31,16 @@ struct CopyEnd {
 // page (4 KiB aliasing); the place keeps both copies clear of that, whatever the offsets.
 uint32_t BlockPlace(uint64_t readOffset, uint64_t writeOffset);
 
+class DigestWorker;
+
+// The digests a copy feeds as it goes, either of them none: the bytes as read, before the
+// cipher, and as written, after it. The split reads the source and writes a segment; the join
+// reads a segment and writes the restored file.
+struct CopyDigests {
+  DigestWorker* read = nullptr;
+  DigestWorker* written = nullptr;
+};
+
 // The progress of a segment: `done` of `payloadSize` bytes copied, for segment
 // `job.segmentIndex` of the job's layout. Never 100: only the job's end shows that.
 uint32_t SegmentProgress(uint32_t done, uint32_t payloadSize);
@@ -45,7 +55,8 @@ enum class CopyOutcome {
 // kBlockPlacement bytes more than a block), each block at its BlockPlace, setting
 // `job.progressPercent` before each block and adding each block to `job.bytesDone` (a read
 // failure takes its blocks back out, as the join copies the segment again). With `cipher`, each
-// block is enciphered (or deciphered) in memory as payload bytes 0 to payloadSize - 1. Unless
-// Copied, `failure` says what failed; `to` then holds the blocks written before the failure.
+// block is enciphered (or deciphered) in memory as payload bytes 0 to payloadSize - 1, and
+// handed to `digests` before and after that. Unless Copied, `failure` says what failed; `to`
+// then holds the blocks written before the failure.
 CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
-                        bool cipher, JobFailure* failure);
+                        bool cipher, JobFailure* failure, CopyDigests digests = CopyDigests());

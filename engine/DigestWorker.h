@@ -3,12 +3,16 @@
 // and write at once. Only when the hash falls behind by more than the worker's few slots does
 // the loop wait for a free one, so hashing costs a split or a join its speed only where the
 // hash itself is slower than the disks.
+//
+// The first bytes of a job are hashed at once on the caller's thread, and the thread starts
+// only when more come: for a small job, handing blocks to a thread costs more than hashing them.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,15 +21,19 @@
 
 class DigestWorker {
  public:
+  static constexpr size_t kInlineBytes = size_t{256} << 10;
+
   // Slots of `slotSize` bytes each; a copy loop passes its block size, so that a few whole
-  // blocks can be in flight whatever that size is.
-  explicit DigestWorker(size_t slotSize, size_t slotCount = 4);
+  // blocks can be in flight whatever that size is. The first `inlineBytes` added are hashed by
+  // the caller.
+  explicit DigestWorker(size_t slotSize, size_t slotCount = 4, size_t inlineBytes = kInlineBytes);
   ~DigestWorker();  // ends the thread; a digest in progress is dropped
   DigestWorker(const DigestWorker&) = delete;
   DigestWorker& operator=(const DigestWorker&) = delete;
 
-  // Adds a copy of `size` bytes at `data` to the digest; the caller may change or reuse its
-  // buffer as soon as this returns. Waits while every slot is in use.
+  // Adds `size` bytes at `data` to the digest (hashed at once, or a copy queued for the
+  // thread); the caller may change or reuse its buffer as soon as this returns. Waits while
+  // every slot is in use.
   void Add(const void* data, size_t size);
   // Waits until everything added is hashed, puts the digest of it into `*digest` and starts a
   // new digest. False, with `error` from the system's hash, when hashing failed on the way.
@@ -38,17 +46,23 @@ class DigestWorker {
 
  private:
   struct Slot {
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<uint8_t[]> bytes;  // not zeroed: only what Add copies in is read
     size_t size = 0;
   };
   void Run();
+  // Hashes `size` bytes into hash_ and keeps the first failure. Called with lock_ held by the
+  // caller's thread only while the worker's thread is idle or not started.
+  void Hash(const uint8_t* data, size_t size);
   // Waits, holding `guard`, until the thread has hashed everything queued.
   void WaitUntilIdle(std::unique_lock<std::mutex>& guard);
   // The failure kept since the last Finish, into `error`; false when there was one.
   bool TakeFailure(platform::OsError* error);
 
+  const size_t slotSize_;
+  size_t inlineLeft_;  // bytes the caller may still hash itself before the thread starts
   std::mutex lock_;
-  std::condition_variable changed_;
+  std::condition_variable queuedOrStopping_;  // the thread waits for it
+  std::condition_variable slotFreed_;         // Add and the idle wait wait for it
   std::vector<Slot> slots_;
   std::vector<Slot*> free_;   // slots the loop may fill
   std::deque<Slot*> queued_;  // filled slots in order, for the thread
@@ -58,5 +72,5 @@ class DigestWorker {
   platform::Sha256 mark_;  // where the digest stood at the last Mark or Finish
   bool failed_ = false;
   platform::OsError failure_;  // the first failure since the last Finish
-  std::thread thread_;
+  std::thread thread_;         // started with the first block queued
 };

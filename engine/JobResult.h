@@ -10,5 +10,6 @@ enum class JobOutcome {
 
 struct JobResult {
   JobOutcome outcome = JobOutcome::Finished;
-  std::string message;  // for Stopped: one line saying what went wrong, for a console
+  std::string message;      // for Stopped: one line saying what went wrong, for a console
+  bool unverified = false;  // a finished join found no checksum file to check the set with
 };

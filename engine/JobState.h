@@ -31,6 +31,7 @@ struct JobState {
   uint32_t percentScale = 100;
   uint32_t encrypt = 0;
   uint32_t useDescription = 0;
+  uint32_t verifyChecksum = 1;  // join: check the set against its checksum file when there is one
 
   // Settings image: order and widths are the settings file's.
   uint32_t wizardAtStart = 0;

@@ -10,6 +10,7 @@
 #include "engine/MediaWait.h"
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
+#include "engine/SetCheck.h"
 #include "engine/Text.h"
 #include "platform/FileNames.h"
 
@@ -92,14 +93,15 @@ bool RestoreTimes(OutputFile& restored, JobFailure* failure) {
 // bytes, deciphering it on the way when asked. `firstPayload` is the first segment's payload
 // size, recorded when the first one is joined. A read that fails (the medium taken out, a bad
 // sector) takes the restored file back to `restoredSize` and asks for the medium again, so
-// that the retry appends every byte of the segment once.
+// that the retry appends every byte of the segment once; the digests go back with it.
 bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uint32_t* firstPayload,
-                 JobFailure* failure) {
+                 SetHashing& hashing, JobFailure* failure) {
   ++job.segmentIndex;
   const std::string rulePath = SegmentPath(job.segmentBase, job.segmentIndex);
   std::string segmentPath = rulePath;
   std::string name = SegmentName(job.segmentPrefix, job.segmentIndex);
   PublishTitle(job.statusText, sizeof job.statusText, "UnVlipping ", name.c_str());
+  if (!hashing.MarkSegmentStart(failure)) return false;
 
   for (;;) {
     File segment;
@@ -129,23 +131,36 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
       *failure = Failure(kSizeMismatch, segmentPath);
       return false;
     }
-    if (!segment.Seek(job.headerLength, &error)) {
+    // The header or magic is read, not skipped: the segment's digest covers the whole file. A
+    // failed read of it is a failed read of the segment, as one in its payload.
+    uint8_t head[kHeaderLength];
+    uint32_t got = 0;
+    CopyOutcome outcome = CopyOutcome::ReadFailed;
+    if (!segment.ReadFully(head, job.headerLength, &got, &error)) {
+      *failure = Failure(kCannotReadSegment, segmentPath, error);
+    } else if (got != job.headerLength) {
+      error.message = "The file ended early";
       *failure = Failure(kCannotReadSegment, segmentPath, error);
       return false;
+    } else {
+      hashing.segment().Add(head, got);
+      CopyEnd from{&segment, segmentPath.c_str(), job.headerLength};
+      CopyEnd to{&restored.file(), restored.partialPath().c_str(), restoredSize};
+      CopyDigests digests{&hashing.segment(), &hashing.plain()};
+      outcome = CopySegment(CopyDirection::Join, job.segmentSize, from, to, job.encrypt == 1,
+                            failure, digests);
     }
-    CopyEnd from{&segment, segmentPath.c_str(), job.headerLength};
-    CopyEnd to{&restored.file(), restored.partialPath().c_str(), restoredSize};
-    switch (
-        CopySegment(CopyDirection::Join, job.segmentSize, from, to, job.encrypt == 1, failure)) {
+    switch (outcome) {
       case CopyOutcome::Copied:
         job.headerLength = kMagicLength;
-        return true;
+        return hashing.EndSegment(failure);
       case CopyOutcome::Stopped:
         return false;
       case CopyOutcome::ReadFailed:
         break;
     }
     segment.Close();
+    if (!hashing.BackToSegmentStart(failure)) return false;
     if (!restored.file().Truncate(restoredSize, &error)) {
       *failure = Failure("Write error", restored.partialPath(), error);
       return false;
@@ -153,6 +168,29 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
     // Without a media change the failed read, as CopySegment gave it, is the job's failure.
     if (WaitForMedia(host) == MediaWait::Abandoned) return false;
   }
+}
+
+// Once the last segment is read (its medium is in the drive, where a split leaves the checksum
+// file), checks every segment and the restored bytes against the checksum file, if the set has
+// one and the check is wanted. False, with `failure` naming what does not match, when the
+// restored file must not take its name.
+bool CheckAgainstChecksumFile(SetHashing& hashing, ChecksumFound* found, JobFailure* failure) {
+  if (!hashing.EndPlain(failure)) return false;
+  if (job.verifyChecksum == 0) return true;
+  SetDigests expected;
+  *found = ReadChecksumFile(ChecksumPath(job.segmentBase), job.segmentPrefix, job.sourceName,
+                            job.segmentCount, &expected, failure);
+  if (*found != ChecksumFound::Read) return *found == ChecksumFound::Absent;
+  std::vector<uint32_t> damaged = DamagedSegments(expected, hashing.digests().segments);
+  if (!damaged.empty()) {
+    *failure = DamageFailure(job.segmentPrefix, damaged);
+    return false;
+  }
+  if (expected.source != hashing.digests().source) {
+    *failure = WrongKeyFailure(job.encrypt == 1, job.sourceName);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -182,12 +220,18 @@ JobResult Join(JobHost& host) {
   job.segmentIndex = 0;
   uint64_t restoredSize = 0;
   uint32_t firstPayload = 0;
+  SetHashing hashing(transferBlockSize);
   while (job.segmentIndex < job.segmentCount) {
-    if (!JoinSegment(host, files.current(), restoredSize, &firstPayload, &failure)) {
+    if (!JoinSegment(host, files.current(), restoredSize, &firstPayload, hashing, &failure)) {
       files.Discard();
       return ReportFailure(host, failure);
     }
     restoredSize += job.segmentSize;
+  }
+  ChecksumFound found = ChecksumFound::Absent;
+  if (!CheckAgainstChecksumFile(hashing, &found, &failure)) {
+    files.Discard();
+    return ReportFailure(host, failure);
   }
   // The header keeps the low 16 bits of the file's size. A last segment cut short (by a split of
   // an earlier version ended while it wrote it, an incomplete copy) shows here unless it lost a
@@ -203,5 +247,7 @@ JobResult Join(JobHost& host) {
   files.Finish();
   PublishLine1("Finished");
   job.progressPercent = 100;
-  return JobResult();
+  JobResult result;
+  result.unverified = found != ChecksumFound::Read;
+  return result;
 }

@@ -11,6 +11,7 @@
 #include "engine/MediaWait.h"
 #include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
+#include "engine/SetCheck.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 
@@ -70,8 +71,9 @@ bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure)
   }
   // Only a folder that exists already (removable media) can hold the source.
   if (platform::IsDirectory(folder)) {
-    bool overwrites = job.rebuildMethod == 1 &&
-                      platform::SamePath(folder + "\\" + kBatchFileName, job.sourcePath);
+    bool overwrites = (job.rebuildMethod == 1 &&
+                       platform::SamePath(folder + "\\" + kBatchFileName, job.sourcePath)) ||
+                      platform::SamePath(ChecksumPath(*setBase), job.sourcePath);
     for (uint32_t i = 1; i <= job.segmentCount && !overwrites; ++i) {
       overwrites = platform::SamePath(SegmentPath(*setBase, i), job.sourcePath);
     }
@@ -84,7 +86,8 @@ bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure)
 }
 
 // Starts the set in the folder: the first segment with its header, or the batch file.
-bool StartSet(File& source, const std::string& setBase, JobFiles& files, JobFailure* failure) {
+bool StartSet(File& source, const std::string& setBase, JobFiles& files, SetHashing& hashing,
+              JobFailure* failure) {
   OsError error;
   if (job.rebuildMethod == 1) {
     std::string batchPath = std::string(job.outputFolder) + kBatchFileName;
@@ -116,13 +119,14 @@ bool StartSet(File& source, const std::string& setBase, JobFiles& files, JobFail
     *failure = Failure("Write error", files.current().finalPath(), error);
     return false;
   }
+  hashing.segment().Add(header, kHeaderLength);
   return true;
 }
 
 // One segment: its number and title, the media change, its file, and the payload of
 // `payloadSize` bytes from `sourceOffset` on.
 bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint64_t sourceOffset,
-                  uint32_t payloadSize, JobFiles& files, JobFailure* failure) {
+                  uint32_t payloadSize, JobFiles& files, SetHashing& hashing, JobFailure* failure) {
   bool headers = job.rebuildMethod == 0;
   ++job.segmentIndex;
   PublishTitle(job.segmentStatusText, sizeof job.segmentStatusText, "Vlipping File ",
@@ -141,36 +145,56 @@ bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint6
       *failure = Failure("Write error", segmentPath, error);
       return false;
     }
+    if (headers) hashing.segment().Add(kMagic, kMagicLength);
   }
   CopyEnd from{&source, job.sourcePath, sourceOffset};
   CopyEnd to{&files.current().file(), segmentPath.c_str(), headers ? job.headerLength : 0};
-  if (CopySegment(CopyDirection::Split, payloadSize, from, to, headers && job.encrypt == 1,
-                  failure) != CopyOutcome::Copied) {
+  CopyDigests digests{&hashing.plain(), &hashing.segment()};
+  if (CopySegment(CopyDirection::Split, payloadSize, from, to, headers && job.encrypt == 1, failure,
+                  digests) != CopyOutcome::Copied) {
     return false;
   }
-  if (!files.KeepCurrent(failure)) return false;
+  if (!files.KeepCurrent(failure) || !hashing.EndSegment(failure)) return false;
   job.headerLength = kMagicLength;
   return true;
 }
 
 bool WriteAllSegments(JobHost& host, File& source, const std::string& setBase, JobFiles& files,
-                      JobFailure* failure) {
+                      SetHashing& hashing, JobFailure* failure) {
   if (job.lastSegmentSize != 0) --job.segmentCount;
   job.progressPercent = 0;
   job.segmentShare = job.percentScale / (job.segmentCount + 1);
   job.segmentIndex = 0;
   while (job.segmentIndex < job.segmentCount) {
     uint64_t sourceOffset = uint64_t{job.segmentIndex} * job.segmentSize;
-    if (!WriteSegment(host, source, setBase, sourceOffset, job.segmentSize, files, failure))
+    if (!WriteSegment(host, source, setBase, sourceOffset, job.segmentSize, files, hashing,
+                      failure))
       return false;
   }
   if (job.lastSegmentSize != 0) {
     uint64_t sourceOffset = uint64_t{job.segmentIndex} * job.segmentSize;
     job.segmentSize = job.lastSegmentSize;
-    if (!WriteSegment(host, source, setBase, sourceOffset, job.lastSegmentSize, files, failure))
+    if (!WriteSegment(host, source, setBase, sourceOffset, job.lastSegmentSize, files, hashing,
+                      failure))
       return false;
   }
   return true;
+}
+
+// The checksum file, beside the last segment once every segment is complete: on removable
+// media it goes onto the last medium, where the join looks for it.
+bool WriteChecksumFile(const std::string& setBase, JobFiles& files, SetHashing& hashing,
+                       JobFailure* failure) {
+  if (!hashing.EndPlain(failure)) return false;
+  std::string path = ChecksumPath(setBase);
+  if (!files.Create(path, platform::kAttributeNormal, failure)) return false;
+  std::string text = ChecksumText(job.segmentPrefix, job.sourceName, hashing.digests());
+  OsError error;
+  if (!files.current().file().Write(text.data(), static_cast<uint32_t>(text.size()), &error)) {
+    *failure = Failure("Write error", path, error);
+    return false;
+  }
+  return files.KeepCurrent(failure);
 }
 
 }  // namespace
@@ -196,8 +220,10 @@ JobResult Split(JobHost& host) {
   }
   AppendText(job.outputFolder, "\\");
 
-  if (!StartSet(source, setBase, files, &failure) ||
-      !WriteAllSegments(host, source, setBase, files, &failure)) {
+  SetHashing hashing(transferBlockSize);
+  if (!StartSet(source, setBase, files, hashing, &failure) ||
+      !WriteAllSegments(host, source, setBase, files, hashing, &failure) ||
+      !WriteChecksumFile(setBase, files, hashing, &failure)) {
     files.Discard();
     return ReportFailure(host, failure);
   }

@@ -30,8 +30,9 @@ TEST_P(UsageErrorTest, IsRefusedWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Options, UsageErrorTest,
     ::testing::Values(
-        UsageError{"NoCommand", "", "no command given (split, join or info)"},
-        UsageError{"UnknownCommand", "cut a", "unknown command \"cut\" (split, join or info)"},
+        UsageError{"NoCommand", "", "no command given (split, join, verify or info)"},
+        UsageError{"UnknownCommand", "cut a",
+                   "unknown command \"cut\" (split, join, verify or info)"},
         UsageError{"NoSource", "split --out o", "split needs a SOURCE file"},
         UsageError{"NoSegment", "info", "info needs a SEGMENT file"},
         UsageError{"NoOut", "split a", "split needs --out FOLDER"},
@@ -40,11 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageError{"UnknownOption", "split a --out o --fast", "split has no option --fast"},
         UsageError{"UnknownShortOption", "join -v a --out o",
                    "unknown option \"-v\" (a file of this name goes after --)"},
-        UsageError{"HelpOnNoCommand", "help cut", "no help on \"cut\" (split, join or info)"},
+        UsageError{"HelpOnNoCommand", "help cut", "no help on \"cut\" (split, join, verify or info)"},
         UsageError{"JoinTakesNoSize", "join a --out o --size 5", "join has no option --size"},
         UsageError{"JoinDecryptsNotEncrypts", "join a --out o --encrypt",
                    "join has no option --encrypt"},
         UsageError{"InfoTakesNoOut", "info a --out o", "info has no option --out"},
+        UsageError{"VerifyTakesNoOut", "verify a --out o", "verify has no option --out"},
+        UsageError{"NoSegmentToVerify", "verify", "verify needs a SEGMENT file"},
+        UsageError{"SplitHasNothingToVerify", "split a --out o --no-verify",
+                   "split has no option --no-verify"},
         UsageError{"Twice", "split a --out o --out p", "--out is given twice"},
         UsageError{"VerboseAndQuiet", "join a --out o --verbose --quiet",
                    "--verbose and --quiet exclude each other"},
@@ -147,13 +152,19 @@ TEST(OptionsTest, SplitDefaultsToTheEMailPreset) {
   EXPECT_FALSE(options.useDescription);
 }
 
-TEST(OptionsTest, Join) {
+TEST(OptionsTest, JoinAndVerify) {
   CliOptions options;
   std::string error;
   ASSERT_TRUE(ParseOptions(Words("join --decrypt a0001.vlp --out o"), &options, &error)) << error;
   EXPECT_EQ(options.command, Command::Join);
   EXPECT_EQ(options.file, "a0001.vlp");
   EXPECT_TRUE(options.cipher);
+  EXPECT_TRUE(options.verify);
+  ASSERT_TRUE(ParseOptions(Words("join a0001.vlp --out o --no-verify"), &options, &error));
+  EXPECT_FALSE(options.verify);
+  ASSERT_TRUE(ParseOptions(Words("verify a0003.vlp"), &options, &error)) << error;
+  EXPECT_EQ(options.command, Command::Verify);
+  EXPECT_EQ(options.file, "a0003.vlp");
 }
 
 // The help forms, with the command whose usage they ask for; after "--" a "-h" is a file.

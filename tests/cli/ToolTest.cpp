@@ -135,13 +135,15 @@ TEST_P(RoundTripTest, RestoresTheSourceFromItsSet) {
   WriteText("empty-key", "");
   RunOk(Plus({"split", "data.bin", "--out", "set"}, c.splitOptions), c.splitErr);
   std::vector<std::string> names = SegmentNames("data", c.segments);
-  ASSERT_EQ(ListFiles("set"), names);
+  std::vector<std::string> files = names;
+  files.insert(files.begin(), "data.sha256");
+  ASSERT_EQ(ListFiles("set"), files);
 
   MakeFolder("restored");
   RunOk(Plus({"join", "set/" + names.back(), "--out", "restored"}, c.joinOptions), c.joinErr);
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
   EXPECT_TRUE(ReadBytes("restored/data.bin") == source);
-  EXPECT_EQ(ListFiles("set"), names);
+  EXPECT_EQ(ListFiles("set"), files);
   struct stat restored;
   ASSERT_EQ(stat(Path("restored/data.bin").c_str(), &restored), 0);
   EXPECT_EQ(restored.st_mtime, kLastWrite);
@@ -178,13 +180,30 @@ TEST_F(ToolTest, EncipheredSetNeedsItsKey) {
   EXPECT_NE(payload, source);
   EXPECT_EQ(payload.back(), source.back());  // the last payload byte stays plain
 
-  // The key is the first line, without its "\r\n": a wrong key or no key gives other bytes.
-  MakeFolder("plain");
-  RunOk({"join", "set/data0001.vlp", "--out", "plain"});
-  EXPECT_EQ(ReadBytes("plain/data.bin"), payload);
-  MakeFolder("wrong");
-  RunOk({"join", "set/data0001.vlp", "--out", "wrong", "--decrypt", "--key-file", "other"});
-  EXPECT_NE(ReadBytes("wrong/data.bin"), source);
+  // The key is the first line, without its "\r\n". A wrong key or no key gives other bytes,
+  // which the checksum file shows: the join stops and keeps nothing.
+  struct WrongJoin {
+    const char* folder;
+    const char* options;
+    const char* err;
+  };
+  const WrongJoin wrongJoins[] = {
+      {"plain", "",
+       "vlip: Restored file does not match: data.bin: the set may be enciphered: join it with its "
+       "encryption string\n"},
+      {"wrong", "--decrypt --key-file other", "vlip: The encryption string is wrong: data.bin\n"},
+  };
+  for (const WrongJoin& wrong : wrongJoins) {
+    MakeFolder(wrong.folder);
+    ToolRun run = Run(Plus({"join", "set/data0001.vlp", "--out", wrong.folder}, wrong.options));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, wrong.err);
+    EXPECT_TRUE(ListFiles(wrong.folder).empty()) << wrong.folder;
+  }
+  // Without the check, the bytes come out as they are.
+  MakeFolder("unchecked");
+  RunOk({"join", "set/data0001.vlp", "--out", "unchecked", "--no-verify"});
+  EXPECT_EQ(ReadBytes("unchecked/data.bin"), payload);
   MakeFolder("right");
   RunOk({"join", "set/data0001.vlp", "--out", "right", "--decrypt", "--key-file", "key"});
   EXPECT_EQ(ReadBytes("right/data.bin"), source);
@@ -271,7 +290,7 @@ TEST_F(ToolTest, BatWritesRawPiecesAndTheBatchFile) {
   RunOk({"split", "my file.txt", "--out", "raw", "--size", "100", "--bat"});
   std::vector<std::string> names = SegmentNames("myXf", 3);
   std::vector<std::string> expected = names;
-  expected.insert(expected.begin(), "UnVlip.bat");
+  expected.insert(expected.begin(), {"UnVlip.bat", "myXf.sha256"});
   ASSERT_EQ(ListFiles("raw"), expected);
   std::vector<uint8_t> joined;
   for (const std::string& name : names) {
@@ -310,6 +329,7 @@ TEST_F(ToolTest, InfoShowsTheHeader) {
       "Last access:    " + lines.at(6).substr(16),
       "Last write:     2001-02-03 04:05:06 UTC",
       "Attributes:     0x0020 archive",
+      "Checksum file:  set/repo.sha256",
   };
   EXPECT_EQ(lines, expected);
 }

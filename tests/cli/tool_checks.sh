@@ -19,7 +19,7 @@ cd "$work" || exit 1
 no_command() {
   "$vlip" >out 2>err
   [ $? -eq 2 ] && [ ! -s out ] &&
-    [ "$(cat err)" = "vlip: no command given (split, join or info) (see vlip --help)" ]
+    [ "$(cat err)" = "vlip: no command given (split, join, verify or info) (see vlip --help)" ]
 }
 
 # Every way of asking for help prints the usage on standard output and succeeds; a command's
@@ -78,12 +78,13 @@ completion() {
       got=$(offered vlip "${words[@]}")
       [ "$got" = "$expected" ] || { echo "  vlip $typed<TAB>: '$got', not '$expected'"; bad=1; }
     done <<'CASES'
- |--help --version help info join split
+ |--help --version help info join split verify
 j|join
 split --p|--preset
 split a --preset zip|zip-100 zip-250 zip-750
 split a --preset CD|cd-74 cd-80
-join --|--decrypt --force --help --key-file --out --quiet --segments-from --verbose
+join --|--decrypt --force --help --key-file --no-verify --out --quiet --segments-from --verbose
+verify --|--help
 info --|--help --segments-from
 join x --out |folder
 join x --segments-from |folder
@@ -111,7 +112,7 @@ progress_line() {
       tail -1 frames | grep -q '^Finished \[#*\] 100%  2.86 MiB/2.86 MiB' &&
       [ "$(tail -c 2 typescript | od -An -c | tr -d ' ')" = '\r\n' ] &&
       [ "$(tr -d '\r' <typescript | tail -1)" = 'vlip: split bar.bin into 6 segments in bar-set' ] &&
-      [ "$(ls bar-set | wc -l)" -eq 6 ] || { echo "  at $columns columns:"; cat -A typescript; return 1; }
+      [ "$(ls bar-set | wc -l)" -eq 7 ] || { echo "  at $columns columns:"; cat -A typescript; return 1; }
   done
 }
 

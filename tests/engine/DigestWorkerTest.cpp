@@ -12,7 +12,8 @@
 namespace {
 
 TEST(DigestWorkerTest, GivesTheDigestOfEverythingAddedInOrder) {
-  DigestWorker worker(1000, 3);
+  // The first 500 bytes are hashed by the caller, the rest on the worker's thread.
+  DigestWorker worker(1000, 3, 500);
   // One million "a" in pieces of 1, 999, 7,000 and the rest (a piece larger than the three
   // slots together), each time from a buffer that is overwritten right after the Add.
   std::vector<char> buffer(1000000, 'a');
@@ -36,7 +37,7 @@ TEST(DigestWorkerTest, GivesTheDigestOfEverythingAddedInOrder) {
 
 // A join that reads a segment again goes back to the mark set at the segment's start.
 TEST(DigestWorkerTest, RewindGoesBackToTheMark) {
-  DigestWorker worker(2);
+  DigestWorker worker(2, 4, 0);
   worker.Add("a", 1);
   ASSERT_TRUE(worker.Mark());
   worker.Add("xyz-read-that-failed", 20);

@@ -266,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "WriteFails", [](const std::string&) { Faults().writeBudget = 500; }, "Write error",
             "vlip: Write error: {}\\restored\\data.bin.partial: No space left on device", true},
-        FailureCase{"ShortReadOfASegment", [](const std::string&) { Faults().readBudget = 400; },
+        // The segments' headers and magics are read too (639 + 8 bytes before the cut).
+        FailureCase{"ShortReadOfASegment", [](const std::string&) { Faults().readBudget = 1047; },
                     "Cannot read segment",
                     "vlip: Cannot read segment: {}\\set\\data0002.vlp: The file ended early", true},
         FailureCase{
@@ -308,6 +309,7 @@ TEST_F(JoinFailureTest, RefusesARestoredPathLongerThanItsBuffer) {
   PrepareJoin("set/data0001.vlp", "restored");
   CopyText(job.outputFolder, folder.c_str());
   CopyText(job.sourceName, name.substr(1).c_str());  // 299 characters fit
+  job.verifyChecksum = 0;  // the checksum file names the set's own file, data.bin
   EXPECT_EQ(Run().outcome, JobOutcome::Finished);
   EXPECT_EQ(ListFiles(deep), std::vector<std::string>{name.substr(1)});
 }

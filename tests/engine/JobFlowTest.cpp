@@ -63,7 +63,7 @@ TEST_F(JobFlowTest, RemovableMediaAsksBeforeEverySegmentButTheFirst) {
   EXPECT_EQ(waits[1].segment, 3u);
   EXPECT_FALSE(waits[1].fileExists);
   EXPECT_EQ(waits[1].previousSize, 8u + 400);
-  EXPECT_EQ(ListFiles("out").size(), 3u);
+  EXPECT_EQ(ListFiles("out").size(), 4u);  // and the checksum file, on the last medium
 }
 
 TEST_F(JobFlowTest, RemovableMediaWaitsForEachConfirmation) {
@@ -83,7 +83,7 @@ TEST_F(JobFlowTest, RemovableMediaToleratesAnExistingFolder) {
   PrepareSplit("data.bin", PatternBytes(100), false, 1);
   job.removableMedia = 1;
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
-  EXPECT_EQ(ListFiles("out"), std::vector<std::string>({"data0001.vlp", "other"}));
+  EXPECT_EQ(ListFiles("out"), std::vector<std::string>({"data.sha256", "data0001.vlp", "other"}));
   EXPECT_TRUE(host.messages.empty());
 }
 

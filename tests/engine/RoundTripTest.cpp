@@ -1,10 +1,12 @@
 // Split then join, over layouts, block sizes and keys: the restored file equals the source,
-// the set has exactly the files and sizes the format gives, and the join changes no segment.
+// the set has exactly the files and sizes the format gives, its checksum file the digests of
+// those files, and the join changes no segment.
 #include <sys/stat.h>
 
 #include <ostream>
 
 #include "engine/BatchFile.h"
+#include "engine/ChecksumFile.h"
 #include "engine/Cipher.h"
 #include "engine/CopySegment.h"
 #include "engine/JobState.h"
@@ -42,12 +44,29 @@ std::string Name(uint32_t number) {
   return "data" + PaddedNumber(number, 4) + ".vlp";
 }
 
+std::string DigestOf(const std::vector<uint8_t>& bytes) {
+  platform::Sha256 hash;
+  platform::Sha256Digest digest;
+  EXPECT_TRUE(hash.Update(bytes.data(), bytes.size()) && hash.Final(&digest));
+  return DigestText(digest);
+}
+
 class RoundTripTest : public EngineTest, public ::testing::WithParamInterface<RoundTripCase> {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     transferBlockSize = GetParam().blockSize;
     SetDefaultEncryptionString("CopperOwlMeadow");
+  }
+  // The checksum file beside `count` segments: each segment file's digest, as it lies on disk,
+  // then the source's.
+  void ExpectChecksumFile(uint32_t count, const std::vector<uint8_t>& source) {
+    std::string expected;
+    for (uint32_t i = 1; i <= count; ++i)
+      expected += DigestOf(ReadBytes("out/" + Name(i))) + "  " + Name(i) + "\n";
+    expected += DigestOf(source) + "  data.bin\n";
+    std::vector<uint8_t> file = ReadBytes("out/data.sha256");
+    EXPECT_EQ(std::string(file.begin(), file.end()), expected);
   }
   void UseKey() {
     if (!GetParam().key) return;
@@ -72,9 +91,10 @@ TEST_P(RoundTripTest, WithHeaders) {
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(host.progressStarts, 1);
 
-  std::vector<std::string> expectedNames;
+  std::vector<std::string> expectedNames{"data.sha256"};
   for (uint32_t i = 1; i <= payloads.size(); ++i) expectedNames.push_back(Name(i));
   ASSERT_EQ(ListFiles("out"), expectedNames);
+  ExpectChecksumFile(static_cast<uint32_t>(payloads.size()), source);
   size_t offset = 0;
   for (uint32_t i = 1; i <= payloads.size(); ++i) {
     std::vector<uint8_t> segment = ReadBytes("out/" + Name(i));
@@ -116,9 +136,10 @@ TEST_P(RoundTripTest, RawPiecesConcatenateToTheSource) {
 
   JobResult split = Run();
   ASSERT_EQ(split.outcome, JobOutcome::Finished) << split.message;
-  std::vector<std::string> expectedNames{"UnVlip.bat"};  // sorted: capitals first
+  std::vector<std::string> expectedNames{"UnVlip.bat", "data.sha256"};  // sorted: capitals first
   for (uint32_t i = 1; i <= payloads.size(); ++i) expectedNames.push_back(Name(i));
   ASSERT_EQ(ListFiles("out"), expectedNames);
+  ExpectChecksumFile(static_cast<uint32_t>(payloads.size()), source);
 
   std::string batch = BatchText("data", static_cast<uint32_t>(payloads.size()), "data.bin");
   EXPECT_EQ(ReadBytes("out/UnVlip.bat"), std::vector<uint8_t>(batch.begin(), batch.end()));

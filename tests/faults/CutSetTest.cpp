@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr char kSizeNotice[] = "Segments do not add up to the file's size";
+
 struct CutCase {
   const char* name;
   const char* segment;  // in the set folder
@@ -31,17 +33,30 @@ class CutSetTest : public JobFixture, public ::testing::WithParamInterface<CutCa
   void ExpectRefused();
 };
 
+// A cut last segment is named by the checksum file; any other cut shows first as a payload of
+// another size than the first one's. A set without its checksum file (made by an earlier
+// version) is refused by the sizes alone.
 void CutSetTest::ExpectRefused() {
   Prepare(JobKind::Join);
   ASSERT_EQ(truncate(Path(std::string("set/") + GetParam().segment).c_str(), GetParam().size), 0);
-  const FolderImage set = Inputs(JobKind::Join);
-  const JobResult result = Run();
-  EXPECT_EQ(result.outcome, JobOutcome::Stopped);
-  EXPECT_EQ(host.notices, std::vector<std::string>{"Segments do not add up to the file's size"});
-  EXPECT_LT(job.progressPercent, 100u);
-  EXPECT_EQ(Difference(ImageOf(Path("restored")), {{"data.bin", older}}), "");
-  EXPECT_EQ(Difference(Inputs(JobKind::Join), set), "");
-  EXPECT_TRUE(ListFiles("tmp").empty());
+  const bool last = std::string(GetParam().segment) == "data0004.vlp";
+  const std::string damaged = std::string("Segment ") + GetParam().segment + " is damaged";
+  for (bool checksums : {true, false}) {
+    SCOPED_TRACE(checksums ? "with the checksum file" : "without the checksum file");
+    const std::string notice = checksums && last ? damaged : kSizeNotice;
+    if (!checksums) {
+      ASSERT_EQ(unlink(Path("set/data.sha256").c_str()), 0);
+    }
+    Prepare(JobKind::Join);  // the set stays as it is
+    const FolderImage set = Inputs(JobKind::Join);
+    const JobResult result = Run();
+    EXPECT_EQ(result.outcome, JobOutcome::Stopped);
+    EXPECT_EQ(host.notices, std::vector<std::string>{notice});
+    EXPECT_LT(job.progressPercent, 100u);
+    EXPECT_EQ(Difference(ImageOf(Path("restored")), {{"data.bin", older}}), "");
+    EXPECT_EQ(Difference(Inputs(JobKind::Join), set), "");
+    EXPECT_TRUE(ListFiles("tmp").empty());
+  }
 }
 
 TEST_P(CutSetTest, IsRefusedAndHarmsNothing) {

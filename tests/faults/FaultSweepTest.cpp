@@ -93,13 +93,24 @@ class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<S
                                          [n] { Faults().writeBudget = n; }, "Write error"});
         }
         break;
-      case FaultKind::ShortRead:
-        for (int64_t n = 0; n < clean.bytesRead; ++n) {
-          injections.push_back(
-              Injection{"read budget " + std::to_string(n), [n] { Faults().readBudget = n; },
-                        split ? "Cannot read source file" : "Cannot read segment"});
+      case FaultKind::ShortRead: {
+        // A join reads the checksum file last, after every segment.
+        const FolderImage inputs = Inputs(kind());
+        auto checksums = inputs.find("data.sha256");
+        const int64_t segmentReads =
+            clean.bytesRead -
+            (split || checksums == inputs.end() ? 0 : int64_t(checksums->second.size()));
+        // A checksum file short of its last line end alone is whole: sha256sum reads it too.
+        const int64_t reads = split ? clean.bytesRead : clean.bytesRead - 1;
+        for (int64_t n = 0; n < reads; ++n) {
+          const char* notice = split              ? "Cannot read source file"
+                               : n < segmentReads ? "Cannot read segment"
+                                                  : "Checksum file cannot be used";
+          injections.push_back(Injection{"read budget " + std::to_string(n),
+                                         [n] { Faults().readBudget = n; }, notice});
         }
         break;
+      }
       case FaultKind::CannotMake:
         if (split) {
           for (const auto& file : clean.output) {

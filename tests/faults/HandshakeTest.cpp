@@ -117,8 +117,9 @@ TEST_F(HandshakeTest, SplitOntoRemovableMediaIsAnsweredByTheWindow) {
                                         "Vlipping File 3", "Vlipping File 4", "Finished"});
   EXPECT_EQ(threaded.record.answered, 3);
   EXPECT_TRUE(threaded.notices.empty());
-  EXPECT_EQ(ListFiles("out"), std::vector<std::string>({"data0001.vlp", "data0002.vlp",
-                                                        "data0003.vlp", "data0004.vlp"}));
+  EXPECT_EQ(ListFiles("out"),
+            std::vector<std::string>(
+                {"data.sha256", "data0001.vlp", "data0002.vlp", "data0003.vlp", "data0004.vlp"}));
 }
 
 TEST_F(HandshakeTest, JoinWaitsForAMissingSegmentUntilTheWindowConfirms) {

@@ -42,6 +42,10 @@ std::string Difference(const FolderImage& actual, const FolderImage& expected) {
     bool first = name.size() > 8 && name.compare(name.size() - 8, 8, "0001.vlp") == 0;
     if (first && bytes.size() >= kLastAccessAt + kStampLength)
       std::fill_n(bytes.begin() + kLastAccessAt, kStampLength, 0);
+    // The checksum file's first line is the first segment's digest, access time included.
+    bool checksums = name.size() > 7 && name.compare(name.size() - 7, 7, ".sha256") == 0;
+    auto lineEnd = std::find(bytes.begin(), bytes.end(), '\n');
+    if (checksums && lineEnd != bytes.end()) bytes.erase(bytes.begin(), lineEnd);
     return bytes;
   };
   for (const auto& file : expected) {

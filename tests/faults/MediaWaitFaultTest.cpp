@@ -161,15 +161,24 @@ TEST_P(ReadFailureSweepTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
   const FolderImage inputs = Inputs(GetParam());
   ASSERT_GT(bytesRead, 0);
 
+  // The checksum file is read last; a read of it that fails stops the join, which keeps nothing.
+  const int64_t segmentReads = bytesRead - int64_t(inputs.at("data.sha256").size());
   for (int64_t n = 0; n < bytesRead; ++n) {
     SCOPED_TRACE("read fails after " + std::to_string(n) + " bytes");
     Prepare(GetParam());
+    const FolderImage before = ImageOf(OutputFolder(GetParam()));
     Faults().failReadAfter = n;
     JobResult result = Run();
     platform::ResetFaults();
-    EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.message;
-    EXPECT_EQ(host.mediaWaits, 1);
-    EXPECT_EQ(Difference(ImageOf(OutputFolder(GetParam())), clean), "");
+    if (n < segmentReads) {
+      EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+      EXPECT_EQ(host.mediaWaits, 1);
+      EXPECT_EQ(Difference(ImageOf(OutputFolder(GetParam())), clean), "");
+    } else {
+      EXPECT_EQ(result.outcome, JobOutcome::Stopped);
+      EXPECT_EQ(host.notices, std::vector<std::string>{"Cannot read checksum file"});
+      EXPECT_EQ(Difference(ImageOf(OutputFolder(GetParam())), before), "");
+    }
     EXPECT_EQ(Difference(Inputs(GetParam()), inputs), "");
     if (HasFailure()) break;
   }

@@ -68,8 +68,8 @@ TEST_F(WizardJobTest, AnEncipheredSplitAndItsJoinGiveBackTheFile) {
   page(kOptionsPage).Click(IDC_WIZ_DESCRIPTION_BOX);
   page(kOptionsPage).Type(IDC_WIZ_DESCRIPTION_FIELD, "the report");
   FinishAndRun();
-  ASSERT_EQ(ListFiles("out"),
-            (std::vector<std::string>{"repo0001.vlp", "repo0002.vlp", "repo0003.vlp"}));
+  ASSERT_EQ(ListFiles("out"), (std::vector<std::string>{"repo.sha256", "repo0001.vlp",
+                                                        "repo0002.vlp", "repo0003.vlp"}));
   EXPECT_NE(Payloads("out", 3), original);  // enciphered
 
   // Another start: the shell opens the last segment and the wizard joins the set.
@@ -130,7 +130,8 @@ TEST_F(WizardJobTest, AFileChosenAgainAfterThePagesIsSplitWithItsOwnSizes) {
   ASSERT_TRUE(sheet->Next());
   SelectFolderAndGoOn(ProgramPath("out"));
   FinishAndRun();
-  ASSERT_EQ(ListFiles("out"), (std::vector<std::string>{"repo0001.vlp", "repo0002.vlp"}));
+  ASSERT_EQ(ListFiles("out"),
+            (std::vector<std::string>{"repo.sha256", "repo0001.vlp", "repo0002.vlp"}));
   EXPECT_EQ(Payloads("out", 2), second);
 }
 
@@ -145,8 +146,8 @@ TEST_F(WizardJobTest, TheBatchMethodWritesRawPiecesAndTheBatchFile) {
   SelectFolderAndGoOn(ProgramPath("out"));
   page(kOptionsPage).Choose(IDC_WIZ_CREATE_BAT, 0);
   FinishAndRun();
-  ASSERT_EQ(ListFiles("out"),
-            (std::vector<std::string>{"UnVlip.bat", "repo0001.vlp", "repo0002.vlp"}));
+  ASSERT_EQ(ListFiles("out"), (std::vector<std::string>{"UnVlip.bat", "repo.sha256", "repo0001.vlp",
+                                                        "repo0002.vlp"}));
   std::vector<uint8_t> joined = ReadBytes("out/repo0001.vlp");
   const std::vector<uint8_t> piece2 = ReadBytes("out/repo0002.vlp");
   joined.insert(joined.end(), piece2.begin(), piece2.end());

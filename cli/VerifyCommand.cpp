@@ -1,0 +1,65 @@
+// `vlip verify SEGMENT`: every segment of the set against the set's checksum file, reading only.
+#include <cstdio>
+
+#include "cli/Commands.h"
+#include "cli/ConsoleText.h"
+#include "cli/SetHeader.h"
+#include "engine/JobState.h"
+#include "engine/SegmentFormat.h"
+#include "engine/SetCheck.h"
+
+namespace {
+
+// What `vlip verify` always says: the checksum file holds the digest of the restored file, which
+// only a join makes.
+constexpr char kKeyNotChecked[] =
+    "The encryption string cannot be checked without joining: a join with a wrong one stops "
+    "and keeps nothing.\n";
+
+}  // namespace
+
+int RunVerify(const CliOptions& options) {
+  std::string error;
+  if (!ReadSetHeader(options.file, &error)) return PrintFailure(error);
+  const std::string checksumPath = ChecksumPath(job.segmentBase);
+  SetDigests expected;
+  JobFailure failure;
+  switch (ReadChecksumFile(checksumPath, SegmentPrefixOf(job.sourceName), job.sourceName,
+                           job.segmentCount, &expected, &failure)) {
+    case ChecksumFound::Absent:
+      return PrintFailure("the set has no checksum file " + Shown(checksumPath) +
+                          ": it cannot be verified");
+    case ChecksumFound::Unusable: {
+      std::string line = std::string(failure.what) + ": " + Shown(failure.file);
+      return PrintFailure(failure.reason.empty() ? line : line + ": " + failure.reason);
+    }
+    case ChecksumFound::Read:
+      break;
+  }
+
+  uint32_t bad = 0;
+  for (uint32_t number = 1; number <= job.segmentCount; ++number) {
+    const std::string path = SegmentPath(job.segmentBase, number);
+    const std::string name = Printable(FileNameOfPath(path.c_str()));
+    platform::Sha256Digest digest;
+    platform::OsError failed;
+    if (!DigestOfFile(path, &digest, &failed)) {
+      ++bad;
+      if (failed.kind == platform::ErrorKind::NotFound)
+        std::printf("%s: missing\n", name.c_str());
+      else
+        std::printf("%s: cannot be read: %s\n", name.c_str(), Printable(failed.message).c_str());
+    } else if (digest != expected.segments[number - 1]) {
+      ++bad;
+      std::printf("%s: damaged\n", name.c_str());
+    } else {
+      std::printf("%s: OK\n", name.c_str());
+    }
+  }
+  std::fputs(kKeyNotChecked, stdout);
+  if (bad != 0)
+    return PrintFailure(std::to_string(bad) + " of " + std::to_string(job.segmentCount) +
+                        " segments are missing or damaged");
+  std::printf("All %u segments are present and intact.\n", static_cast<unsigned>(job.segmentCount));
+  return std::fflush(stdout) == 0 ? kExitDone : PrintFailure("cannot write to standard output");
+}

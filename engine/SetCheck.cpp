@@ -1,0 +1,147 @@
+#include "engine/SetCheck.h"
+
+#include <vector>
+
+#include "engine/SegmentFormat.h"
+#include "engine/Text.h"
+
+using platform::File;
+using platform::OsError;
+using platform::Sha256Digest;
+
+namespace {
+
+constexpr char kCannotRead[] = "Cannot read checksum file";
+constexpr char kUnusable[] = "Checksum file cannot be used";
+constexpr char kCannotHash[] = "Cannot compute SHA-256";
+constexpr uint32_t kReadBlock = 1 << 20;
+
+// Line 2 of a damage notice, which the message window shows without copying it.
+char damageLine[64];
+
+}  // namespace
+
+bool SetHashing::EndSegment(JobFailure* failure) {
+  OsError error;
+  Sha256Digest digest;
+  if (!segment_.Finish(&digest, &error)) {
+    *failure = Failure(kCannotHash, std::string(), error);
+    return false;
+  }
+  digests_.segments.push_back(digest);
+  return true;
+}
+
+bool SetHashing::EndPlain(JobFailure* failure) {
+  OsError error;
+  if (!plain_.Finish(&digests_.source, &error)) {
+    *failure = Failure(kCannotHash, std::string(), error);
+    return false;
+  }
+  return true;
+}
+
+bool SetHashing::MarkSegmentStart(JobFailure* failure) {
+  OsError error;
+  if (!plain_.Mark(&error)) {
+    *failure = Failure(kCannotHash, std::string(), error);
+    return false;
+  }
+  return true;
+}
+
+bool SetHashing::BackToSegmentStart(JobFailure* failure) {
+  OsError error;
+  if (!segment_.Rewind(&error) || !plain_.Rewind(&error)) {
+    *failure = Failure(kCannotHash, std::string(), error);
+    return false;
+  }
+  return true;
+}
+
+std::string ChecksumPath(const std::string& setBase) {
+  return setBase + kChecksumExtension;
+}
+
+ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefix,
+                               const char* sourceName, uint32_t segmentCount, SetDigests* digests,
+                               JobFailure* failure) {
+  OsError error;
+  File file = File::Open(path, platform::OpenOptions(), &error);
+  if (!file.IsOpen()) {
+    if (error.kind == platform::ErrorKind::NotFound) return ChecksumFound::Absent;
+    *failure = Failure(kCannotRead, path, error);
+    return ChecksumFound::Unusable;
+  }
+  uint64_t size = 0;
+  if (!file.Size(&size, &error)) {
+    *failure = Failure(kCannotRead, path, error);
+    return ChecksumFound::Unusable;
+  }
+  if (size > kMaxChecksumFileSize) {
+    *failure = Failure(kUnusable, path);
+    failure->reason = kChecksumFileTooLarge;
+    return ChecksumFound::Unusable;
+  }
+  std::string text(static_cast<size_t>(size), '\0');
+  uint32_t got = 0;
+  if (!file.ReadFully(&text[0], static_cast<uint32_t>(size), &got, &error)) {
+    *failure = Failure(kCannotRead, path, error);
+    return ChecksumFound::Unusable;
+  }
+  text.resize(got);
+  std::string problem;
+  if (!ParseChecksumText(text, prefix, sourceName, segmentCount, digests, &problem)) {
+    *failure = Failure(kUnusable, path);
+    failure->reason = problem;
+    return ChecksumFound::Unusable;
+  }
+  return ChecksumFound::Read;
+}
+
+bool DigestOfFile(const std::string& path, Sha256Digest* digest, OsError* error) {
+  File file = File::Open(path, platform::OpenOptions(), error);
+  if (!file.IsOpen()) return false;
+  std::vector<uint8_t> block(kReadBlock);
+  platform::Sha256 hash;
+  for (;;) {
+    uint32_t got = 0;
+    if (!file.Read(block.data(), kReadBlock, &got, error)) return false;
+    if (got == 0) break;
+    if (!hash.Update(block.data(), got, error)) return false;
+  }
+  return hash.Final(digest, error);
+}
+
+std::vector<uint32_t> DamagedSegments(const SetDigests& expected,
+                                      const std::vector<Sha256Digest>& found) {
+  std::vector<uint32_t> damaged;
+  for (size_t i = 0; i < expected.segments.size(); ++i)
+    if (i >= found.size() || found[i] != expected.segments[i])
+      damaged.push_back(static_cast<uint32_t>(i + 1));
+  return damaged;
+}
+
+JobFailure DamageFailure(const std::string& prefix, const std::vector<uint32_t>& numbers) {
+  JobFailure failure;
+  if (numbers.size() == 1) {
+    std::string line = "Segment " + SegmentName(prefix, numbers[0]) + " is damaged";
+    CopyText(damageLine, line.c_str());
+  } else {
+    std::string line = std::to_string(numbers.size()) + " segments are damaged";
+    CopyText(damageLine, line.c_str());
+    for (uint32_t number : numbers) {
+      if (!failure.file.empty()) failure.file += ", ";
+      failure.file += SegmentName(prefix, number);
+    }
+  }
+  failure.what = damageLine;
+  return failure;
+}
+
+JobFailure WrongKeyFailure(bool deciphered, const std::string& restoredName) {
+  if (deciphered) return Failure("The encryption string is wrong", restoredName);
+  JobFailure failure = Failure("Restored file does not match", restoredName);
+  failure.reason = "the set may be enciphered: join it with its encryption string";
+  return failure;
+}

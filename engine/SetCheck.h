@@ -1,0 +1,69 @@
+// Checking a set against its checksum file: finding and reading the file beside the set,
+// hashing a segment file whole, and the failures that name what does not match.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ChecksumFile.h"
+#include "engine/DigestWorker.h"
+#include "engine/JobFailure.h"
+
+// The digests of a set while a job copies it: every segment file whole, one after another, and
+// the plain bytes of the source (split) or of the restored file (join), each on a worker of its
+// own beside the copy.
+class SetHashing {
+ public:
+  // `blockSize`: the copy loop's block size.
+  explicit SetHashing(size_t blockSize) : segment_(blockSize), plain_(blockSize) {}
+
+  DigestWorker& segment() { return segment_; }
+  DigestWorker& plain() { return plain_; }
+  // Ends the digest of the segment being copied and records it as the next segment's.
+  bool EndSegment(JobFailure* failure);
+  // Ends the digest of the plain bytes.
+  bool EndPlain(JobFailure* failure);
+  // Remembers where the plain digest stands as a segment starts.
+  bool MarkSegmentStart(JobFailure* failure);
+  // Takes both digests back to the start of the segment, for a join that reads it again.
+  bool BackToSegmentStart(JobFailure* failure);
+  const SetDigests& digests() const { return digests_; }
+
+ private:
+  DigestWorker segment_;
+  DigestWorker plain_;
+  SetDigests digests_;
+};
+
+enum class ChecksumFound {
+  Absent,    // no file of that name: a set made by an earlier version, or copied without it
+  Read,      // read, and every line is one of the set's
+  Unusable,  // it cannot be read, is too large, or does not parse: `failure` says why
+};
+
+// The checksum file of the set whose base (folder, "\" and prefix) is `setBase`.
+std::string ChecksumPath(const std::string& setBase);
+
+// Reads the checksum file at `path` for the set of `segmentCount` segments named from `prefix`
+// and made from `sourceName` (see ParseChecksumText).
+ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefix,
+                               const char* sourceName, uint32_t segmentCount, SetDigests* digests,
+                               JobFailure* failure);
+
+// The digest of the whole file at `path`, read from its start.
+bool DigestOfFile(const std::string& path, platform::Sha256Digest* digest,
+                  platform::OsError* error);
+
+// The numbers (from 1) of the segments whose digests in `found` differ from `expected`.
+std::vector<uint32_t> DamagedSegments(const SetDigests& expected,
+                                      const std::vector<platform::Sha256Digest>& found);
+
+// The failure that names the damaged segments `numbers` of the set of `prefix`: "Segment
+// repo0002.vlp is damaged" for one; for several, how many on the first line and their names
+// after it.
+JobFailure DamageFailure(const std::string& prefix, const std::vector<uint32_t>& numbers);
+
+// The failure of a join whose segments all match and whose restored bytes do not: the
+// encryption string is wrong (or none was given for an enciphered set).
+JobFailure WrongKeyFailure(bool deciphered, const std::string& restoredName);

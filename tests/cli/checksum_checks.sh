@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The checksum file beside a set, checked with the system's own sha256sum, and the joins that it
+# stops: a damaged segment, a missing segment, a wrong encryption string, an unusable checksum
+# file. Each stop names what is wrong and leaves no restored file; a set without its checksum
+# file joins as before, with a word on standard error; `vlip verify` lists what is wrong.
+# Usage: tests/cli/checksum_checks.sh PATH-TO-VLIP
+set -uo pipefail
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+vlip=$(realpath "${1:?path to the vlip binary}")
+work=$(mktemp -d /tmp/vlip-checksum-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+# Digits and line ends only, so that an "X" written over any payload byte changes it.
+seq 1 100000 | head -c 300000 >report.doc
+printf 'right key\n' >key
+printf 'wrong key\n' >other
+"$vlip" split report.doc --out plain --size 100 >/dev/null 2>&1 &&
+  "$vlip" split report.doc --out secret --size 100 --encrypt --key-file key >/dev/null 2>&1 &&
+  "$vlip" split report.doc --out raw --size 100 --bat >/dev/null 2>&1 ||
+  { echo "setup: the splits failed"; exit 2; }
+
+# A fresh copy of a set, in its own folder.
+copy_set() { rm -rf "$2" && cp -r "$1" "$2"; }
+
+# Joins `set` into a new folder `out` and expects exit 1 with exactly `message` on standard
+# error and nothing in `out`.
+join_stops() {  # set-segment out message [join options...]
+  local segment=$1 out=$2 message=$3
+  shift 3
+  rm -rf "$out" && mkdir "$out"
+  "$vlip" join "$segment" --out "$out" "$@" >/dev/null 2>err
+  local status=$?
+  [ $status -eq 1 ] && [ "$(cat err)" = "$message" ] && [ -z "$(ls -A "$out")" ] ||
+    { echo "  status $status, err: $(cat err), left: $(ls -A "$out")"; return 1; }
+}
+
+sha256sum_accepts_every_split() {
+  local set
+  for set in plain secret raw; do
+    (cd "$set" && sha256sum --quiet -c --ignore-missing repo.sha256) || return 1
+    [ "$(wc -l <"$set/repo.sha256")" -eq 4 ] || return 1
+  done
+  # The lines are sha256sum's own, in order, LF ends, the source's bytes last.
+  (cd plain && sha256sum repo0001.vlp repo0002.vlp repo0003.vlp) >expected &&
+    sha256sum report.doc >>expected && cmp -s expected plain/repo.sha256 &&
+    # The source's line checks a restored file without Vlip.
+    mkdir -p restored && cp report.doc restored/ &&
+    (cd restored && sha256sum --quiet -c --ignore-missing ../plain/repo.sha256)
+}
+
+damaged_segment_stops_the_join() {
+  copy_set plain damaged &&
+    printf 'X' | dd of=damaged/repo0002.vlp bs=1 seek=5000 conv=notrunc 2>/dev/null &&
+    join_stops damaged/repo0001.vlp out "vlip: Segment repo0002.vlp is damaged" &&
+    printf 'X' | dd of=damaged/repo0003.vlp bs=1 seek=9 conv=notrunc 2>/dev/null &&
+    join_stops damaged/repo0001.vlp out \
+      "vlip: 2 segments are damaged: repo0002.vlp, repo0003.vlp"
+}
+
+missing_segment_stops_the_join() {
+  copy_set plain missing && rm missing/repo0002.vlp &&
+    rm -rf out && mkdir out &&
+    ! "$vlip" join missing/repo0001.vlp --out out 2>err >/dev/null &&
+    grep -q 'repo0002.vlp' err && [ -z "$(ls -A out)" ]
+}
+
+wrong_key_stops_the_join() {
+  join_stops secret/repo0003.vlp out "vlip: The encryption string is wrong: report.doc" \
+    --decrypt --key-file other &&
+    join_stops secret/repo0003.vlp out \
+      "vlip: Restored file does not match: report.doc: the set may be enciphered: join it with its encryption string" &&
+    rm -rf out && mkdir out &&
+    "$vlip" join secret/repo0003.vlp --out out --decrypt --key-file key 2>err >/dev/null &&
+    [ ! -s err ] && cmp -s report.doc out/report.doc
+}
+
+unusable_checksum_file_stops_the_join() {
+  copy_set plain odd && printf 'not a checksum line\n' >odd/repo.sha256 &&
+    join_stops odd/repo0001.vlp out \
+      "vlip: Checksum file cannot be used: odd/repo.sha256: line 1 is not a SHA-256 line" &&
+    copy_set plain other-names && sed -i 's/repo0003.vlp/repo0004.vlp/' other-names/repo.sha256 &&
+    join_stops other-names/repo0001.vlp out \
+      "vlip: Checksum file cannot be used: other-names/repo.sha256: line 3 names a file that is not the set's" &&
+    rm -rf out && mkdir out &&
+    "$vlip" join other-names/repo0001.vlp --out out --no-verify 2>err >/dev/null &&
+    [ ! -s err ] && cmp -s report.doc out/report.doc
+}
+
+set_without_checksum_file_joins_as_before() {
+  copy_set plain old && rm old/repo.sha256 && rm -rf out && mkdir out &&
+    "$vlip" join old/repo0002.vlp --out out >/dev/null 2>err &&
+    cmp -s report.doc out/report.doc &&
+    [ "$(cat err)" = "vlip: the set has no checksum file old/repo.sha256: the restored file was not verified" ] &&
+    "$vlip" info old/repo0001.vlp | grep -qx 'Checksum file:  none beside the set'
+}
+
+verify_lists_what_is_wrong() {
+  "$vlip" verify plain/repo0002.vlp >out.txt 2>err && [ ! -s err ] &&
+    grep -qx 'repo0003.vlp: OK' out.txt && grep -q 'cannot be checked' out.txt &&
+    copy_set plain broken && rm broken/repo0002.vlp &&
+    printf 'X' | dd of=broken/repo0003.vlp bs=1 seek=100 conv=notrunc 2>/dev/null &&
+    ! "$vlip" verify broken/repo0001.vlp >out.txt 2>err &&
+    [ "$(grep -c . out.txt)" -eq 4 ] &&
+    grep -qx 'repo0001.vlp: OK' out.txt && grep -qx 'repo0002.vlp: missing' out.txt &&
+    grep -qx 'repo0003.vlp: damaged' out.txt &&
+    [ "$(cat err)" = "vlip: 2 of 3 segments are missing or damaged" ]
+}
+
+check "sha256sum -c accepts the checksum file of every split" sha256sum_accepts_every_split
+check "a damaged segment stops the join, named" damaged_segment_stops_the_join
+check "a missing segment stops the join, named" missing_segment_stops_the_join
+check "a wrong or missing encryption string stops the join" wrong_key_stops_the_join
+check "an unusable checksum file stops the join; --no-verify joins" \
+  unusable_checksum_file_stops_the_join
+check "a set without its checksum file joins as before" set_without_checksum_file_joins_as_before
+check "verify lists each missing or damaged segment" verify_lists_what_is_wrong
+checks_done
