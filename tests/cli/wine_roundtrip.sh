@@ -41,8 +41,10 @@ round_trip() {  # source size, split options..., then "--", join options...
   rm -rf set restored && mkdir restored
   make_source data.bin "$size"
   vlip split data.bin --out set "${split[@]}" 2>err || { cat err; return 1; }
+  # The checksum file that CNG computed is the one sha256sum computes.
+  (cd set && sha256sum --quiet -c --ignore-missing data.sha256) || return 1
   local last
-  last=$(ls set | tail -1)
+  last=$(cd set && ls -- *.vlp | tail -1)
   vlip join "set\\$last" --out restored "${join[@]}" 2>err || { cat err; return 1; }
   [ "$(ls restored)" = "data.bin" ] && cmp -s data.bin restored/data.bin
 }
@@ -56,7 +58,7 @@ round_trip_windows_paths() {
   vlip split "$folder\\report 1.doc" --out "$folder\\the set" --size 200 2>err || { cat err; return 1; }
   mkdir "with blank/out"
   vlip join "$folder\\the set\\repo0004.vlp" --out "$folder\\out" 2>err || { cat err; return 1; }
-  [ "$(ls "with blank/the set" | wc -l)" -eq 4 ] &&
+  [ "$(ls "with blank/the set" | wc -l)" -eq 5 ] &&  # four segments and the checksum file
     cmp -s "with blank/report 1.doc" "with blank/out/report 1.doc"
 }
 

@@ -124,7 +124,7 @@ expect_same() { cmp -s "$1" "$2" || problem "$2 differs from $1"; }
 expect_files() {
   local folder=$1 actual wanted
   shift
-  actual=$(ls -A "$folder" 2>/dev/null | tr '\n' ' ')
+  actual=$(LC_ALL=C ls -A "$folder" 2>/dev/null | tr '\n' ' ')
   wanted="${*:+$* }"
   [ "$actual" = "$wanted" ] || problem "$folder holds [$actual], expected [$wanted]"
 }
@@ -182,7 +182,9 @@ scenario_split_from_main_window() {
   new_scenario && write_settings 0 0 0 && make_source report.bin 2500000 || return 99
   drive split-from-main-window || return $?
   local set=$dir/out/set
-  expect_files "$set" repo0001.vlp repo0002.vlp repo0003.vlp || return 1
+  expect_files "$set" repo.sha256 repo0001.vlp repo0002.vlp repo0003.vlp || return 1
+  (cd "$set" && sha256sum --quiet -c --ignore-missing repo.sha256) ||
+    problem "sha256sum does not accept the set's checksum file" || return 1
   local sizes
   sizes="$(size_of "$set/repo0001.vlp") $(size_of "$set/repo0002.vlp") $(size_of "$set/repo0003.vlp")"
   [ "$sizes" = "922239 921608 656808" ] || problem "segment sizes $sizes" || return 1
@@ -206,7 +208,7 @@ scenario_settings_out_of_range() {
   new_scenario && write_settings 0 2 7 && make_source report.bin 1000000 || return 99
   drive settings-out-of-range || return $?
   local set=$dir/out/report
-  expect_files "$set" repo0001.vlp repo0002.vlp || return 1
+  expect_files "$set" repo.sha256 repo0001.vlp repo0002.vlp || return 1
   expect_set_payloads "$set" repo "$dir/in/report.bin" || return 1
   expect_settings 0 0 2 "$E2E_IN\\report.bin"
 }
@@ -266,6 +268,21 @@ scenario_join_missing_segment() {
   expect_same "$dir/in/report.bin" "$dir/out/report.bin"
 }
 
+# A set whose second segment was damaged after the split: the checksum file beside it (written
+# here by sha256sum, as any tool may) makes the join stop with a notice naming the segment,
+# and no restored file is left.
+scenario_damaged_segment() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 2000000 &&
+    python3 "$here/make_set.py" "$dir/in/report.bin" "$dir/in/set" 921600 || return 99
+  (cd "$dir/in/set" && sha256sum repo000[123].vlp && cd .. && sha256sum report.bin) \
+    >"$dir/in/repo.sha256" && mv "$dir/in/repo.sha256" "$dir/in/set/" || return 99
+  printf 'X' | dd of="$dir/in/set/repo0002.vlp" bs=1 seek=1000 conv=notrunc 2>/dev/null &&
+    printf 'Y' | dd of="$dir/in/set/repo0002.vlp" bs=1 seek=1001 conv=notrunc 2>/dev/null ||
+    return 99
+  drive damaged-segment || return $?
+  expect_files "$dir/out" || return 1
+}
+
 # A set with a description: split from the main window in Named Folder mode, then joined;
 # the description window comes first, and "Continue" lets the join go on.
 scenario_description_before_join() {
@@ -295,7 +312,7 @@ scenario_directory_creation_error() {
 scenario_removable_media() {
   new_scenario && write_settings 0 0 2 && make_source report.bin 2000000 || return 99
   drive removable-media || return $?
-  expect_files "$dir/out/floppy" repo0001.vlp repo0002.vlp repo0003.vlp || return 1
+  expect_files "$dir/out/floppy" repo.sha256 repo0001.vlp repo0002.vlp repo0003.vlp || return 1
   expect_set_payloads "$dir/out/floppy" repo "$dir/in/report.bin" || return 1
   expect_settings 0 0 0 "$E2E_IN\\report.bin"
 }
@@ -373,7 +390,7 @@ scenario_batch_file_method() {
   new_scenario && write_settings 0 0 0 && make_source report.bin 2500000 || return 99
   drive batch-file-method || return $?
   local raw=$dir/out/raw
-  expect_files "$raw" UnVlip.bat repo0001.vlp repo0002.vlp repo0003.vlp || return 1
+  expect_files "$raw" UnVlip.bat repo.sha256 repo0001.vlp repo0002.vlp repo0003.vlp || return 1
   local wanted='Copy /b repo0001.vlp+repo0002.vlp+repo0003.vlp "report.bin"'
   [ "$(cat "$raw/UnVlip.bat")" = "$wanted" ] && [ "$(size_of "$raw/UnVlip.bat")" = ${#wanted} ] ||
     problem "UnVlip.bat holds [$(cat "$raw/UnVlip.bat")]" || return 1
@@ -392,9 +409,15 @@ scenario_encrypted_round_trip() {
     mkdir "$dir/out/restored" || return 99
   drive encrypted-split || return $?
   local set=$dir/out/set
-  expect_files "$set" secr0001.vlp secr0002.vlp || return 1
+  expect_files "$set" secr.sha256 secr0001.vlp secr0002.vlp || return 1
   ! expect_set_payloads "$set" secr "$dir/in/secret.bin" >/dev/null ||
     problem "the payloads are stored in plain" || return 1
+  # The checksum file that CNG computed: the segments as stored, the source's plain bytes.
+  cp "$dir/in/secret.bin" "$set/" && (cd "$set" && sha256sum --quiet -c secr.sha256) ||
+    problem "sha256sum does not accept the set's checksum file" || return 1
+  rm "$set/secret.bin"
+  drive wrong-key-join || return $?
+  expect_files "$dir/out/restored" || return 1
   drive encrypted-join || return $?
   expect_same "$dir/in/secret.bin" "$dir/out/restored/secret.bin" || return 1
   if have_cli; then
@@ -406,7 +429,7 @@ scenario_encrypted_round_trip() {
 }
 
 all_scenarios=(split_from_main_window settings_out_of_range join_from_argument missing_first_segment
-  join_missing_segment description_before_join
+  join_missing_segment damaged_segment description_before_join
   directory_creation_error removable_media cancel_progress cancel_main_window large_source
   registry_after_start shell_open about_window batch_file_method encrypted_round_trip
   names_in_other_scripts)

@@ -7,7 +7,7 @@ scenario_wizard_split_and_join() {
   new_scenario && make_source report.bin 2500000 && mkdir "$dir/out/restored" || return 99
   drive wizard-split || return $?
   local set=$dir/out/set
-  expect_files "$set" repo0001.vlp repo0002.vlp || return 1
+  expect_files "$set" repo.sha256 repo0001.vlp repo0002.vlp || return 1
   local sizes
   sizes="$(size_of "$set/repo0001.vlp") $(size_of "$set/repo0002.vlp")"
   [ "$sizes" = "1434239 1066408" ] || problem "segment sizes $sizes" || return 1
