@@ -240,7 +240,9 @@ TEST_P(NameTripTest, SegmentsAndRestoredFileCarryTheName) {
   std::vector<uint8_t> source = MakeSource(c.source, 250000);
   RunOk({"split", c.source, "--out", "set", "--size", "100"}, c.splitErr);
   std::vector<std::string> names = SegmentNames(c.prefix, 3);
-  ASSERT_EQ(ListFiles("set"), names);
+  std::vector<std::string> files = names;
+  files.insert(files.begin(), std::string(c.prefix) + ".sha256");
+  ASSERT_EQ(ListFiles("set"), files);
   MakeFolder("restored");
   RunOk({"join", "set/" + names.back(), "--out", "restored"});
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{c.source});
@@ -265,8 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "in a dot or a space, which Windows drops\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A set from an earlier Windows version holds its name in Windows-1252: it is restored, and
-// shown, under that text in UTF-8.
+// A set from an earlier Windows version holds its name in Windows-1252 (and has no checksum
+// file): it is restored, and shown, under that text in UTF-8.
 TEST_F(ToolTest, Windows1252NameIsRestoredAsItsText) {
   std::vector<uint8_t> source = MakeSource("ete.txt", 1000);
   RunOk({"split", "ete.txt", "--out", "set"});
@@ -275,12 +277,14 @@ TEST_F(ToolTest, Windows1252NameIsRestoredAsItsText) {
   const std::string stored = "\xE9t\xE9.txt";
   std::copy(stored.begin(), stored.end(), first.begin() + 311);
   WriteBytes("set/ete.0001.vlp", first);
+  ASSERT_EQ(unlink(Path("set/ete..sha256").c_str()), 0);
 
   ToolRun info = Run({"info", "set/ete.0001.vlp"});
   EXPECT_NE(info.out.find("File name:      \xC3\xA9t\xC3\xA9.txt\n"), std::string::npos)
       << info.out;
   MakeFolder("restored");
-  RunOk({"join", "set/ete.0001.vlp", "--out", "restored"});
+  RunOk({"join", "set/ete.0001.vlp", "--out", "restored"},
+        "vlip: the set has no checksum file set/ete..sha256: the restored file was not verified\n");
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"\xC3\xA9t\xC3\xA9.txt"});
   EXPECT_TRUE(ReadBytes("restored/\xC3\xA9t\xC3\xA9.txt") == source);
 }
