@@ -96,8 +96,8 @@ name_round_trip() {  # source name, segment prefix
   rm -rf set restored && mkdir restored
   make_source "$name" 250000
   vlip split "$name" --out set --size 100 2>err || { cat err; return 1; }
-  [ "$(ls set)" = "$(printf '%s\n' "${prefix}0001.vlp" "${prefix}0002.vlp" "${prefix}0003.vlp")" ] ||
-    { ls set; return 1; }
+  [ "$(cd set && ls -- *.vlp)" = "$(printf '%s\n' "${prefix}0001.vlp" "${prefix}0002.vlp" "${prefix}0003.vlp")" ] &&
+    [ -f "set/${prefix}.sha256" ] || { ls set; return 1; }
   ls set | iconv -f UTF-8 -t UTF-8 >/dev/null || return 1
   vlip join "set\\${prefix}0002.vlp" --out restored 2>err || { cat err; return 1; }
   [ "$(ls restored)" = "$name" ] && cmp -s "$name" "restored/$name"
@@ -111,12 +111,14 @@ set_header_name() {  # first segment, printf format of the name
     dd of="$1" bs=1 seek=311 conv=notrunc status=none
 }
 
-# A set whose header holds "été.txt" in Windows-1252 (as earlier Windows versions wrote it).
+# A set whose header holds "été.txt" in Windows-1252 (as earlier Windows versions wrote it, with
+# no checksum file).
 windows1252_name_restores() {
   rm -rf set restored && mkdir restored
   make_source data.bin 1000
   vlip split data.bin --out set 2>err || { cat err; return 1; }
   set_header_name set/data0001.vlp '\xe9t\xe9.txt'
+  rm set/data.sha256
   vlip join 'set\data0001.vlp' --out restored 2>err || { cat err; return 1; }
   [ "$(ls restored)" = "été.txt" ] && cmp -s data.bin "restored/été.txt"
 }
