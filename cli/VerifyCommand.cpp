@@ -21,7 +21,7 @@ constexpr char kKeyNotChecked[] =
 int RunVerify(const CliOptions& options) {
   std::string error;
   if (!ReadSetHeader(options.file, &error)) return PrintFailure(error);
-  const std::string checksumPath = ChecksumPath(job.segmentBase);
+  const std::string checksumPath = platform::ExistingSpelling(ChecksumPath(job.segmentBase));
   SetDigests expected;
   JobFailure failure;
   switch (ReadChecksumFile(checksumPath, SegmentPrefixOf(job.sourceName), job.sourceName,
@@ -39,7 +39,7 @@ int RunVerify(const CliOptions& options) {
 
   uint32_t bad = 0;
   for (uint32_t number = 1; number <= job.segmentCount; ++number) {
-    const std::string path = SegmentPath(job.segmentBase, number);
+    const std::string path = SegmentOnDisk(number);
     const std::string name = Printable(FileNameOfPath(path.c_str()));
     platform::Sha256Digest digest;
     platform::OsError failed;

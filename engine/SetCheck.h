@@ -45,8 +45,8 @@ enum class ChecksumFound {
 // The checksum file of the set whose base (folder, "\" and prefix) is `setBase`.
 std::string ChecksumPath(const std::string& setBase);
 
-// Reads the checksum file at `path` for the set of `segmentCount` segments named from `prefix`
-// and made from `sourceName` (see ParseChecksumText).
+// Reads the checksum file at `path` (in whatever letter case its folder spells it) for the set of
+// `segmentCount` segments named from `prefix` and made from `sourceName` (see ParseChecksumText).
 ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefix,
                                const char* sourceName, uint32_t segmentCount, SetDigests* digests,
                                JobFailure* failure);
