@@ -234,8 +234,8 @@ scenario_names_in_other_scripts() {
   local name="日本語のファイル.txt" prefix="日本語の"
   new_scenario && write_settings 0 0 0 && make_source "$name" 2000000 || return 99
   drive names-in-other-scripts || return $?
-  expect_files "$dir/out/set" "${prefix}0001.vlp" "${prefix}0002.vlp" "${prefix}0003.vlp" ||
-    return 1
+  expect_files "$dir/out/set" "${prefix}.sha256" "${prefix}0001.vlp" "${prefix}0002.vlp" \
+    "${prefix}0003.vlp" || return 1
   expect_set_payloads "$dir/out/set" "$prefix" "$dir/in/$name" || return 1
   [ "$(text_at "$dir/out/set/${prefix}0001.vlp" 311 300)" = "$name" ] ||
     problem "the header does not hold the name in UTF-8" || return 1
