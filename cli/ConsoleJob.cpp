@@ -5,6 +5,7 @@
 #include "cli/ConsoleHost.h"
 #include "cli/ConsoleText.h"
 #include "cli/EncryptionKey.h"
+#include "cli/SegmentSearch.h"
 #include "engine/JobState.h"
 #include "engine/RunJob.h"
 #include "engine/SetCheck.h"
@@ -58,7 +59,7 @@ int RunConsoleJob(uint64_t totalBytes) {
   if (finished && result.unverified && job.splitting == 0 && job.verifyChecksum == 1) {
     std::fprintf(stderr,
                  "vlip: the set has no checksum file %s: the restored file was not verified\n",
-                 Shown(platform::ExistingSpelling(ChecksumPath(job.segmentBase))).c_str());
+                 Shown(FindSegment(ChecksumPath(job.segmentBase))).c_str());
   }
   if (finished) return kExitDone;
   // The engine's line names its files in the program's spelling; its fixed texts hold no "\".

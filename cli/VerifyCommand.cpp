@@ -3,6 +3,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConsoleText.h"
+#include "cli/SegmentSearch.h"
 #include "cli/SetHeader.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
@@ -21,7 +22,7 @@ constexpr char kKeyNotChecked[] =
 int RunVerify(const CliOptions& options) {
   std::string error;
   if (!ReadSetHeader(options.file, &error)) return PrintFailure(error);
-  const std::string checksumPath = platform::ExistingSpelling(ChecksumPath(job.segmentBase));
+  const std::string checksumPath = FindSegment(ChecksumPath(job.segmentBase));
   SetDigests expected;
   JobFailure failure;
   switch (ReadChecksumFile(checksumPath, SegmentPrefixOf(job.sourceName), job.sourceName,

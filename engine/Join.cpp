@@ -174,12 +174,14 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
 // file), checks every segment and the restored bytes against the checksum file, if the set has
 // one and the check is wanted. False, with `failure` naming what does not match, when the
 // restored file must not take its name.
-bool CheckAgainstChecksumFile(SetHashing& hashing, ChecksumFound* found, JobFailure* failure) {
+bool CheckAgainstChecksumFile(JobHost& host, SetHashing& hashing, ChecksumFound* found,
+                              JobFailure* failure) {
   if (!hashing.EndPlain(failure)) return false;
   if (job.verifyChecksum == 0) return true;
   SetDigests expected;
-  *found = ReadChecksumFile(ChecksumPath(job.segmentBase), job.segmentPrefix, job.sourceName,
-                            job.segmentCount, &expected, failure);
+  // The host finds it as it finds the segments (a console also looks in other folders).
+  *found = ReadChecksumFile(host.LocateSegment(ChecksumPath(job.segmentBase)), job.segmentPrefix,
+                            job.sourceName, job.segmentCount, &expected, failure);
   if (*found != ChecksumFound::Read) return *found == ChecksumFound::Absent;
   std::vector<uint32_t> damaged = DamagedSegments(expected, hashing.digests().segments);
   if (!damaged.empty()) {
@@ -229,7 +231,7 @@ JobResult Join(JobHost& host) {
     restoredSize += job.segmentSize;
   }
   ChecksumFound found = ChecksumFound::Absent;
-  if (!CheckAgainstChecksumFile(hashing, &found, &failure)) {
+  if (!CheckAgainstChecksumFile(host, hashing, &found, &failure)) {
     files.Discard();
     return ReportFailure(host, failure);
   }

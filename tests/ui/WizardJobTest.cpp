@@ -103,7 +103,8 @@ TEST_F(WizardJobTest, ASourceOver4GiBSplitsAndJoinsByteForByte) {
   ASSERT_TRUE(sheet->Next());
   SelectFolderAndGoOn(ProgramPath("out"));
   FinishAndRun();
-  ASSERT_EQ(ListFiles("out"), (std::vector<std::string>{"larg0001.vlp", "larg0002.vlp"}));
+  ASSERT_EQ(ListFiles("out"),
+            (std::vector<std::string>{"larg.sha256", "larg0001.vlp", "larg0002.vlp"}));
 
   Restart();
   std::filesystem::create_directory(Path("back"));
