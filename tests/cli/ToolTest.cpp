@@ -354,7 +354,8 @@ TEST_F(ToolTest, VerboseAndQuiet) {
       {"split data.bin --out c --description hi --encrypt --key-file empty-key --quiet", ""},
       {"join c/data0002.vlp --out . --force --decrypt --key-file empty-key --quiet", ""},
       {"join a/data0002.vlp --out . --force --verbose", "vlip: restored ./data.bin\n"},
-      {"join c/data0001.vlp --out . --force", "Description: hi\n"},
+      // Enciphered and joined without its string: only unchecked does it finish.
+      {"join c/data0001.vlp --out . --force --no-verify", "Description: hi\n"},
   };
   for (const auto& c : cases) {
     ToolRun run = Run(Words(c.arguments));
