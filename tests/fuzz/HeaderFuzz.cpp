@@ -4,10 +4,12 @@
 // Checked against a reading of the header written here from the format alone:
 // - a file without the magic changes nothing;
 // - a header that is accepted puts exactly its fields into the job (the bytes the file holds
-//   over the previous values, texts cut at the 300-byte field), gives join mode, and names a
+//   over the previous values, texts cut at the 300-byte field and read as UTF-8, or as the
+//   Windows-1252 of earlier versions when they are not UTF-8), gives join mode, and names a
 //   restored file that cannot leave the output folder;
 // - a header that is refused (count 0 or above 9999, a name that is not a plain file name)
-//   is reported and leaves the previous inspection whole;
+//   is reported and leaves the previous inspection whole (so is a Windows-1252 name that grows
+//   past the field in UTF-8);
 // - every text of the job stays terminated inside its buffer.
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,8 @@
 
 #include "engine/JobState.h"
 #include "engine/Text.h"
+#include "engine/Utf8.h"
+#include "engine/Windows1252.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "ui/Inspection.h"
 #include "ui/MemoryView.h"
@@ -61,6 +65,13 @@ struct Bytes {
   }
 };
 
+// A header text as the job holds it. The conversion itself is checked by the text tables; here
+// only which bytes it is given and where the result may be cut.
+std::string StoredText(const std::string& field, size_t capacity) {
+  const std::string text = Utf8OfStoredText(field);
+  return text.substr(0, WholeCharacterLength(text, capacity - 1));
+}
+
 bool PlainName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (unsigned char c : name)
@@ -101,11 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     file.Stamp(613, job.creationTime),
                     file.Stamp(621, job.lastAccessTime),
                     file.Stamp(629, job.lastWriteTime),
-                    file.Text(11, job.description),
-                    file.Text(311, job.sourceName)};
+                    StoredText(file.Text(11, job.description), sizeof job.description),
+                    Utf8OfStoredText(file.Text(311, job.sourceName))};
   const bool magic = size >= 8 && std::memcmp(data, "VLIP1302", 8) == 0;
-  const bool accepted =
-      magic && expected.count >= 1 && expected.count <= 9999 && PlainName(expected.name);
+  const bool accepted = magic && expected.count >= 1 && expected.count <= 9999 &&
+                        PlainName(expected.name) && expected.name.size() <= kField;
 
   MemoryView view;
   InspectSource(view);
