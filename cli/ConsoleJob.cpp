@@ -50,13 +50,15 @@ bool TakeEncryptionString(const std::string& keyFile, std::string* error) {
   return true;
 }
 
-int RunConsoleJob(uint64_t totalBytes) {
+int RunConsoleJob(uint64_t totalBytes, bool* unverified) {
   ConsoleHost host(platform::StandardErrorIsTerminal() && CurrentVerbosity() != Verbosity::Quiet,
                    totalBytes, platform::StandardInputIsTerminal());
   JobResult result = PerformJob(host);
   bool finished = result.outcome == JobOutcome::Finished;
   host.StopProgress(finished);
-  if (finished && result.unverified && job.splitting == 0 && job.verifyChecksum == 1) {
+  if (unverified) *unverified = result.unverified;
+  if (finished && result.unverified && job.splitting == 0 && job.verifyChecksum == 1 &&
+      CurrentVerbosity() != Verbosity::Quiet) {
     std::fprintf(stderr,
                  "vlip: the set has no checksum file %s: the restored file was not verified\n",
                  Shown(FindSegment(ChecksumPath(job.segmentBase))).c_str());

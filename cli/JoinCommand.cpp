@@ -7,6 +7,7 @@
 #include "engine/JobState.h"
 #include "engine/Join.h"
 #include "engine/SegmentFormat.h"
+#include "engine/SetCheck.h"
 #include "platform/Console.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
@@ -47,7 +48,13 @@ int RunJoin(const CliOptions& options) {
   job.splitting = 0;
   job.sourceReady = 1;
   if (options.cipher && !TakeEncryptionString(options.keyFile, &error)) return PrintFailure(error);
-  int status = RunConsoleJob(payloads);
-  if (status == kExitDone) PrintSummary("restored " + Shown(restored));
+  bool unverified = false;
+  int status = RunConsoleJob(payloads, &unverified);
+  if (status == kExitDone)
+    PrintSummary("restored " + Shown(restored) +
+                 (!options.verify ? ", not verified (--no-verify)"
+                  : unverified
+                      ? ", not verified: the set has no checksum file"
+                      : ", verified against " + Shown(FindSegment(ChecksumPath(job.segmentBase)))));
   return status;
 }

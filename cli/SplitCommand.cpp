@@ -3,6 +3,7 @@
 #include "cli/ConsoleText.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
+#include "engine/SetCheck.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "platform/Console.h"
@@ -96,8 +97,9 @@ int RunSplit(const CliOptions& options) {
   const uint32_t count = job.segmentCount;  // of the layout; the job uses the field as it goes
   int status = RunConsoleJob(job.sourceSize);
   if (status == kExitDone) {
+    std::string checksums = FileNameOfPath(ChecksumPath(folder + "\\" + prefix).c_str());
     std::string made = std::to_string(count) + (count == 1 ? " segment" : " segments") +
-                       (options.bat ? " and UnVlip.bat" : "");
+                       (options.bat ? ", UnVlip.bat" : "") + " and the checksum file " + checksums;
     PrintSummary("split " + Shown(job.sourcePath) + " into " + made + " in " + Shown(folder));
   }
   return status;

@@ -348,12 +348,15 @@ TEST_F(ToolTest, VerboseAndQuiet) {
     std::string err;
   } cases[] = {
       {"split data.bin --out a --size 100 --verbose",
-       "vlip: split data.bin into 3 segments in a\n"},
+       "vlip: split data.bin into 3 segments and the checksum file data.sha256 in a\n"},
       {"split data.bin --out b --count 2 --bat --verbose",
-       "vlip: split data.bin into 2 segments and UnVlip.bat in b\n"},
+       "vlip: split data.bin into 2 segments, UnVlip.bat and the checksum file data.sha256 in b\n"},
       {"split data.bin --out c --description hi --encrypt --key-file empty-key --quiet", ""},
       {"join c/data0002.vlp --out . --force --decrypt --key-file empty-key --quiet", ""},
-      {"join a/data0002.vlp --out . --force --verbose", "vlip: restored ./data.bin\n"},
+      {"join a/data0002.vlp --out . --force --verbose",
+       "vlip: restored ./data.bin, verified against a/data.sha256\n"},
+      {"join a/data0002.vlp --out . --force --verbose --no-verify",
+       "vlip: restored ./data.bin, not verified (--no-verify)\n"},
       // Enciphered and joined without its string: only unchecked does it finish.
       {"join c/data0001.vlp --out . --force --no-verify", "Description: hi\n"},
   };
@@ -362,6 +365,12 @@ TEST_F(ToolTest, VerboseAndQuiet) {
     EXPECT_EQ(run.status, 0) << c.arguments << ": " << run.err;
     EXPECT_EQ(run.err, c.err) << c.arguments;
   }
+  // Without its checksum file the set joins unverified, which --quiet does not say.
+  RemoveFile("a/data.sha256");
+  RunOk(Words("join a/data0002.vlp --out . --force --verbose"),
+        "vlip: the set has no checksum file a/data.sha256: the restored file was not verified\n"
+        "vlip: restored ./data.bin, not verified: the set has no checksum file\n");
+  RunOk(Words("join a/data0002.vlp --out . --force --quiet"));
 }
 
 // The restored size is known only when every segment is found, and says why when one is not.

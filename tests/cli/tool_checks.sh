@@ -111,7 +111,7 @@ progress_line() {
     awk -v width=$((columns - 1)) 'length != width { bad = 1 } END { exit bad || NR == 0 }' frames &&
       tail -1 frames | grep -q '^Finished \[#*\] 100%  2.86 MiB/2.86 MiB' &&
       [ "$(tail -c 2 typescript | od -An -c | tr -d ' ')" = '\r\n' ] &&
-      [ "$(tr -d '\r' <typescript | tail -1)" = 'vlip: split bar.bin into 6 segments in bar-set' ] &&
+      [ "$(tr -d '\r' <typescript | tail -1)" = 'vlip: split bar.bin into 6 segments and the checksum file bar..sha256 in bar-set' ] &&
       [ "$(ls bar-set | wc -l)" -eq 7 ] || { echo "  at $columns columns:"; cat -A typescript; return 1; }
   done
 }
@@ -133,7 +133,7 @@ prompt_twice_without_echo() {
     cmp -s secret.bin restored/secret.bin &&
     at_terminal typescript 'Encryption string: ' typed-secret -- \
       "$vlip" join secret-set/secr0001.vlp --out restored-once --decrypt &&
-    ! grep -q 'again' typescript && cmp -s secret.bin restored-once/secret.bin
+    ! grep -q 'string again' typescript && cmp -s secret.bin restored-once/secret.bin
 }
 
 prompts_that_differ() {
