@@ -1,5 +1,6 @@
 #include "engine/Cipher.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/JobState.h"
@@ -41,11 +42,13 @@ bool ExpandEncryptionKey() {
   return true;
 }
 
-void CipherBlock(uint8_t* bytes, uint32_t length, uint32_t offset, uint32_t payloadSize) {
-  if (payloadSize == 0) return;
-  uint32_t enciphered = payloadSize - 1;  // the payload's last byte stays plain
-  if (offset >= enciphered) return;
-  if (length > enciphered - offset) length = enciphered - offset;
+void CipherBlock(const uint8_t* from, uint8_t* to, uint32_t length, uint32_t offset,
+                 uint32_t payloadSize) {
+  // The payload's last byte stays plain, and so does anything past it.
+  uint32_t enciphered = payloadSize == 0 ? 0 : payloadSize - 1;
+  uint32_t ciphered = offset >= enciphered ? 0 : std::min(length, enciphered - offset);
+  if (from != to) std::memcpy(to + ciphered, from + ciphered, length - ciphered);
+  length = ciphered;
   const auto* key = reinterpret_cast<const uint8_t*>(job.encryptionString);
 
   // Up to the next key boundary byte by byte, then whole key lengths a word at a time (the
@@ -53,14 +56,18 @@ void CipherBlock(uint8_t* bytes, uint32_t length, uint32_t offset, uint32_t payl
   // rest.
   uint32_t i = 0;
   uint32_t k = offset % kKeyLength;
-  for (; i < length && k != 0; ++i, k = (k + 1) % kKeyLength) bytes[i] ^= key[k];
+  for (; i < length && k != 0; ++i, k = (k + 1) % kKeyLength) to[i] = from[i] ^ key[k];
   uint64_t words[kKeyLength / 8];
   std::memcpy(words, key, kKeyLength);
   for (; length - i >= kKeyLength; i += kKeyLength) {
     uint64_t block[kKeyLength / 8];
-    std::memcpy(block, bytes + i, kKeyLength);
+    std::memcpy(block, from + i, kKeyLength);
     for (uint32_t w = 0; w < kKeyLength / 8; ++w) block[w] ^= words[w];
-    std::memcpy(bytes + i, block, kKeyLength);
+    std::memcpy(to + i, block, kKeyLength);
   }
-  for (k = 0; i < length; ++i, ++k) bytes[i] ^= key[k];
+  for (k = 0; i < length; ++i, ++k) to[i] = from[i] ^ key[k];
+}
+
+void CipherBlock(uint8_t* bytes, uint32_t length, uint32_t offset, uint32_t payloadSize) {
+  CipherBlock(bytes, bytes, length, offset, payloadSize);
 }

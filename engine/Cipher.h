@@ -20,3 +20,7 @@ bool ExpandEncryptionKey();
 // `bytes[0]` within its segment's payload and `payloadSize` the whole payload's size, whose last
 // byte stays plain.
 void CipherBlock(uint8_t* bytes, uint32_t length, uint32_t offset, uint32_t payloadSize);
+// The same, from the plain bytes at `from` into `to` (`length` bytes each, apart or the same):
+// one pass, for a copy that keeps the plain bytes beside the ciphered ones.
+void CipherBlock(const uint8_t* from, uint8_t* to, uint32_t length, uint32_t offset,
+                 uint32_t payloadSize);

@@ -21,6 +21,15 @@ namespace {
 constexpr uint32_t kPage = 4096;
 constexpr uint32_t kAliasing = 64;
 
+uint32_t ringEntry = 0;  // the entry the next block goes into; any entry will do to start
+
+// Waits until both workers are done with the `size` bytes at `bytes`.
+void Release(const CopyDigests& digests, const uint8_t* bytes, size_t size) {
+  for (DigestWorker* worker : {digests.read, digests.written}) {
+    if (worker) worker->Release(bytes, size);
+  }
+}
+
 // True when a copy to `to` from `from` meets 4 KiB aliasing: the destination 0 to 63 bytes past
 // the source within a page.
 bool Aliased(uint64_t from, uint64_t to) {
@@ -28,6 +37,15 @@ bool Aliased(uint64_t from, uint64_t to) {
 }
 
 }  // namespace
+
+size_t TransferEntrySize() {
+  size_t size = size_t{transferBlockSize} + (kCopyBufferSize - kBlockSize) + kBlockPlacement;
+  return (size + kPage - 1) / kPage * kPage;
+}
+
+size_t TransferBufferSize(bool cipher) {
+  return TransferEntrySize() * kTransferRing * (cipher ? 2 : 1);
+}
 
 uint32_t BlockPlace(uint64_t readOffset, uint64_t writeOffset) {
   // Half a page past the source suits the read; another quarter page either way suits the
@@ -44,6 +62,7 @@ CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd f
   const char* readFailure =
       direction == CopyDirection::Split ? "Cannot read source file" : "Cannot read segment";
   job.blockSize = transferBlockSize;
+  const size_t entrySize = TransferEntrySize();
   uint32_t remaining = payloadSize;
   do {
     uint32_t done = payloadSize - remaining;
@@ -53,7 +72,14 @@ CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd f
 
     platform::OsError error;
     uint32_t got = 0;
-    uint8_t* block = job.copyBuffer + BlockPlace(from.offset + done, to.offset + done);
+    // The workers may still be hashing what this entry held a lap of the ring ago.
+    uint8_t* entry = job.copyBuffer + ringEntry * entrySize;
+    uint8_t* cipheredEntry = entry + kTransferRing * entrySize;
+    ringEntry = (ringEntry + 1) % kTransferRing;
+    Release(digests, entry, entrySize);
+    if (cipher) Release(digests, cipheredEntry, entrySize);
+    uint32_t place = BlockPlace(from.offset + done, to.offset + done);
+    uint8_t* block = entry + place;
     if (!from.file->ReadFully(block, job.blockSize, &got, &error)) {
       *failure = Failure(readFailure, from.name, error);
       job.bytesDone.fetch_sub(done, std::memory_order_relaxed);
@@ -64,10 +90,16 @@ CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd f
       *failure = Failure(readFailure, from.name, error);
       return CopyOutcome::Stopped;
     }
-    if (digests.read) digests.read->Add(block, job.blockSize);
-    if (cipher) CipherBlock(block, job.blockSize, done, payloadSize);
-    if (digests.written) digests.written->Add(block, job.blockSize);
-    if (!to.file->Write(block, job.blockSize, &error)) {
+    if (digests.read) digests.read->Lend(block, job.blockSize);
+    uint8_t* written = block;
+    if (cipher) {
+      // At the same place in its page as the block read, so that the write keeps clear of
+      // aliasing too.
+      written = cipheredEntry + place;
+      CipherBlock(block, written, job.blockSize, done, payloadSize);
+    }
+    if (digests.written) digests.written->Lend(written, job.blockSize);
+    if (!to.file->Write(written, job.blockSize, &error)) {
       *failure = Failure("Write error", to.name, error);
       return CopyOutcome::Stopped;
     }

@@ -2,6 +2,7 @@
 // transfer buffer, with the progress bar moved before every block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/JobFailure.h"
@@ -23,6 +24,17 @@ struct CopyEnd {
   const char* name;
   uint64_t offset;
 };
+
+// The transfer buffer is a ring of kTransferRing entries, each a whole block with the spare
+// bytes of kCopyBufferSize and kBlockPlacement room, rounded up to whole pages so that each
+// entry starts on a page boundary when the buffer does; with the cipher a second ring of as
+// many follows for the ciphered bytes. The digest workers hash a block where the copy put it
+// while the copy goes on in the next entries.
+constexpr uint32_t kTransferRing = 4;
+// Bytes from one entry to the next, for blocks of `transferBlockSize`.
+size_t TransferEntrySize();
+// Bytes of the whole buffer, with the ciphered ring or without it.
+size_t TransferBufferSize(bool cipher);
 
 // Where a block that is read from file offset `readOffset` and written at file offset
 // `writeOffset` goes in the transfer buffer: 0 to kBlockPlacement - 1 bytes from its start.
@@ -51,12 +63,13 @@ enum class CopyOutcome {
   Stopped,     // `from` ended early, or a write failed
 };
 
-// Copies `payloadSize` bytes from `from` to `to` through `job.copyBuffer` (which holds
-// kBlockPlacement bytes more than a block), each block at its BlockPlace, setting
-// `job.progressPercent` before each block and adding each block to `job.bytesDone` (a read
-// failure takes its blocks back out, as the join copies the segment again). With `cipher`, each
-// block is enciphered (or deciphered) in memory as payload bytes 0 to payloadSize - 1, and
-// handed to `digests` before and after that. Unless Copied, `failure` says what failed; `to`
-// then holds the blocks written before the failure.
+// Copies `payloadSize` bytes from `from` to `to` through `job.copyBuffer` (of
+// TransferBufferSize(cipher) bytes), each block at its BlockPlace in the next entry of the
+// ring, setting `job.progressPercent` before each block and adding each block to
+// `job.bytesDone` (a read failure takes its blocks back out, as the join copies the segment
+// again). With `cipher`, each block is enciphered (or deciphered) into the ciphered ring as
+// payload bytes 0 to payloadSize - 1 and written from there. Each block is lent to `digests`
+// as read and as written; an entry is filled again only once they are done with it. Unless Copied,
+// `failure` says what failed; `to` then holds the blocks written before the failure.
 CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
                         bool cipher, JobFailure* failure, CopyDigests digests = CopyDigests());

@@ -1,10 +1,9 @@
 #include "engine/DigestWorker.h"
 
-#include <algorithm>
 #include <cstring>
+#include <utility>
 
-DigestWorker::DigestWorker(size_t slotSize, size_t slotCount, size_t inlineBytes)
-    : slotSize_(slotSize), inlineLeft_(inlineBytes), slots_(slotCount) {}
+DigestWorker::DigestWorker(size_t inlineBytes) : inlineLeft_(inlineBytes) {}
 
 DigestWorker::~DigestWorker() {
   if (!thread_.joinable()) return;
@@ -24,44 +23,52 @@ void DigestWorker::Hash(const uint8_t* data, size_t size) {
   }
 }
 
+bool DigestWorker::HashInline(const uint8_t* data, size_t size) {
+  if (thread_.joinable() || size > inlineLeft_) return false;
+  inlineLeft_ -= size;
+  std::lock_guard<std::mutex> guard(lock_);
+  Hash(data, size);
+  return true;
+}
+
+void DigestWorker::Queue(Piece piece) {
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    queued_.push_back(std::move(piece));
+  }
+  queuedOrStopping_.notify_one();
+}
+
 void DigestWorker::Add(const void* data, size_t size) {
   auto* bytes = static_cast<const uint8_t*>(data);
-  if (!thread_.joinable() && size <= inlineLeft_) {
-    inlineLeft_ -= size;
-    std::lock_guard<std::mutex> guard(lock_);
-    Hash(bytes, size);
-    return;
-  }
-  if (!thread_.joinable()) {
-    for (Slot& slot : slots_) {
-      slot.bytes.reset(new uint8_t[slotSize_]);
-      free_.push_back(&slot);
+  if (HashInline(bytes, size)) return;
+  Piece piece{nullptr, size, std::unique_ptr<uint8_t[]>(new uint8_t[size])};
+  std::memcpy(piece.copy.get(), bytes, size);
+  piece.data = piece.copy.get();
+  Queue(std::move(piece));
+}
+
+void DigestWorker::Lend(const void* data, size_t size) {
+  auto* bytes = static_cast<const uint8_t*>(data);
+  if (HashInline(bytes, size)) return;
+  Queue(Piece{bytes, size, nullptr});
+}
+
+void DigestWorker::Release(const void* data, size_t size) {
+  auto* begin = static_cast<const uint8_t*>(data);
+  const uint8_t* end = begin + size;
+  std::unique_lock<std::mutex> guard(lock_);
+  hashed_.wait(guard, [&] {
+    for (const Piece& piece : queued_) {
+      if (!piece.copy && piece.data < end && begin < piece.data + piece.size) return false;
     }
-    thread_ = std::thread([this] { Run(); });
-  }
-  while (size > 0) {
-    Slot* slot;
-    {
-      std::unique_lock<std::mutex> guard(lock_);
-      slotFreed_.wait(guard, [this] { return !free_.empty(); });
-      slot = free_.back();
-      free_.pop_back();
-    }
-    // The slot belongs to this thread alone until it is queued.
-    slot->size = std::min(size, slotSize_);
-    std::memcpy(slot->bytes.get(), bytes, slot->size);
-    bytes += slot->size;
-    size -= slot->size;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      queued_.push_back(slot);
-    }
-    queuedOrStopping_.notify_one();
-  }
+    return true;
+  });
 }
 
 void DigestWorker::WaitUntilIdle(std::unique_lock<std::mutex>& guard) {
-  slotFreed_.wait(guard, [this] { return queued_.empty() && !busy_; });
+  hashed_.wait(guard, [this] { return queued_.empty(); });
   // The thread stays idle until something is queued again, which only the caller does.
 }
 
@@ -99,19 +106,19 @@ void DigestWorker::Run() {
   for (;;) {
     queuedOrStopping_.wait(guard, [this] { return stopping_ || !queued_.empty(); });
     if (stopping_) return;
-    Slot* slot = queued_.front();
-    queued_.pop_front();
-    busy_ = true;
+    // Only this thread removes pieces, and the deque keeps the front where it is while the
+    // caller queues more behind it.
+    const uint8_t* data = queued_.front().data;
+    size_t size = queued_.front().size;
     guard.unlock();
     platform::OsError error;
-    bool ok = hash_.Update(slot->bytes.get(), slot->size, &error);
+    bool ok = hash_.Update(data, size, &error);
     guard.lock();
     if (!ok && !failed_) {
       failed_ = true;
       failure_ = error;
     }
-    busy_ = false;
-    free_.push_back(slot);
-    slotFreed_.notify_one();
+    queued_.pop_front();
+    hashed_.notify_one();
   }
 }

@@ -222,7 +222,7 @@ JobResult Join(JobHost& host) {
   job.segmentIndex = 0;
   uint64_t restoredSize = 0;
   uint32_t firstPayload = 0;
-  SetHashing hashing(transferBlockSize);
+  SetHashing hashing;
   while (job.segmentIndex < job.segmentCount) {
     if (!JoinSegment(host, files.current(), restoredSize, &firstPayload, hashing, &failure)) {
       files.Discard();

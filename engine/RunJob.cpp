@@ -15,15 +15,15 @@ namespace {
 
 constexpr uint32_t kLingerMilliseconds = 10000;
 
-// The transfer buffer for one job: a whole block and the same 50 spare bytes as
-// kCopyBufferSize, sized from the block size in force (tests that force small blocks run
-// thousands of jobs, and zeroing megabytes for each of them is what their time would go on),
-// and kBlockPlacement more before the block. It starts on a page boundary, so that the places
-// that CopySegment picks in it are what it computes them to be.
+// The transfer buffer for one job: the ring of TransferBufferSize, sized from the block size in
+// force (tests that force small blocks run thousands of jobs, and zeroing megabytes for each of
+// them is what their time would go on), with the ciphered ring only for a job that ciphers. It
+// starts on a page boundary, so that the places that CopySegment picks in it are what it
+// computes them to be.
 class TransferBuffer {
  public:
   TransferBuffer() {
-    size_t size = size_t{transferBlockSize} + (kCopyBufferSize - kBlockSize) + kBlockPlacement;
+    size_t size = TransferBufferSize(job.encrypt == 1);
     bytes_ = static_cast<uint8_t*>(::operator new[](size, kAlignment, std::nothrow));
     if (bytes_) std::memset(bytes_, 0, size);
     job.copyBuffer = bytes_;

@@ -15,9 +15,6 @@
 // own beside the copy.
 class SetHashing {
  public:
-  // `blockSize`: the copy loop's block size.
-  explicit SetHashing(size_t blockSize) : segment_(blockSize), plain_(blockSize) {}
-
   DigestWorker& segment() { return segment_; }
   DigestWorker& plain() { return plain_; }
   // Ends the digest of the segment being copied and records it as the next segment's.

@@ -220,7 +220,7 @@ JobResult Split(JobHost& host) {
   }
   AppendText(job.outputFolder, "\\");
 
-  SetHashing hashing(transferBlockSize);
+  SetHashing hashing;
   if (!StartSet(source, setBase, files, hashing, &failure) ||
       !WriteAllSegments(host, source, setBase, files, hashing, &failure) ||
       !WriteChecksumFile(setBase, files, hashing, &failure)) {

@@ -130,6 +130,12 @@ TEST_P(CipherBlockRuleTest, EveryByteFollowsTheRule) {
     if (k + 1 < c.payloadSize) expected[i] ^= job.encryptionString[k % 32];
   }
   EXPECT_EQ(bytes, expected);
+  // From the plain bytes into another buffer: the same bytes there, the plain ones untouched.
+  std::vector<uint8_t> plain = PatternBytes(c.length);
+  std::vector<uint8_t> out(c.length, 0xA5);
+  CipherBlock(plain.data(), out.data(), c.length, c.offset, c.payloadSize);
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(plain, PatternBytes(c.length));
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, CipherBlockRuleTest,
@@ -162,7 +168,7 @@ TEST_F(CipherInTransferTest, EnciphersThePayloadBehindThePlainHeader) {
   creating.disposition = platform::Disposition::CreateAlways;
   platform::File to = platform::File::Open(ProgramPath("seg"), creating);
   ASSERT_TRUE(to.Write(header.data(), static_cast<uint32_t>(header.size())));
-  std::vector<uint8_t> buffer(kCopyBufferSize);
+  std::vector<uint8_t> buffer(TransferBufferSize(true));
   job.copyBuffer = buffer.data();
   job.segmentCount = 1;
   job.segmentIndex = 1;

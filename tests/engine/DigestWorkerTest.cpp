@@ -1,8 +1,9 @@
 // The digest computed beside the copy gives the same digest as the system's hash fed directly,
-// whatever the pieces: smaller than a slot, larger than all slots together, and the buffer
-// reused at once after each Add.
+// whatever the pieces: copied or lent, hashed by the caller or on the worker's thread, and a
+// lent buffer filled again as soon as Release lets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,30 @@ namespace {
 
 TEST(DigestWorkerTest, GivesTheDigestOfEverythingAddedInOrder) {
   // The first 500 bytes are hashed by the caller, the rest on the worker's thread.
-  DigestWorker worker(1000, 3, 500);
-  // One million "a" in pieces of 1, 999, 7,000 and the rest (a piece larger than the three
-  // slots together), each time from a buffer that is overwritten right after the Add.
-  std::vector<char> buffer(1000000, 'a');
-  size_t pieces[] = {1, 999, 7000, 1000000 - 8000};
-  for (size_t piece : pieces) {
+  DigestWorker worker(500);
+  // One million "a": copied pieces of 1 and 999 from a buffer overwritten right after the Add,
+  // then lent blocks of 7,000 from a ring of three, each filled again only after Release,
+  // with a copied piece of 3 between them (a header between two segments' payloads).
+  std::vector<char> buffer(1000, 'a');
+  for (size_t piece : {1, 999}) {
     worker.Add(buffer.data(), piece);
     std::fill(buffer.begin(), buffer.begin() + piece, 'x');
     std::fill(buffer.begin(), buffer.begin() + piece, 'a');
+  }
+  const size_t kBlock = 7000;
+  std::vector<char> ring(3 * kBlock, 'x');
+  size_t left = 1000000 - 1000 - 3;
+  for (size_t n = 0; left > 0; ++n) {
+    if (n == 50) worker.Add("aaa", 3);
+    char* block = ring.data() + (n % 3) * kBlock;
+    worker.Release(block, kBlock);
+    // What the entry held a lap ago is overwritten twice: a worker still reading it would hash
+    // the wrong bytes (and the thread sanitizer would see the race).
+    std::fill(block, block + kBlock, 'x');
+    std::fill(block, block + kBlock, 'a');
+    size_t size = std::min(left, kBlock);
+    worker.Lend(block, size);
+    left -= size;
   }
   platform::Sha256Digest digest;
   ASSERT_TRUE(worker.Finish(&digest));
@@ -37,12 +53,12 @@ TEST(DigestWorkerTest, GivesTheDigestOfEverythingAddedInOrder) {
 
 // A join that reads a segment again goes back to the mark set at the segment's start.
 TEST(DigestWorkerTest, RewindGoesBackToTheMark) {
-  DigestWorker worker(2, 4, 0);
+  DigestWorker worker(0);
   worker.Add("a", 1);
   ASSERT_TRUE(worker.Mark());
-  worker.Add("xyz-read-that-failed", 20);
+  worker.Lend("xyz-read-that-failed", 20);
   ASSERT_TRUE(worker.Rewind());
-  worker.Add("bc", 2);
+  worker.Lend("bc", 2);
   platform::Sha256Digest digest;
   ASSERT_TRUE(worker.Finish(&digest));
   EXPECT_EQ(DigestText(digest), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");

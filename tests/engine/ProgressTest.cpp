@@ -64,12 +64,12 @@ TEST_F(CopyProgressTest, PublishedBeforeEachBlock) {
   creating.access = platform::Access::Write;
   creating.disposition = platform::Disposition::CreateAlways;
   platform::File to = platform::File::Open(ProgramPath("to"), creating);
-  std::vector<uint8_t> buffer(kCopyBufferSize + kBlockPlacement);
+  transferBlockSize = 3;
+  std::vector<uint8_t> buffer(TransferBufferSize(false));
   job.copyBuffer = buffer.data();
   job.segmentCount = 1;
   job.segmentShare = 50;
   job.segmentIndex = 1;
-  transferBlockSize = 3;
 
   JobFailure failure;
   ASSERT_EQ(
