@@ -30,7 +30,7 @@ struct CopyEnd {
 // entry starts on a page boundary when the buffer does; with the cipher a second ring of as
 // many follows for the ciphered bytes. The digest workers hash a block where the copy put it
 // while the copy goes on in the next entries.
-constexpr uint32_t kTransferRing = 4;
+constexpr uint32_t kTransferRing = 3;
 // Bytes from one entry to the next, for blocks of `transferBlockSize`.
 size_t TransferEntrySize();
 // Bytes of the whole buffer, with the ciphered ring or without it.
