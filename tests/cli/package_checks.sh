@@ -35,7 +35,7 @@ package_files() {
 
 packaged_vlip_runs() {
   dpkg-deb -x "$deb" x && [ "$(x/usr/bin/vlip --version)" = "vlip $version" ] &&
-    x/usr/bin/vlip --help | grep -q '^usage: vlip split'
+    x/usr/bin/vlip --help | grep '^usage: vlip split' >/dev/null
 }
 
 manual_renders() {
