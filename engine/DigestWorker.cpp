@@ -15,35 +15,69 @@ DigestWorker::~DigestWorker() {
   thread_.join();
 }
 
-void DigestWorker::Hash(const uint8_t* data, size_t size) {
-  platform::OsError error;
-  if (!hash_.Update(data, size, &error) && !failed_) {
-    failed_ = true;
-    failure_ = error;
-  }
+void DigestWorker::Fail(const platform::OsError& error) {
+  if (failed_) return;
+  failed_ = true;
+  failure_ = error;
 }
 
-bool DigestWorker::HashInline(const uint8_t* data, size_t size) {
+void DigestWorker::Do(const Piece& piece, std::unique_lock<std::mutex>& guard) {
+  platform::OsError error;
+  switch (piece.step) {
+    case Step::Bytes: {
+      // Only this step's caller touches hash_ meanwhile: the thread, or the caller before it
+      // starts.
+      guard.unlock();
+      bool ok = hash_.Update(piece.data, piece.size, &error);
+      guard.lock();
+      if (!ok) Fail(error);
+      return;
+    }
+    case Step::Finish: {
+      platform::Sha256Digest digest{};
+      if (!hash_.Final(&digest, &error)) Fail(error);
+      finished_.push_back(digest);
+      break;
+    }
+    case Step::Mark:
+      break;
+  }
+  // A Finish is a mark of its own: a Rewind after it starts the next digest afresh.
+  if (!mark_.CopyFrom(hash_, &error)) Fail(error);
+  // The bytes before the mark are never dropped again: their failure is the job's.
+  if (failed_ && !lost_) {
+    lost_ = true;
+    loss_ = failure_;
+  }
+  failed_ = false;
+}
+
+bool DigestWorker::Inline(size_t size) {
   if (thread_.joinable() || size > inlineLeft_) return false;
   inlineLeft_ -= size;
-  std::lock_guard<std::mutex> guard(lock_);
-  Hash(data, size);
   return true;
 }
 
 void DigestWorker::Queue(Piece piece) {
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    queued_.push_back(std::move(piece));
+  std::unique_lock<std::mutex> guard(lock_);
+  if (!thread_.joinable() && piece.step != Step::Bytes) {
+    Do(piece, guard);  // nothing is queued before the thread starts
+    return;
   }
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  queued_.push_back(std::move(piece));
+  guard.unlock();
   queuedOrStopping_.notify_one();
 }
 
 void DigestWorker::Add(const void* data, size_t size) {
   auto* bytes = static_cast<const uint8_t*>(data);
-  if (HashInline(bytes, size)) return;
-  Piece piece{nullptr, size, std::unique_ptr<uint8_t[]>(new uint8_t[size])};
+  if (Inline(size)) {
+    std::unique_lock<std::mutex> guard(lock_);
+    Do(Piece{Step::Bytes, bytes, size, nullptr}, guard);
+    return;
+  }
+  Piece piece{Step::Bytes, nullptr, size, std::unique_ptr<uint8_t[]>(new uint8_t[size])};
   std::memcpy(piece.copy.get(), bytes, size);
   piece.data = piece.copy.get();
   Queue(std::move(piece));
@@ -51,54 +85,58 @@ void DigestWorker::Add(const void* data, size_t size) {
 
 void DigestWorker::Lend(const void* data, size_t size) {
   auto* bytes = static_cast<const uint8_t*>(data);
-  if (HashInline(bytes, size)) return;
-  Queue(Piece{bytes, size, nullptr});
+  if (Inline(size)) {
+    std::unique_lock<std::mutex> guard(lock_);
+    Do(Piece{Step::Bytes, bytes, size, nullptr}, guard);
+    return;
+  }
+  Queue(Piece{Step::Bytes, bytes, size, nullptr});
+}
+
+void DigestWorker::Finish() {
+  Queue(Piece{Step::Finish, nullptr, 0, nullptr});
+}
+
+void DigestWorker::Mark() {
+  Queue(Piece{Step::Mark, nullptr, 0, nullptr});
 }
 
 void DigestWorker::Release(const void* data, size_t size) {
   auto* begin = static_cast<const uint8_t*>(data);
   const uint8_t* end = begin + size;
   std::unique_lock<std::mutex> guard(lock_);
-  hashed_.wait(guard, [&] {
+  done_.wait(guard, [&] {
     for (const Piece& piece : queued_) {
-      if (!piece.copy && piece.data < end && begin < piece.data + piece.size) return false;
+      if (piece.step == Step::Bytes && !piece.copy && piece.data < end &&
+          begin < piece.data + piece.size)
+        return false;
     }
     return true;
   });
 }
 
 void DigestWorker::WaitUntilIdle(std::unique_lock<std::mutex>& guard) {
-  hashed_.wait(guard, [this] { return queued_.empty(); });
+  done_.wait(guard, [this] { return queued_.empty(); });
   // The thread stays idle until something is queued again, which only the caller does.
-}
-
-bool DigestWorker::TakeFailure(platform::OsError* error) {
-  if (!failed_) return true;
-  if (error) *error = failure_;
-  failed_ = false;
-  failure_ = platform::OsError();
-  return false;
-}
-
-bool DigestWorker::Finish(platform::Sha256Digest* digest, platform::OsError* error) {
-  std::unique_lock<std::mutex> guard(lock_);
-  WaitUntilIdle(guard);
-  bool hashed = TakeFailure(error);
-  bool ok = hash_.Final(digest, hashed ? error : nullptr) && hashed;
-  return ok && mark_.CopyFrom(hash_, error);
-}
-
-bool DigestWorker::Mark(platform::OsError* error) {
-  std::unique_lock<std::mutex> guard(lock_);
-  WaitUntilIdle(guard);
-  return TakeFailure(error) && mark_.CopyFrom(hash_, error);
 }
 
 bool DigestWorker::Rewind(platform::OsError* error) {
   std::unique_lock<std::mutex> guard(lock_);
   WaitUntilIdle(guard);
-  TakeFailure(nullptr);  // a failure after the mark is dropped with the bytes it concerned
+  failed_ = false;  // a failure after the mark is dropped with the bytes it concerned
   return hash_.CopyFrom(mark_, error);
+}
+
+bool DigestWorker::Collect(std::vector<platform::Sha256Digest>* digests, platform::OsError* error) {
+  std::unique_lock<std::mutex> guard(lock_);
+  WaitUntilIdle(guard);
+  bool ok = !lost_ && !failed_;
+  if (!ok && error) *error = lost_ ? loss_ : failure_;
+  lost_ = false;
+  loss_ = platform::OsError();
+  digests->insert(digests->end(), finished_.begin(), finished_.end());
+  finished_.clear();
+  return ok;
 }
 
 void DigestWorker::Run() {
@@ -108,17 +146,8 @@ void DigestWorker::Run() {
     if (stopping_) return;
     // Only this thread removes pieces, and the deque keeps the front where it is while the
     // caller queues more behind it.
-    const uint8_t* data = queued_.front().data;
-    size_t size = queued_.front().size;
-    guard.unlock();
-    platform::OsError error;
-    bool ok = hash_.Update(data, size, &error);
-    guard.lock();
-    if (!ok && !failed_) {
-      failed_ = true;
-      failure_ = error;
-    }
+    Do(queued_.front(), guard);
     queued_.pop_front();
-    hashed_.notify_one();
+    done_.notify_one();
   }
 }

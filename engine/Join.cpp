@@ -101,7 +101,7 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
   std::string segmentPath = rulePath;
   std::string name = SegmentName(job.segmentPrefix, job.segmentIndex);
   PublishTitle(job.statusText, sizeof job.statusText, "UnVlipping ", name.c_str());
-  if (!hashing.MarkSegmentStart(failure)) return false;
+  hashing.MarkSegmentStart();
 
   for (;;) {
     File segment;
@@ -143,17 +143,22 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
       *failure = Failure(kCannotReadSegment, segmentPath, error);
       return false;
     } else {
-      hashing.segment().Add(head, got);
+      // A join that skips the check hashes nothing: the digests would go unread.
+      CopyDigests digests;
+      if (job.verifyChecksum == 1) {
+        hashing.segment().Add(head, got);
+        digests = CopyDigests{&hashing.segment(), &hashing.plain()};
+      }
       CopyEnd from{&segment, segmentPath.c_str(), job.headerLength};
       CopyEnd to{&restored.file(), restored.partialPath().c_str(), restoredSize};
-      CopyDigests digests{&hashing.segment(), &hashing.plain()};
       outcome = CopySegment(CopyDirection::Join, job.segmentSize, from, to, job.encrypt == 1,
                             failure, digests);
     }
     switch (outcome) {
       case CopyOutcome::Copied:
         job.headerLength = kMagicLength;
-        return hashing.EndSegment(failure);
+        hashing.EndSegment();
+        return true;
       case CopyOutcome::Stopped:
         return false;
       case CopyOutcome::ReadFailed:
@@ -176,8 +181,8 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
 // restored file must not take its name.
 bool CheckAgainstChecksumFile(JobHost& host, SetHashing& hashing, ChecksumFound* found,
                               JobFailure* failure) {
-  if (!hashing.EndPlain(failure)) return false;
   if (job.verifyChecksum == 0) return true;
+  if (!hashing.EndSet(failure)) return false;
   SetDigests expected;
   // The host finds it as it finds the segments (a console also looks in other folders).
   *found = ReadChecksumFile(host.LocateSegment(ChecksumPath(job.segmentBase)), job.segmentPrefix,

@@ -21,32 +21,15 @@ char damageLine[64];
 
 }  // namespace
 
-bool SetHashing::EndSegment(JobFailure* failure) {
+bool SetHashing::EndSet(JobFailure* failure) {
+  plain_.Finish();
   OsError error;
-  Sha256Digest digest;
-  if (!segment_.Finish(&digest, &error)) {
+  std::vector<Sha256Digest> plain;
+  if (!segment_.Collect(&digests_.segments, &error) || !plain_.Collect(&plain, &error)) {
     *failure = Failure(kCannotHash, std::string(), error);
     return false;
   }
-  digests_.segments.push_back(digest);
-  return true;
-}
-
-bool SetHashing::EndPlain(JobFailure* failure) {
-  OsError error;
-  if (!plain_.Finish(&digests_.source, &error)) {
-    *failure = Failure(kCannotHash, std::string(), error);
-    return false;
-  }
-  return true;
-}
-
-bool SetHashing::MarkSegmentStart(JobFailure* failure) {
-  OsError error;
-  if (!plain_.Mark(&error)) {
-    *failure = Failure(kCannotHash, std::string(), error);
-    return false;
-  }
+  digests_.source = plain.back();
   return true;
 }
 

@@ -17,14 +17,15 @@ class SetHashing {
  public:
   DigestWorker& segment() { return segment_; }
   DigestWorker& plain() { return plain_; }
-  // Ends the digest of the segment being copied and records it as the next segment's.
-  bool EndSegment(JobFailure* failure);
-  // Ends the digest of the plain bytes.
-  bool EndPlain(JobFailure* failure);
+  // Ends the digest of the segment being copied; it becomes the next segment's.
+  void EndSegment() { segment_.Finish(); }
   // Remembers where the plain digest stands as a segment starts.
-  bool MarkSegmentStart(JobFailure* failure);
+  void MarkSegmentStart() { plain_.Mark(); }
   // Takes both digests back to the start of the segment, for a join that reads it again.
   bool BackToSegmentStart(JobFailure* failure);
+  // Ends the digest of the plain bytes and waits for every digest of the set.
+  bool EndSet(JobFailure* failure);
+  // Complete once EndSet has returned true.
   const SetDigests& digests() const { return digests_; }
 
  private:

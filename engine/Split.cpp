@@ -154,7 +154,8 @@ bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint6
                   digests) != CopyOutcome::Copied) {
     return false;
   }
-  if (!files.KeepCurrent(failure) || !hashing.EndSegment(failure)) return false;
+  if (!files.KeepCurrent(failure)) return false;
+  hashing.EndSegment();
   job.headerLength = kMagicLength;
   return true;
 }
@@ -185,7 +186,7 @@ bool WriteAllSegments(JobHost& host, File& source, const std::string& setBase, J
 // media it goes onto the last medium, where the join looks for it.
 bool WriteChecksumFile(const std::string& setBase, JobFiles& files, SetHashing& hashing,
                        JobFailure* failure) {
-  if (!hashing.EndPlain(failure)) return false;
+  if (!hashing.EndSet(failure)) return false;
   std::string path = ChecksumPath(setBase);
   if (!files.Create(path, platform::kAttributeNormal, failure)) return false;
   std::string text = ChecksumText(job.segmentPrefix, job.sourceName, hashing.digests());

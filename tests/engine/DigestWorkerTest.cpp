@@ -39,34 +39,46 @@ TEST(DigestWorkerTest, GivesTheDigestOfEverythingAddedInOrder) {
     worker.Lend(block, size);
     left -= size;
   }
-  platform::Sha256Digest digest;
-  ASSERT_TRUE(worker.Finish(&digest));
-  EXPECT_EQ(DigestText(digest), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+  worker.Finish();
 
-  // Finish starts the next digest: a split's segments, one after another.
+  // Finish starts the next digest without waiting: a split's segments, one after another.
   worker.Add("abc", 3);
-  ASSERT_TRUE(worker.Finish(&digest));
-  EXPECT_EQ(DigestText(digest), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  ASSERT_TRUE(worker.Finish(&digest));
-  EXPECT_EQ(DigestText(digest), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  worker.Finish();
+  worker.Finish();
+  std::vector<platform::Sha256Digest> digests;
+  ASSERT_TRUE(worker.Collect(&digests));
+  ASSERT_EQ(digests.size(), 3u);
+  EXPECT_EQ(DigestText(digests[0]),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+  EXPECT_EQ(DigestText(digests[1]),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(DigestText(digests[2]),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
 // A join that reads a segment again goes back to the mark set at the segment's start.
+// The marks are queued like the bytes, on the thread (no inline bytes) and on the caller's.
 TEST(DigestWorkerTest, RewindGoesBackToTheMark) {
-  DigestWorker worker(0);
-  worker.Add("a", 1);
-  ASSERT_TRUE(worker.Mark());
-  worker.Lend("xyz-read-that-failed", 20);
-  ASSERT_TRUE(worker.Rewind());
-  worker.Lend("bc", 2);
-  platform::Sha256Digest digest;
-  ASSERT_TRUE(worker.Finish(&digest));
-  EXPECT_EQ(DigestText(digest), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  // Finish is a mark of its own: the next digest starts empty.
-  worker.Add("junk", 4);
-  ASSERT_TRUE(worker.Rewind());
-  ASSERT_TRUE(worker.Finish(&digest));
-  EXPECT_EQ(DigestText(digest), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  for (size_t inlineBytes : {size_t{0}, size_t{1000}}) {
+    DigestWorker worker(inlineBytes);
+    worker.Add("a", 1);
+    worker.Mark();
+    worker.Lend("xyz-read-that-failed", 20);
+    ASSERT_TRUE(worker.Rewind());
+    worker.Lend("bc", 2);
+    worker.Finish();
+    // Finish is a mark of its own: the next digest starts empty.
+    worker.Add("junk", 4);
+    ASSERT_TRUE(worker.Rewind());
+    worker.Finish();
+    std::vector<platform::Sha256Digest> digests;
+    ASSERT_TRUE(worker.Collect(&digests));
+    ASSERT_EQ(digests.size(), 2u);
+    EXPECT_EQ(DigestText(digests[0]),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(DigestText(digests[1]),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  }
 }
 
 }  // namespace
