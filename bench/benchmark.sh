@@ -10,9 +10,9 @@
 # end.
 #
 # On one file of random bytes it times each command of Vlip against a reference that does the
-# same work, in pairs: every run times the reference and the Vlip command one after the other
-# (the order alternating from run to run), so that both meet the same state of the machine, and
-# the figure is the median of the per-pair ratios of wall time (the goals are about these). The
+# same work, in pairs: every run times the reference, the Vlip command twice and the reference
+# again, so that both meet the same state of the machine and each runs as often first as second,
+# and the figure is the median of the per-run ratios of wall time (the goals are about these). The
 # median ratio of processor time (user and system) is printed beside it: on a machine that other
 # work keeps busy it moves far less than the wall time. Before every timed command its output
 # is removed and pending writes are flushed, untimed, so that no command pays for the one before
@@ -26,6 +26,12 @@
 #
 # Peak memory is the largest resident set that /usr/bin/time reports for a Vlip command, at the
 # full size and at a file of 1/16 the size (it must not grow with the file).
+#
+# Beside the pairs it measures the floor of every command that writes or checks a checksum file:
+# the time of one SHA-256 pass over the file's bytes in memory, at the rate that `openssl speed`
+# (package openssl) finds for the same libcrypto that vlip uses. A digest is one sequential pass
+# that no number of threads can share, so no split or join that hashes every byte can take less
+# time than that; the last column is the Vlip command's median time over it.
 #
 # Goals: split <= 1.3x cp, enciphered split <= 1.4x cp, join <= 1.1x cat, deciphering join
 # <= 1.25x cat, join <= 0.8x 7zz x, peak memory under 16 MiB and the same at both sizes. The
@@ -48,6 +54,7 @@ need() { command -v "$1" >/dev/null || { echo "benchmark: $1 is needed ($2)" >&2
 [ -x /usr/bin/time ] || { echo "benchmark: /usr/bin/time is needed (package time)" >&2; exit 2; }
 need 7zz "package 7zip"
 need split "coreutils"
+need openssl "package openssl"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vlip-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -95,18 +102,19 @@ pair() {
   sh -c "$command" >/dev/null 2>&1
   eval "$vlip_clean"
   for ((run = 1; run <= runs; run++)); do
-    local r v
-    if ((run % 2)); then
-      r=$(timed ref.stats sh -c "$reference")
-      eval "$ref_clean"
-      v=$(timed vlip.stats sh -c "$command")
-      eval "$vlip_clean"
-    else
-      v=$(timed vlip.stats sh -c "$command")
-      eval "$vlip_clean"
-      r=$(timed ref.stats sh -c "$reference")
-      eval "$ref_clean"
-    fi
+    # Reference, Vlip, Vlip, reference: each side runs as often first as second, and a drift of
+    # the machine over the four runs weighs on both alike.
+    local r1 v1 v2 r2 r v
+    r1=$(timed ref.stats sh -c "$reference")
+    eval "$ref_clean"
+    v1=$(timed vlip.stats sh -c "$command")
+    eval "$vlip_clean"
+    v2=$(timed vlip.stats sh -c "$command")
+    eval "$vlip_clean"
+    r2=$(timed ref.stats sh -c "$reference")
+    eval "$ref_clean"
+    r=$(awk -v a="$r1" -v b="$r2" 'BEGIN { printf "%.4f", (a + b) / 2 }')
+    v=$(awk -v a="$v1" -v b="$v2" 'BEGIN { printf "%.4f", (a + b) / 2 }')
     rtimes+=("$r")
     vtimes+=("$v")
     ratios+=("$(awk -v v="$v" -v r="$r" 'BEGIN { printf "%.4f", v / r }')")
@@ -136,6 +144,12 @@ pair "join --decrypt / cat" "rm -f catted.bin" "cat pieces/p* >catted.bin" \
   "'$vlip' join eset/src.0001.vlp --out restored --decrypt --key-file key"
 pair "join / 7zz x" "rm -rf extracted" "7zz x archive.7z.001 -oextracted -y" \
   "rm -rf restored; mkdir restored" "'$vlip' join set/src.0001.vlp --out restored"
+
+# The floor: the file's size over the hash's own rate, in memory (openssl speed reports
+# thousands of bytes per second).
+rate_k=$(openssl speed -evp sha256 -bytes 1048576 -seconds 2 2>/dev/null |
+  awk '$1 == "sha256" { sub(/k$/, "", $2); print $2 }')
+floor_s=$(awk -v k="$rate_k" -v mb="$size_mb" 'BEGIN { printf "%.4f", mb * 1048576 / (k * 1000) }')
 
 # The outputs of one more run of each command: every one is the source.
 cat pieces/p* >catted.bin
@@ -170,12 +184,16 @@ judge() {  # value goal: sets verdict to "ok" or "OVER" and counts a miss
 }
 declare -A goal=(["split / cp"]=1.3 ["split --encrypt / cp"]=1.4 ["join / cat"]=1.1
   ["join --decrypt / cat"]=1.25 ["join / 7zz x"]=0.8)
-printf '%-24s %9s %9s %7s %7s %9s\n' "pair" "vlip s" "ref s" "ratio" "goal" "cpu ratio"
+printf '%-24s %9s %9s %7s %7s %9s %7s\n' "pair" "vlip s" "ref s" "ratio" "goal" "cpu ratio" \
+  "floor"
 for name in "${pairs[@]}"; do
   judge "${ratio_of[$name]}" "${goal[$name]}"
-  printf '%-24s %9.3f %9.3f %6.2fx %6sx %8.2fx %s\n' "$name" "${vlip_s[$name]}" \
-    "${ref_s[$name]}" "${ratio_of[$name]}" "${goal[$name]}" "${cpu_ratio_of[$name]}" "$verdict"
+  printf '%-24s %9.3f %9.3f %6.2fx %6sx %8.2fx %6.2fx %s\n' "$name" "${vlip_s[$name]}" \
+    "${ref_s[$name]}" "${ratio_of[$name]}" "${goal[$name]}" "${cpu_ratio_of[$name]}" \
+    "$(awk -v v="${vlip_s[$name]}" -v f="$floor_s" 'BEGIN { print v / f }')" "$verdict"
 done
+printf '%-24s %9.3f s for one SHA-256 pass over the file in memory (%.0f MB/s)\n' "floor" \
+  "$floor_s" "$(awk -v k="$rate_k" 'BEGIN { print k / 1000 }')"
 top=0
 for name in "${pairs[@]}"; do [ "${peak_of[$name]}" -gt "$top" ] && top=${peak_of[$name]}; done
 # Under 16 MiB, and less than 1 MiB more at the full size than at 1/16 of it.
