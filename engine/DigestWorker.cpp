@@ -52,9 +52,11 @@ void DigestWorker::Do(const Piece& piece, std::unique_lock<std::mutex>& guard) {
   failed_ = false;
 }
 
-bool DigestWorker::Inline(size_t size) {
+bool DigestWorker::HashInline(const uint8_t* data, size_t size) {
   if (thread_.joinable() || size > inlineLeft_) return false;
   inlineLeft_ -= size;
+  std::unique_lock<std::mutex> guard(lock_);
+  Do(Piece{Step::Bytes, data, size, nullptr}, guard);
   return true;
 }
 
@@ -72,11 +74,7 @@ void DigestWorker::Queue(Piece piece) {
 
 void DigestWorker::Add(const void* data, size_t size) {
   auto* bytes = static_cast<const uint8_t*>(data);
-  if (Inline(size)) {
-    std::unique_lock<std::mutex> guard(lock_);
-    Do(Piece{Step::Bytes, bytes, size, nullptr}, guard);
-    return;
-  }
+  if (HashInline(bytes, size)) return;
   Piece piece{Step::Bytes, nullptr, size, std::unique_ptr<uint8_t[]>(new uint8_t[size])};
   std::memcpy(piece.copy.get(), bytes, size);
   piece.data = piece.copy.get();
@@ -85,11 +83,7 @@ void DigestWorker::Add(const void* data, size_t size) {
 
 void DigestWorker::Lend(const void* data, size_t size) {
   auto* bytes = static_cast<const uint8_t*>(data);
-  if (Inline(size)) {
-    std::unique_lock<std::mutex> guard(lock_);
-    Do(Piece{Step::Bytes, bytes, size, nullptr}, guard);
-    return;
-  }
+  if (HashInline(bytes, size)) return;
   Queue(Piece{Step::Bytes, bytes, size, nullptr});
 }
 

@@ -68,9 +68,8 @@ class DigestWorker {
     std::unique_ptr<uint8_t[]> copy;
   };
   void Run();
-  // True while the caller does the steps itself: the thread has not started, and the inline
-  // bytes last for `size` more.
-  bool Inline(size_t size);
+  // Hashes at once (true), while the thread has not started and the inline bytes last.
+  bool HashInline(const uint8_t* data, size_t size);
   // Queues `piece` for the thread, starting it first when it is not running yet.
   void Queue(Piece piece);
   // Does `piece`'s step on hash_, mark_ and finished_. Called by the thread, or by the caller
