@@ -2,11 +2,10 @@
 
 #include "cli/PresetName.h"
 #include "engine/JobState.h"
+#include "engine/SegmentHeader.h"
 #include "engine/Sizing.h"
 
 namespace {
-
-constexpr size_t kMaxDescriptionLength = 299;  // the header's 300-byte field less its NUL
 
 const OptionSpec* FindOption(const std::string& name) {
   for (const OptionSpec& spec : kOptions)
@@ -73,9 +72,9 @@ bool ApplyOption(const std::string& name, const std::string& value, CliOptions* 
   } else if (name == "no-verify") {
     options->verify = false;
   } else if (name == "description") {
-    if (value.size() > kMaxDescriptionLength)
+    if (value.size() > kMaxHeaderText)
       return Fail(error, "--description holds " + std::to_string(value.size()) +
-                             " characters; at most " + std::to_string(kMaxDescriptionLength) +
+                             " characters; at most " + std::to_string(kMaxHeaderText) +
                              " fit in a set's header");
     options->useDescription = true;
     options->description = value;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/SegmentFormat.h"
+#include "engine/Text.h"
 
 using platform::kSha256Size;
 using platform::Sha256Digest;
@@ -19,8 +20,7 @@ int HexValue(char c) {
 }
 
 std::string Lowered(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  LowerText(&text[0]);
   return text;
 }
 
@@ -78,8 +78,8 @@ bool ParseLine(std::string line, Sha256Digest* digest, std::string* name) {
 
 }  // namespace
 
-std::string ChecksumFileName(const std::string& prefix) {
-  return prefix + kChecksumExtension;
+std::string ChecksumPath(const std::string& setBase) {
+  return setBase + kChecksumExtension;
 }
 
 std::string DigestText(const Sha256Digest& digest) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/JobState.h"
+#include "engine/SegmentHeader.h"
 #include "platform/Sha256.h"
 
 constexpr char kChecksumExtension[] = ".sha256";
@@ -19,8 +21,8 @@ constexpr char kChecksumExtension[] = ".sha256";
 // The longest checksum file a set can have: 9999 segment lines and the source's line with a
 // 299-character name, every character escaped. Anything larger is not a set's checksum file
 // and is refused unread.
-constexpr uint64_t kMaxChecksumLine = 2 * platform::kSha256Size + 2 + 1 + 2 * 299 + 2;
-constexpr uint64_t kMaxChecksumFileSize = (uint64_t{9999} + 1) * kMaxChecksumLine;
+constexpr uint64_t kMaxChecksumLine = 2 * platform::kSha256Size + 2 + 1 + 2 * kMaxHeaderText + 2;
+constexpr uint64_t kMaxChecksumFileSize = (uint64_t{kMaxSegmentCount} + 1) * kMaxChecksumLine;
 
 // Why a file too large for any set is refused.
 constexpr char kChecksumFileTooLarge[] = "it is larger than the checksum file of any set";
@@ -31,8 +33,9 @@ struct SetDigests {
   platform::Sha256Digest source{};               // the source's plain bytes
 };
 
-// "repo.sha256" for the prefix "repo".
-std::string ChecksumFileName(const std::string& prefix);
+// The checksum file of the set whose base (folder, "\" and prefix, or the prefix alone) is
+// `setBase`: "repo.sha256" for "repo".
+std::string ChecksumPath(const std::string& setBase);
 
 // The 64 lowercase hexadecimal digits of `digest`.
 std::string DigestText(const platform::Sha256Digest& digest);

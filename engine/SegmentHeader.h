@@ -11,6 +11,7 @@ constexpr char kMagic[] = "VLIP1302";  // 8 bytes on disk, no terminator
 constexpr uint32_t kMagicLength = 8;
 constexpr uint32_t kHeaderLength = 639;
 constexpr size_t kHeaderTextField = 300;  // description and name: 299 characters and a NUL
+constexpr size_t kMaxHeaderText = kHeaderTextField - 1;
 
 struct SegmentHeader {
   uint32_t segmentCount = 0;                    // u16 at offset 8: 1 to 9999 in a valid set

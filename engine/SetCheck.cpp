@@ -42,15 +42,9 @@ bool SetHashing::BackToSegmentStart(JobFailure* failure) {
   return true;
 }
 
-std::string ChecksumPath(const std::string& setBase) {
-  return setBase + kChecksumExtension;
-}
-
-ChecksumFound ReadChecksumFile(const std::string& named, const std::string& prefix,
+ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefix,
                                const char* sourceName, uint32_t segmentCount, SetDigests* digests,
                                JobFailure* failure) {
-  // Found in whatever letter case the folder holds it, as the segments are.
-  const std::string path = platform::ExistingSpelling(named);
   OsError error;
   File file = File::Open(path, platform::OpenOptions(), &error);
   if (!file.IsOpen()) {

@@ -40,10 +40,7 @@ enum class ChecksumFound {
   Unusable,  // it cannot be read, is too large, or does not parse: `failure` says why
 };
 
-// The checksum file of the set whose base (folder, "\" and prefix) is `setBase`.
-std::string ChecksumPath(const std::string& setBase);
-
-// Reads the checksum file at `path` (in whatever letter case its folder spells it) for the set of
+// Reads the checksum file at `path`, as the host located it, for the set of
 // `segmentCount` segments named from `prefix` and made from `sourceName` (see ParseChecksumText).
 ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefix,
                                const char* sourceName, uint32_t segmentCount, SetDigests* digests,

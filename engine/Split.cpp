@@ -20,8 +20,6 @@ using platform::OsError;
 
 namespace {
 
-constexpr uint32_t kMaxHeaderText = 299;  // a header text field holds 299 characters and a NUL
-
 // Everything that can be refused before a byte is written.
 bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure) {
   if (const char* problem = LayoutProblem()) {

@@ -27,6 +27,25 @@ void AppendUtf8(uint32_t codePoint, std::string* out) {
   }
 }
 
+// The code point of the character at `*at` in a text known to be UTF-8; moves `*at` past it.
+uint32_t NextCodePoint(const std::string& text, size_t* at) {
+  const auto lead = static_cast<unsigned char>(text[*at]);
+  const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  uint32_t codePoint = length == 1 ? lead : lead & (0xFFu >> (length + 1));
+  for (size_t i = 1; i < length; ++i)
+    codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[*at + i]) & 0x3F);
+  *at += length;
+  return codePoint;
+}
+
+// The Windows-1252 byte whose character is `codePoint`, or -1 when there is none.
+int ByteOfCodePoint(uint32_t codePoint) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return codePoint;
+  for (int i = 0; i < 32; ++i)
+    if (kHighControls[i] == codePoint) return 0x80 + i;
+  return -1;
+}
+
 }  // namespace
 
 std::string Utf8OfWindows1252(const std::string& text) {
@@ -44,18 +63,10 @@ bool Windows1252OfUtf8(const std::string& text, std::string* out) {
   if (!IsUtf8(text)) return false;
   std::string bytes;
   for (size_t at = 0; at < text.size();) {
-    const size_t length = BytesOfCharacters(text.substr(at), 1);
-    const std::string character = text.substr(at, length);
-    at += length;
-    // The byte whose own UTF-8 form this character is; there is at most one.
-    bool found = false;
-    for (int byte = 0; byte < 256 && !found; ++byte) {
-      if (Utf8OfWindows1252(std::string(1, static_cast<char>(byte))) == character) {
-        bytes.push_back(static_cast<char>(byte));
-        found = true;
-      }
-    }
-    if (!found) return false;
+    const uint32_t codePoint = NextCodePoint(text, &at);
+    const int byte = ByteOfCodePoint(codePoint);
+    if (byte < 0) return false;
+    bytes.push_back(static_cast<char>(byte));
   }
   *out = bytes;
   return true;

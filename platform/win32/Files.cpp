@@ -330,13 +330,14 @@ std::string FullPath(const std::string& path) {
 
 }  // namespace
 
-// Two existing files are the same when the system gives them one identity (this also sees
-// through short names and differences of case); otherwise the full paths are compared without
-// regard to case, as Windows names are.
+// Windows finds a name in any letter case by itself.
 std::string ExistingSpelling(const std::string& path) {
   return path;
 }
 
+// Two existing files are the same when the system gives them one identity (this also sees
+// through short names and differences of case); otherwise the full paths are compared without
+// regard to case, as Windows names are.
 bool SamePath(const std::string& a, const std::string& b) {
   BY_HANDLE_FILE_INFORMATION first, second;
   if (FileIdentity(a, &first) && FileIdentity(b, &second)) {

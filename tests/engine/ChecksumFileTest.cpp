@@ -29,7 +29,7 @@ std::string Hex(uint8_t value) {
 }
 
 TEST(ChecksumFileTest, WritesSha256sumLinesSegmentsFirstThenTheSource) {
-  EXPECT_EQ(ChecksumFileName("repo"), "repo.sha256");
+  EXPECT_EQ(ChecksumPath("repo"), "repo.sha256");
   std::string text = ChecksumText("repo", "report.doc", ThreeSegments());
   EXPECT_EQ(text, Hex(0x01) + "  repo0001.vlp\n" + Hex(0xAB) + "  repo0002.vlp\n" + Hex(0xFF) +
                       "  repo0003.vlp\n" + Hex(0x5C) + "  report.doc\n");
