@@ -97,7 +97,7 @@ int RunSplit(const CliOptions& options) {
   const uint32_t count = job.segmentCount;  // of the layout; the job uses the field as it goes
   int status = RunConsoleJob(job.sourceSize);
   if (status == kExitDone) {
-    std::string checksums = FileNameOfPath(ChecksumPath(folder + "\\" + prefix).c_str());
+    std::string checksums = ChecksumPath(prefix);
     std::string made = std::to_string(count) + (count == 1 ? " segment" : " segments") +
                        (options.bat ? ", UnVlip.bat" : "") + " and the checksum file " + checksums;
     PrintSummary("split " + Shown(job.sourcePath) + " into " + made + " in " + Shown(folder));
