@@ -1,14 +1,10 @@
 #include "cli/ConsoleJob.h"
 
-#include <cstdio>
-
 #include "cli/ConsoleHost.h"
 #include "cli/ConsoleText.h"
 #include "cli/EncryptionKey.h"
-#include "cli/SegmentSearch.h"
 #include "engine/JobState.h"
 #include "engine/RunJob.h"
-#include "engine/SetCheck.h"
 #include "engine/Text.h"
 #include "platform/Console.h"
 
@@ -57,12 +53,6 @@ int RunConsoleJob(uint64_t totalBytes, bool* unverified) {
   bool finished = result.outcome == JobOutcome::Finished;
   host.StopProgress(finished);
   if (unverified) *unverified = result.unverified;
-  if (finished && result.unverified && job.splitting == 0 && job.verifyChecksum == 1 &&
-      CurrentVerbosity() != Verbosity::Quiet) {
-    std::fprintf(stderr,
-                 "vlip: the set has no checksum file %s: the restored file was not verified\n",
-                 Shown(FindSegment(ChecksumPath(job.segmentBase))).c_str());
-  }
   if (finished) return kExitDone;
   // The engine's line names its files in the program's spelling; its fixed texts hold no "\".
   std::string message = platform::ConsolePathOf(result.message);

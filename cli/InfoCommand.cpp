@@ -81,8 +81,9 @@ int RunInfo(const CliOptions& options) {
   std::printf("Last access:    %s\n", TimeText(job.lastAccessTime).c_str());
   std::printf("Last write:     %s\n", TimeText(job.lastWriteTime).c_str());
   std::printf("Attributes:     %s\n", AttributeText(job.sourceAttributes).c_str());
-  std::string checksums = FindSegment(ChecksumPath(job.segmentBase));
+  bool checksumsFound = false;
+  std::string checksums = ChecksumOnDisk(&checksumsFound);
   std::printf("Checksum file:  %s\n",
-              platform::Exists(checksums) ? Shown(checksums).c_str() : "none beside the set");
+              checksumsFound ? Shown(checksums).c_str() : "none beside the set");
   return std::fflush(stdout) == 0 ? kExitDone : PrintFailure("cannot write to standard output");
 }

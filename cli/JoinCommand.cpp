@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "cli/Commands.h"
 #include "cli/ConsoleJob.h"
 #include "cli/ConsoleText.h"
@@ -7,7 +9,6 @@
 #include "engine/JobState.h"
 #include "engine/Join.h"
 #include "engine/SegmentFormat.h"
-#include "engine/SetCheck.h"
 #include "platform/Console.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
@@ -50,11 +51,14 @@ int RunJoin(const CliOptions& options) {
   if (options.cipher && !TakeEncryptionString(options.keyFile, &error)) return PrintFailure(error);
   bool unverified = false;
   int status = RunConsoleJob(payloads, &unverified);
+  if (status == kExitDone && unverified && options.verify && CurrentVerbosity() != Verbosity::Quiet)
+    std::fprintf(stderr,
+                 "vlip: the set has no checksum file %s: the restored file was not verified\n",
+                 Shown(ChecksumOnDisk()).c_str());
   if (status == kExitDone)
     PrintSummary("restored " + Shown(restored) +
                  (!options.verify ? ", not verified (--no-verify)"
-                  : unverified
-                      ? ", not verified: the set has no checksum file"
-                      : ", verified against " + Shown(FindSegment(ChecksumPath(job.segmentBase)))));
+                  : unverified    ? ", not verified: the set has no checksum file"
+                                  : ", verified against " + Shown(ChecksumOnDisk())));
   return status;
 }

@@ -3,6 +3,7 @@
 #include "cli/ConsoleText.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
+#include "engine/SetCheck.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 
@@ -31,17 +32,23 @@ bool SetSegmentFolders(const std::vector<std::string>& typed, std::string* error
   return true;
 }
 
-std::string FindSegment(const std::string& rulePath) {
-  std::string found = platform::ExistingSpelling(rulePath);
-  if (platform::Exists(found)) return found;
+std::string FindSegment(const std::string& rulePath, bool* found) {
+  if (found) *found = true;
+  std::string beside = platform::ExistingSpelling(rulePath);
+  if (platform::Exists(beside)) return beside;
   std::string name = FileNameOfPath(rulePath.c_str());
   for (const std::string& folder : segmentFolders) {
     std::string there = platform::ExistingSpelling(folder + "\\" + name);
     if (platform::Exists(there)) return there;
   }
+  if (found) *found = false;
   return rulePath;
 }
 
 std::string SegmentOnDisk(uint32_t number) {
   return FindSegment(SegmentPath(job.segmentBase, number));
+}
+
+std::string ChecksumOnDisk(bool* found) {
+  return FindSegment(ChecksumPath(job.segmentBase), found);
 }

@@ -12,8 +12,10 @@
 bool SetSegmentFolders(const std::vector<std::string>& typed, std::string* error);
 
 // The path under which the segment that the set's rule names `rulePath` exists, or `rulePath`
-// itself when it is nowhere.
-std::string FindSegment(const std::string& rulePath);
+// itself when it is nowhere. `found`, when given, is set to whether it exists.
+std::string FindSegment(const std::string& rulePath, bool* found = nullptr);
 
 // FindSegment for segment `number` of the set at `job.segmentBase`.
 std::string SegmentOnDisk(uint32_t number);
+// FindSegment for the checksum file of the set at `job.segmentBase`.
+std::string ChecksumOnDisk(bool* found = nullptr);

@@ -22,7 +22,7 @@ constexpr char kKeyNotChecked[] =
 int RunVerify(const CliOptions& options) {
   std::string error;
   if (!ReadSetHeader(options.file, &error)) return PrintFailure(error);
-  const std::string checksumPath = FindSegment(ChecksumPath(job.segmentBase));
+  const std::string checksumPath = ChecksumOnDisk();
   SetDigests expected;
   JobFailure failure;
   switch (ReadChecksumFile(checksumPath, SegmentPrefixOf(job.sourceName), job.sourceName,
