@@ -94,12 +94,14 @@ inline constexpr OptionSpec kOptions[] = {
      "Joins without looking at the set's checksum file, also when it cannot be used."},
 };
 
-// The two options that any command line may hold: "-h" is the short form of "--help".
-inline constexpr OptionSpec kHelpOption = {"help", nullptr,
-                                           kForSplit | kForJoin | kForVerify | kForInfo,
+// The two options that any command line may hold, apart from kOptions (so their `commands` are
+// not read): "--help" after any command, "--version" alone.
+inline constexpr OptionSpec kHelpOption = {"help", nullptr, 0,
                                            "Shows the usage (of the command) and ends."};
 inline constexpr OptionSpec kVersionOption = {"version", nullptr, 0,
                                               "Shows the program's version and ends."};
+// The short form of kHelpOption.
+inline constexpr const char* kHelpShortForm = "-h";
 
 // Command lines that the manual page shows, each with what it does.
 struct ExampleSpec {

@@ -2,6 +2,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/PresetName.h"
+#include "cli/Usage.h"
 #include "engine/Sizing.h"
 
 namespace {
@@ -11,7 +12,7 @@ std::string OptionWords(unsigned command) {
   std::string words;
   for (const OptionSpec& option : kOptions)
     if (option.commands & command) words += std::string("--") + option.name + " ";
-  return words + "--" + kHelpOption.name;
+  return words + OptionForm(kHelpOption);
 }
 
 // The case of `_vlip` that completes the value of the options that take `valueName`; an empty
@@ -42,7 +43,8 @@ std::string BashCompletion() {
       "  COMPREPLY=()\n"
       "  if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
       "    mapfile -t COMPREPLY < <(compgen -W \"" +
-      commands + "help --help --version\" -- \"$cur\")\n" +
+      commands + "help " + OptionForm(kHelpOption) + " " + OptionForm(kVersionOption) +
+      "\" -- \"$cur\")\n" +
       "    return\n"
       "  fi\n"
       "  case $prev in\n";

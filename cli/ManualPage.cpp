@@ -79,7 +79,7 @@ std::string ManualPage() {
     page += "\n.br\n";
   }
   page += Bold("vlip help") + " [\\fICOMMAND\\fR] | " + Bold("vlip") + " \\fICOMMAND\\fR " +
-          Bold("--help") + " | " + Bold("vlip --version") + "\n";
+          Bold(OptionForm(kHelpOption)) + " | " + Bold("vlip " + OptionForm(kVersionOption)) + "\n";
   page += Heading("DESCRIPTION") + Roff(kToolDescription) + "\n";
   page += Heading("COMMANDS");
   for (const CommandSpec& command : kCommands)
@@ -90,8 +90,9 @@ std::string ManualPage() {
     if (option.valueName) page += std::string(" \\fI") + option.valueName + "\\fR";
     page += "\n" + Roff(option.summary) + " Taken by " + TakenBy(option.commands) + ".\n";
   }
-  page += ".TP\n" + Bold("-h") + ", " + Bold("--help") + "\n" + Roff(kHelpOption.summary) + "\n";
-  page += ".TP\n" + Bold("--version") + "\n" + Roff(kVersionOption.summary) + "\n";
+  page += ".TP\n" + Bold(kHelpShortForm) + ", " + Bold(OptionForm(kHelpOption)) + "\n" +
+          Roff(kHelpOption.summary) + "\n";
+  page += ".TP\n" + Bold(OptionForm(kVersionOption)) + "\n" + Roff(kVersionOption.summary) + "\n";
   page += Heading("PRESETS") + Roff(PresetsNote()) + "\n.PP\n.PD 0\n";
   for (int i = 0; i < kPresetCount; ++i)
     page += ".TP 12\n" + Bold(kSizePresets[i].mainLabel) + "\n" + PresetSize(i) + "\n";

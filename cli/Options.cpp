@@ -1,6 +1,7 @@
 #include "cli/Options.h"
 
 #include "cli/PresetName.h"
+#include "cli/Usage.h"
 #include "engine/JobState.h"
 #include "engine/SegmentHeader.h"
 #include "engine/Sizing.h"
@@ -89,7 +90,7 @@ const CommandSpec* FindCommand(const std::string& word) {
 }
 
 bool IsHelp(const std::string& word) {
-  return word == "-h" || word == std::string("--") + kHelpOption.name;
+  return word == kHelpShortForm || word == OptionForm(kHelpOption);
 }
 
 // Every command's name, for messages: "split, join or info".
@@ -108,7 +109,7 @@ std::string CommandNames() {
 bool ReadHelp(const std::vector<std::string>& arguments, CliOptions* options, std::string* error,
               bool* valid) {
   const std::string& first = arguments[0];
-  if (first == std::string("--") + kVersionOption.name) {
+  if (first == OptionForm(kVersionOption)) {
     options->command = Command::Version;
     return true;
   }

@@ -106,7 +106,8 @@ std::string UsageText(Command topic) {
     lead = "       ";
   }
   if (topic == Command::Help) {
-    text += std::string(lead) + "vlip help [COMMAND] | vlip COMMAND --help | vlip --version\n";
+    text += std::string(lead) + "vlip help [COMMAND] | vlip COMMAND " + OptionForm(kHelpOption) +
+            " | vlip " + OptionForm(kVersionOption) + "\n";
     text += "\nCommands:\n";
     for (const CommandSpec& command : kCommands)
       text += Hanging(std::string("  ") + command.name, command.summary, kCommandColumn);
@@ -118,8 +119,10 @@ std::string UsageText(Command topic) {
   for (const OptionSpec& option : kOptions)
     if (option.commands & shown)
       text += Hanging("  " + OptionForm(option), option.summary, kOptionColumn);
-  text += Hanging("  -h, --help", kHelpOption.summary, kOptionColumn);
-  if (topic == Command::Help) text += Hanging("  --version", kVersionOption.summary, kOptionColumn);
+  text += Hanging(std::string("  ") + kHelpShortForm + ", " + OptionForm(kHelpOption),
+                  kHelpOption.summary, kOptionColumn);
+  if (topic == Command::Help)
+    text += Hanging("  " + OptionForm(kVersionOption), kVersionOption.summary, kOptionColumn);
   if (shown & kForSplit) {
     text += "\nPresets:\n" + Paragraph(PresetsNote());
     for (int i = 0; i < kPresetCount; ++i)
