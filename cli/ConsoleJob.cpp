@@ -8,22 +8,12 @@
 #include "engine/Text.h"
 #include "platform/Console.h"
 
-namespace {
-
-// A root ("\" on POSIX, "C:\" on Windows) keeps its separator: without it it names another folder.
-bool IsRoot(const std::string& folder) {
-  return folder == "\\" || (folder.size() == 3 && folder[1] == ':' && folder[2] == '\\');
-}
-
-}  // namespace
-
 bool ReadOutputFolder(const std::string& typed, size_t room, std::string* folder,
                       std::string* error) {
-  if (!platform::ProgramPathFromConsole(typed, folder)) {
+  if (!FolderFromConsole(typed, true, folder)) {
     *error = "the output folder's name holds a backslash, which the program cannot name: " + typed;
     return false;
   }
-  while (folder->size() > 1 && folder->back() == '\\' && !IsRoot(*folder)) folder->pop_back();
   if (folder->size() + room >= sizeof job.outputFolder) {
     *error = "the output folder's path is too long: " + Shown(*folder);
     return false;

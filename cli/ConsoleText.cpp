@@ -27,6 +27,22 @@ std::string Shown(const std::string& programPath) {
   return Printable(platform::ConsolePathOf(programPath));
 }
 
+namespace {
+
+// A root ("\" on POSIX, "C:\" on Windows) keeps its separator: without it it names another folder.
+bool IsRoot(const std::string& folder) {
+  return folder == "\\" || (folder.size() == 3 && folder[1] == ':' && folder[2] == '\\');
+}
+
+}  // namespace
+
+bool FolderFromConsole(const std::string& typed, bool keepRoot, std::string* folder) {
+  if (!platform::ProgramPathFromConsole(typed, folder)) return false;
+  while (folder->size() > 1 && folder->back() == '\\' && !(keepRoot && IsRoot(*folder)))
+    folder->pop_back();
+  return true;
+}
+
 int PrintFailure(const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "vlip: %s\n", Printable(message).c_str());

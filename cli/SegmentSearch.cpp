@@ -4,7 +4,6 @@
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/SetCheck.h"
-#include "platform/Console.h"
 #include "platform/Files.h"
 
 namespace {
@@ -17,12 +16,12 @@ bool SetSegmentFolders(const std::vector<std::string>& typed, std::string* error
   segmentFolders.clear();
   for (const std::string& folder : typed) {
     std::string path;
-    if (!platform::ProgramPathFromConsole(folder, &path)) {
+    // Not even a root keeps its separator: FindSegment adds one.
+    if (!FolderFromConsole(folder, false, &path)) {
       *error = "the name of --segments-from " + folder +
                " holds a backslash, which the program cannot name";
       return false;
     }
-    while (path.size() > 1 && path.back() == '\\') path.pop_back();
     if (!platform::IsDirectory(path)) {
       *error = "--segments-from " + Shown(path) + " is not a folder";
       return false;
