@@ -6,6 +6,7 @@
 #include "VlipIni.h"  // generated from resources/Vlip.ini: kShippedIniText
 #include "engine/Cipher.h"
 #include "engine/JobState.h"
+#include "engine/Text.h"
 #include "platform/Files.h"
 
 namespace {
@@ -20,15 +21,10 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 0x20);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 0x20);
-    if (x != y) return false;
-  }
-  return true;
+bool SameName(std::string a, std::string b) {
+  LowerText(a.data());
+  LowerText(b.data());
+  return a == b;
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #include "cli/PresetName.h"
 
+#include <algorithm>
+
 #include "engine/Sizing.h"
+#include "engine/Text.h"
 
 namespace {
 
 std::string Folded(const std::string& name) {
   std::string folded;
-  for (char c : name) {
-    if (c == ' ' || c == '-' || c == '_') continue;
-    folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
-  }
+  for (char c : name)
+    if (c != ' ' && c != '-' && c != '_') folded.push_back(c);
+  LowerText(folded.data());
   return folded;
 }
 
@@ -25,11 +27,9 @@ int FindPreset(const std::string& name) {
 }
 
 std::string PresetWord(int index) {
-  std::string word;
-  for (const char* c = kSizePresets[index].mainLabel; *c; ++c)
-    word.push_back(*c == ' '                ? '-'
-                   : *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c + ('a' - 'A'))
-                                            : *c);
+  std::string word = kSizePresets[index].mainLabel;
+  std::replace(word.begin(), word.end(), ' ', '-');
+  LowerText(word.data());
   return word;
 }
 

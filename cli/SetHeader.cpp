@@ -21,8 +21,7 @@ bool IsSegmentName(const std::string& path) {
   for (size_t i = 0; i < 4; ++i)
     if (path[at + i] < '0' || path[at + i] > '9') return false;
   std::string extension = path.substr(at + 4);
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  LowerText(extension.data());
   return extension == kSegmentExtension;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/PresetName.h"
 #include "engine/Sizing.h"
+#include "engine/Text.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ std::string Hanging(const std::string& lead, const std::string& text, size_t col
 // "EXIT STATUS" as a heading in the help: "Exit status:".
 std::string HelpHeading(const char* heading) {
   std::string shown = heading;
-  for (size_t i = 1; i < shown.size(); ++i)
-    if (shown[i] >= 'A' && shown[i] <= 'Z') shown[i] = static_cast<char>(shown[i] + ('a' - 'A'));
+  if (shown.size() > 1) LowerText(&shown[1]);
   return shown + ":\n";
 }
 
