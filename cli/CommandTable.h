@@ -20,6 +20,7 @@ constexpr unsigned kForSplit = 1;
 constexpr unsigned kForJoin = 2;
 constexpr unsigned kForInfo = 4;
 constexpr unsigned kForVerify = 8;
+constexpr unsigned kForAny = kForSplit | kForJoin | kForInfo | kForVerify;
 
 struct CommandSpec {
   const char* name;

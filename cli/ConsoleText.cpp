@@ -4,6 +4,24 @@
 
 #include "platform/Console.h"
 
+namespace {
+
+Verbosity verbosity = Verbosity::Normal;
+
+// A root ("\" on POSIX, "C:\" on Windows) keeps its separator: without it it names another folder.
+bool IsRoot(const std::string& folder) {
+  return folder == "\\" || (folder.size() == 3 && folder[1] == ':' && folder[2] == '\\');
+}
+
+// "vlip: " and `text`, made printable, as one line on standard error, after what the command
+// wrote to standard output so far.
+void PrintLine(const std::string& text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "vlip: %s\n", Printable(text).c_str());
+}
+
+}  // namespace
+
 std::string Printable(const std::string& text) {
   std::string shown;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -27,15 +45,6 @@ std::string Shown(const std::string& programPath) {
   return Printable(platform::ConsolePathOf(programPath));
 }
 
-namespace {
-
-// A root ("\" on POSIX, "C:\" on Windows) keeps its separator: without it it names another folder.
-bool IsRoot(const std::string& folder) {
-  return folder == "\\" || (folder.size() == 3 && folder[1] == ':' && folder[2] == '\\');
-}
-
-}  // namespace
-
 bool FolderFromConsole(const std::string& typed, bool keepRoot, std::string* folder) {
   if (!platform::ProgramPathFromConsole(typed, folder)) return false;
   while (folder->size() > 1 && folder->back() == '\\' && !(keepRoot && IsRoot(*folder)))
@@ -44,14 +53,9 @@ bool FolderFromConsole(const std::string& typed, bool keepRoot, std::string* fol
 }
 
 int PrintFailure(const std::string& message) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "vlip: %s\n", Printable(message).c_str());
+  PrintLine(message);
   return kExitFailed;
 }
-
-namespace {
-Verbosity verbosity = Verbosity::Normal;
-}  // namespace
 
 void SetVerbosity(Verbosity chosen) {
   verbosity = chosen;
@@ -64,13 +68,9 @@ Verbosity CurrentVerbosity() {
 void PrintSummary(const std::string& summary) {
   bool shown = verbosity == Verbosity::Verbose ||
                (verbosity == Verbosity::Normal && platform::StandardErrorIsTerminal());
-  if (!shown) return;
-  std::fflush(stdout);
-  std::fprintf(stderr, "vlip: %s\n", Printable(summary).c_str());
+  if (shown) PrintLine(summary);
 }
 
 void PrintWarning(const std::string& message) {
-  if (verbosity == Verbosity::Quiet) return;
-  std::fflush(stdout);
-  std::fprintf(stderr, "vlip: warning: %s\n", Printable(message).c_str());
+  if (verbosity != Verbosity::Quiet) PrintLine("warning: " + message);
 }

@@ -54,17 +54,6 @@ std::string Heading(const char* heading) {
   return std::string(".SH \"") + heading + "\"\n";
 }
 
-// The commands that take `option`, for its entry: "(split and join)".
-std::string TakenBy(unsigned commands) {
-  std::string names;
-  for (const CommandSpec& command : kCommands) {
-    if (!(commands & command.bit)) continue;
-    if (!names.empty()) names += " and ";
-    names += command.name;
-  }
-  return names;
-}
-
 }  // namespace
 
 std::string ManualPage() {
@@ -88,7 +77,8 @@ std::string ManualPage() {
   for (const OptionSpec& option : kOptions) {
     page += ".TP\n" + Bold(std::string("--") + option.name);
     if (option.valueName) page += std::string(" \\fI") + option.valueName + "\\fR";
-    page += "\n" + Roff(option.summary) + " Taken by " + TakenBy(option.commands) + ".\n";
+    page += "\n" + Roff(option.summary) + " Taken by " +
+            CommandList(option.commands, " and ", " and ") + ".\n";
   }
   page += ".TP\n" + Bold(kHelpShortForm) + ", " + Bold(OptionForm(kHelpOption)) + "\n" +
           Roff(kHelpOption.summary) + "\n";

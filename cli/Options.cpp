@@ -93,15 +93,9 @@ bool IsHelp(const std::string& word) {
   return word == kHelpShortForm || word == OptionForm(kHelpOption);
 }
 
-// Every command's name, for messages: "split, join or info".
+// Every command's name, for messages: "split, join, verify or info".
 std::string CommandNames() {
-  std::string names;
-  size_t count = sizeof kCommands / sizeof kCommands[0];
-  for (size_t i = 0; i < count; ++i) {
-    if (i) names += i + 1 == count ? " or " : ", ";
-    names += kCommands[i].name;
-  }
-  return names;
+  return CommandList(kForAny, ", ", " or ");
 }
 
 // The help forms: "help [COMMAND]", "--help", "-h" and "--version" first; "COMMAND ... --help"

@@ -61,6 +61,18 @@ std::string Paragraph(const std::string& text) {
 
 }  // namespace
 
+std::string CommandList(unsigned commands, const char* between, const char* last) {
+  std::vector<const char*> names;
+  for (const CommandSpec& command : kCommands)
+    if (commands & command.bit) names.push_back(command.name);
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) list += i + 1 == names.size() ? last : between;
+    list += names[i];
+  }
+  return list;
+}
+
 std::string OptionForm(const OptionSpec& option) {
   std::string form = std::string("--") + option.name;
   if (option.valueName) form += std::string(" ") + option.valueName;

@@ -12,6 +12,9 @@ std::string UsageText(Command topic);
 // "vlip 1.3.0.3" and a line end: the project's version.
 std::string VersionText();
 
+// The names of the commands in `commands` (kForSplit | ...), in the table's order, with `between`
+// between two of them and `last` before the last: "split, join or info".
+std::string CommandList(unsigned commands, const char* between, const char* last);
 // An option as it is written: "--size KB", "--bat".
 std::string OptionForm(const OptionSpec& option);
 // A synopsis cut into the pieces that a line may break between: words outside brackets and
