@@ -6,8 +6,8 @@
 
 enum class Command { Help, Version, Split, Join, Verify, Info };
 
-// What the tool is, for the manual page's name line and its description.
-inline constexpr const char* kToolSummary = "cut a file into a set of segments and join it again";
+// What the tool is, for the manual page's description (its name line takes the project's
+// description, which the package's summary shares: VLIP_TOOL_SUMMARY).
 inline constexpr const char* kToolDescription =
     "vlip cuts a file into a numbered set of segment files (repo0001.vlp, repo0002.vlp, ... "
     "for report.doc) of a chosen size or number, or sized for a medium, and joins such a set back "

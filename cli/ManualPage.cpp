@@ -59,7 +59,7 @@ std::string Heading(const char* heading) {
 std::string ManualPage() {
   std::string page = std::string(".TH VLIP 1 ") + kManualDate + " \"vlip " + VLIP_VERSION +
                      "\" \"User Commands\"\n";
-  page += Heading("NAME") + "vlip \\- " + Roff(kToolSummary) + "\n";
+  page += Heading("NAME") + "vlip \\- " + Roff(VLIP_TOOL_SUMMARY) + "\n";
   page += Heading("SYNOPSIS");
   for (const CommandSpec& command : kCommands) {
     page += Bold(std::string("vlip ") + command.name);

@@ -1,12 +1,12 @@
 # The Debian package of the `vlip` tool (`cmake --build build/native --target package`):
-# vlip_<version>_amd64.deb with what cli/CMakeLists.txt installs, and nothing else.
-include(GNUInstallDirs)
+# vlip_<version>_amd64.deb with what cli/CMakeLists.txt installs, and nothing else. Included
+# from cli/CMakeLists.txt, after its include(GNUInstallDirs).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vlip)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Vlip developers")
 set(CPACK_PACKAGE_CONTACT "The Vlip developers <vlip@vlip.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cut a file into a set of segments and join it again")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
        "vlip cuts a file into a numbered set of segment files of a chosen size or"
        "number, or sized for a medium (e-mail, floppies, Zip disks, CDs, a DVD),"
