@@ -26,6 +26,7 @@
 #include "tests/cli/ToolRun.h"
 #include "tests/cli/Words.h"
 #include "tests/support/FakeJobHost.h"
+#include "tests/support/FirstSegment.h"
 #include "tests/support/LargeSource.h"
 #include "tests/support/TempFolder.h"
 #include "ui/MemoryView.h"
@@ -96,13 +97,7 @@ class ToolTest : public TempFolderTest {
   }
   // A first segment whose header names the restored file `sourceName`.
   void MakeFirstSegment(const std::string& name, const std::string& sourceName) {
-    SegmentHeader header;
-    header.segmentCount = 1;
-    CopyText(header.sourceName, sourceName.c_str());
-    std::vector<uint8_t> bytes(kHeaderLength);
-    EncodeHeader(header, bytes.data());
-    bytes.push_back('x');
-    WriteBytes(name, bytes);
+    WriteBytes(name, FirstSegmentBytes(sourceName, 1));
   }
   // Holds `name` open (and so locked) while the tool runs, as another job would.
   void Hold(const std::string& name) { held_ = platform::File::Open(ProgramPath(name), {}); }

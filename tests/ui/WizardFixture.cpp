@@ -8,6 +8,7 @@
 #include "engine/SegmentFormat.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
+#include "tests/support/FirstSegment.h"
 #include "ui/Actions.h"
 
 std::string wizardTestArgument;
@@ -62,16 +63,8 @@ std::string WizardTest::MakeSparseSource(const std::string& name, uint64_t size)
 std::string WizardTest::MakeSetHeader(const std::string& prefix, const std::string& sourceName,
                                       uint32_t segmentCount, const std::string& description,
                                       uint32_t number) {
-  SegmentHeader header;
-  header.segmentCount = segmentCount;
-  header.useDescription = description.empty() ? 0 : 1;
-  header.sourceSize = 1000;
-  CopyText(header.sourceName, sourceName.c_str());
-  CopyText(header.description, description.c_str());
-  std::vector<uint8_t> bytes(kHeaderLength);  // the magic and the header fields
-  EncodeHeader(header, bytes.data());
-  bytes.push_back('x');  // the first payload byte
-  WriteBytes(SegmentName(prefix, 1), bytes);
+  WriteBytes(SegmentName(prefix, 1),
+             FirstSegmentBytes(sourceName, segmentCount, description, 1000));
   return ProgramPath(SegmentName(prefix, number));
 }
 
