@@ -54,6 +54,13 @@ std::vector<std::string> SegmentNames(const std::string& prefix, int count) {
   return names;
 }
 
+// What a split with the checksum file writes: PREF.sha256 and then SegmentNames(prefix, count).
+std::vector<std::string> SetFiles(const std::string& prefix, int count) {
+  std::vector<std::string> files = SegmentNames(prefix, count);
+  files.insert(files.begin(), prefix + ".sha256");
+  return files;
+}
+
 class ToolTest : public TempFolderTest {
  public:
   // A source of `size` pattern bytes, with a fixed last-write time and a last access ahead of
@@ -99,6 +106,22 @@ class ToolTest : public TempFolderTest {
   void MakeFirstSegment(const std::string& name, const std::string& sourceName) {
     WriteBytes(name, FirstSegmentBytes(sourceName, 1));
   }
+  // Joins the set in "set" from its segment `segment` into a new folder "restored", and expects
+  // there `source` alone under `sourceName` with the source's last-write time, and the set as
+  // it was.
+  void ExpectJoinRestores(const std::string& segment, const std::string& sourceName,
+                          const std::vector<uint8_t>& source, const std::string& joinOptions = "",
+                          const std::string& joinErr = "") {
+    const std::vector<std::string> set = ListFiles("set");
+    MakeFolder("restored");
+    RunOk(Plus({"join", "set/" + segment, "--out", "restored"}, joinOptions), joinErr);
+    EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{sourceName});
+    EXPECT_TRUE(ReadBytes("restored/" + sourceName) == source);
+    EXPECT_EQ(ListFiles("set"), set);
+    struct stat restored;
+    ASSERT_EQ(stat(Path("restored/" + sourceName).c_str(), &restored), 0);
+    EXPECT_EQ(restored.st_mtime, kLastWrite);
+  }
   // Holds `name` open (and so locked) while the tool runs, as another job would.
   void Hold(const std::string& name) { held_ = platform::File::Open(ProgramPath(name), {}); }
 
@@ -129,19 +152,9 @@ TEST_P(RoundTripTest, RestoresTheSourceFromItsSet) {
   WriteText("key", "s3cret\n");
   WriteText("empty-key", "");
   RunOk(Plus({"split", "data.bin", "--out", "set"}, c.splitOptions), c.splitErr);
-  std::vector<std::string> names = SegmentNames("data", c.segments);
-  std::vector<std::string> files = names;
-  files.insert(files.begin(), "data.sha256");
-  ASSERT_EQ(ListFiles("set"), files);
-
-  MakeFolder("restored");
-  RunOk(Plus({"join", "set/" + names.back(), "--out", "restored"}, c.joinOptions), c.joinErr);
-  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
-  EXPECT_TRUE(ReadBytes("restored/data.bin") == source);
-  EXPECT_EQ(ListFiles("set"), files);
-  struct stat restored;
-  ASSERT_EQ(stat(Path("restored/data.bin").c_str(), &restored), 0);
-  EXPECT_EQ(restored.st_mtime, kLastWrite);
+  ASSERT_EQ(ListFiles("set"), SetFiles("data", c.segments));
+  ExpectJoinRestores(SegmentNames("data", c.segments).back(), "data.bin", source, c.joinOptions,
+                     c.joinErr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tool, RoundTripTest,
@@ -234,14 +247,8 @@ TEST_P(NameTripTest, SegmentsAndRestoredFileCarryTheName) {
   const NameTrip& c = GetParam();
   std::vector<uint8_t> source = MakeSource(c.source, 250000);
   RunOk({"split", c.source, "--out", "set", "--size", "100"}, c.splitErr);
-  std::vector<std::string> names = SegmentNames(c.prefix, 3);
-  std::vector<std::string> files = names;
-  files.insert(files.begin(), std::string(c.prefix) + ".sha256");
-  ASSERT_EQ(ListFiles("set"), files);
-  MakeFolder("restored");
-  RunOk({"join", "set/" + names.back(), "--out", "restored"});
-  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{c.source});
-  EXPECT_TRUE(ReadBytes(std::string("restored/") + c.source) == source);
+  ASSERT_EQ(ListFiles("set"), SetFiles(c.prefix, 3));
+  ExpectJoinRestores(SegmentNames(c.prefix, 3).back(), c.source, source);
 }
 
 INSTANTIATE_TEST_SUITE_P(

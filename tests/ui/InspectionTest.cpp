@@ -11,6 +11,7 @@
 #include "engine/Text.h"
 #include "platform/Faults.h"
 #include "resources/resource.h"
+#include "tests/support/LargeSource.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/Inspection.h"
 #include "ui/MainWindow.h"
@@ -135,7 +136,7 @@ TEST_F(InspectionTest, IgnoresFilesThatCannotBeSplit) {
 TEST_F(InspectionTest, SourceAboveTheLargestIsRefusedOneOf4GiBIsTaken) {
   // No file system here holds a file of 9999 segments of 4,000,000,000 bytes and one byte more:
   // a sparse file of 4 GiB is reported as that large.
-  const uint64_t size = (uint64_t{1} << 32) + 123457;
+  const uint64_t size = kLargeSourceSize;
   std::ofstream(Path("huge.bin")).close();
   std::filesystem::resize_file(Path("huge.bin"), size);
   platform::Faults().addedFileSize = kLargestSource + 1 - size;
