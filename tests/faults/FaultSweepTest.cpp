@@ -40,15 +40,6 @@ struct Injection {
   std::string notice;
 };
 
-// What a clean run reads, writes and leaves.
-struct CleanRun {
-  int64_t bytesWritten = 0;  // through the platform's writes (the fault plan's budget)
-  int64_t bytesRead = 0;
-  FolderImage output;
-};
-
-constexpr int64_t kUnlimited = int64_t{1} << 40;
-
 class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<SweepCase> {
  protected:
   JobKind kind() const { return GetParam().kind; }
@@ -69,17 +60,10 @@ class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<S
   }
 
   CleanRun RunClean() {
-    CleanRun clean;
     Prepare(kind());
     ResetOutput();
-    Faults().writeBudget = kUnlimited;
-    Faults().readBudget = kUnlimited;
-    JobResult result = Run();
-    EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.message;
-    clean.bytesWritten = kUnlimited - Faults().writeBudget;
-    clean.bytesRead = kUnlimited - Faults().readBudget;
-    platform::ResetFaults();
-    clean.output = ImageOf(OutputFolder(kind()));
+    CleanRun clean = RunCounted(kind());
+    EXPECT_EQ(clean.result.outcome, JobOutcome::Finished) << clean.result.message;
     return clean;
   }
 
@@ -94,12 +78,7 @@ class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<S
         }
         break;
       case FaultKind::ShortRead: {
-        // A join reads the checksum file last, after every segment.
-        const FolderImage inputs = Inputs(kind());
-        auto checksums = inputs.find("data.sha256");
-        const int64_t segmentReads =
-            clean.bytesRead -
-            (split || checksums == inputs.end() ? 0 : int64_t(checksums->second.size()));
+        const int64_t segmentReads = SegmentReads(kind(), clean.bytesRead);
         // A checksum file short of its last line end alone is whole: sha256sum reads it too.
         const int64_t reads = split ? clean.bytesRead : clean.bytesRead - 1;
         for (int64_t n = 0; n < reads; ++n) {

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr char kKey[] = "Lantern";
+constexpr int64_t kUnlimited = int64_t{1} << 40;  // a budget that no job here runs out of
 
 }  // namespace
 
@@ -102,6 +103,25 @@ void JobFixture::TearDown() {
 
 FolderImage JobFixture::Inputs(JobKind kind) const {
   return IsSplit(kind) ? FolderImage{{"data.bin", ReadBytes("data.bin")}} : ImageOf(Path("set"));
+}
+
+CleanRun JobFixture::RunCounted(JobKind kind) {
+  CleanRun clean;
+  platform::Faults().writeBudget = kUnlimited;
+  platform::Faults().readBudget = kUnlimited;
+  clean.result = Run();
+  clean.bytesWritten = kUnlimited - platform::Faults().writeBudget;
+  clean.bytesRead = kUnlimited - platform::Faults().readBudget;
+  platform::ResetFaults();
+  clean.output = ImageOf(OutputFolder(kind));
+  return clean;
+}
+
+int64_t JobFixture::SegmentReads(JobKind kind, int64_t bytesRead) const {
+  if (IsSplit(kind)) return bytesRead;
+  const FolderImage inputs = Inputs(kind);
+  auto checksums = inputs.find("data.sha256");
+  return bytesRead - (checksums == inputs.end() ? 0 : int64_t(checksums->second.size()));
 }
 
 void JobFixture::Prepare(JobKind kind) {

@@ -53,6 +53,15 @@ enum class JobKind {
   JoinEnciphered,
 };
 
+// What a run without faults read and wrote through the platform (as the fault plan's budgets
+// count them), and what it left in the output folder.
+struct CleanRun {
+  JobResult result;
+  int64_t bytesWritten = 0;
+  int64_t bytesRead = 0;
+  FolderImage output;
+};
+
 class JobFixture : public TempFolderTest {
  protected:
   void SetUp() override;
@@ -63,6 +72,12 @@ class JobFixture : public TempFolderTest {
   // is made once by a clean split and reused.
   void Prepare(JobKind kind);
   JobResult Run() { return PerformJob(host); }
+  // Runs the job as prepared for `kind` with budgets that never run out, then resets the fault
+  // plan; a sweep takes the counts as the points at which to inject its faults.
+  CleanRun RunCounted(JobKind kind);
+  // Of `bytesRead` by a clean run, those that come from the segments: a join reads its checksum
+  // file last, after every segment (a split reads only the source, all of them).
+  int64_t SegmentReads(JobKind kind, int64_t bytesRead) const;
 
   static bool IsSplit(JobKind kind) { return kind <= JobKind::SplitRemovable; }
   // The folder that receives the job's output, and the input that must never change.

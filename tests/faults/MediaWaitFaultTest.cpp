@@ -153,16 +153,16 @@ class ReadFailureSweepTest : public JobFixture, public ::testing::WithParamInter
 
 TEST_P(ReadFailureSweepTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
   Prepare(GetParam());
-  Faults().readBudget = int64_t{1} << 40;
-  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
-  const int64_t bytesRead = (int64_t{1} << 40) - Faults().readBudget;
-  platform::ResetFaults();
-  const FolderImage clean = ImageOf(OutputFolder(GetParam()));
+  const CleanRun run = RunCounted(GetParam());
+  ASSERT_EQ(run.result.outcome, JobOutcome::Finished);
+  const int64_t bytesRead = run.bytesRead;
+  const FolderImage& clean = run.output;
   const FolderImage inputs = Inputs(GetParam());
   ASSERT_GT(bytesRead, 0);
 
   // The checksum file is read last; a read of it that fails stops the join, which keeps nothing.
-  const int64_t segmentReads = bytesRead - int64_t(inputs.at("data.sha256").size());
+  ASSERT_EQ(inputs.count("data.sha256"), 1u);
+  const int64_t segmentReads = SegmentReads(GetParam(), bytesRead);
   for (int64_t n = 0; n < bytesRead; ++n) {
     SCOPED_TRACE("read fails after " + std::to_string(n) + " bytes");
     Prepare(GetParam());
