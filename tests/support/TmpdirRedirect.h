@@ -1,5 +1,6 @@
-// Points TMPDIR, where the POSIX backend makes its temporary files, at another folder, and puts
-// back the value it had (or its absence) on Restore or when the redirect goes.
+// Points TMPDIR at another folder, so that anything a job leaves in the temporary folder shows
+// (and a test can take the temporary folder away), and puts back the value it had (or its
+// absence) on Restore or when the redirect goes.
 #pragma once
 
 #include <string>
