@@ -36,6 +36,21 @@ join_stops() {  # set-segment out message [join options...]
     { echo "  status $status, err: $(cat err), left: $(ls -A "$out")"; return 1; }
 }
 
+# Joins `set` into a new folder `out` and expects success, nothing on standard error and the
+# source's bytes restored.
+join_restores() {  # set-segment [join options...]
+  local segment=$1
+  shift
+  rm -rf out && mkdir out &&
+    "$vlip" join "$segment" --out out "$@" 2>err >/dev/null &&
+    [ ! -s err ] && cmp -s report.doc out/report.doc
+}
+
+# Writes an "X" over the byte at `offset` of `file`.
+damage() {  # file offset
+  printf 'X' | dd of="$1" bs=1 seek="$2" conv=notrunc 2>/dev/null
+}
+
 sha256sum_accepts_every_split() {
   local set
   for set in plain secret raw; do
@@ -52,9 +67,9 @@ sha256sum_accepts_every_split() {
 
 damaged_segment_stops_the_join() {
   copy_set plain damaged &&
-    printf 'X' | dd of=damaged/repo0002.vlp bs=1 seek=5000 conv=notrunc 2>/dev/null &&
+    damage damaged/repo0002.vlp 5000 &&
     join_stops damaged/repo0001.vlp out "vlip: Segment repo0002.vlp is damaged" &&
-    printf 'X' | dd of=damaged/repo0003.vlp bs=1 seek=9 conv=notrunc 2>/dev/null &&
+    damage damaged/repo0003.vlp 9 &&
     join_stops damaged/repo0001.vlp out \
       "vlip: 2 segments are damaged: repo0002.vlp, repo0003.vlp"
 }
@@ -71,9 +86,7 @@ wrong_key_stops_the_join() {
     --decrypt --key-file other &&
     join_stops secret/repo0003.vlp out \
       "vlip: Restored file does not match: report.doc: the set may be enciphered: join it with its encryption string" &&
-    rm -rf out && mkdir out &&
-    "$vlip" join secret/repo0003.vlp --out out --decrypt --key-file key 2>err >/dev/null &&
-    [ ! -s err ] && cmp -s report.doc out/report.doc
+    join_restores secret/repo0003.vlp --decrypt --key-file key
 }
 
 unusable_checksum_file_stops_the_join() {
@@ -83,9 +96,7 @@ unusable_checksum_file_stops_the_join() {
     copy_set plain other-names && sed -i 's/repo0003.vlp/repo0004.vlp/' other-names/repo.sha256 &&
     join_stops other-names/repo0001.vlp out \
       "vlip: Checksum file cannot be used: other-names/repo.sha256: line 3 names a file that is not the set's" &&
-    rm -rf out && mkdir out &&
-    "$vlip" join other-names/repo0001.vlp --out out --no-verify 2>err >/dev/null &&
-    [ ! -s err ] && cmp -s report.doc out/report.doc
+    join_restores other-names/repo0001.vlp --no-verify
 }
 
 set_without_checksum_file_joins_as_before() {
@@ -100,7 +111,7 @@ verify_lists_what_is_wrong() {
   "$vlip" verify plain/repo0002.vlp >out.txt 2>err && [ ! -s err ] &&
     grep -qx 'repo0003.vlp: OK' out.txt && grep -q 'cannot be checked' out.txt &&
     copy_set plain broken && rm broken/repo0002.vlp &&
-    printf 'X' | dd of=broken/repo0003.vlp bs=1 seek=100 conv=notrunc 2>/dev/null &&
+    damage broken/repo0003.vlp 100 &&
     ! "$vlip" verify broken/repo0001.vlp >out.txt 2>err &&
     [ "$(grep -c . out.txt)" -eq 4 ] &&
     grep -qx 'repo0001.vlp: OK' out.txt && grep -qx 'repo0002.vlp: missing' out.txt &&
