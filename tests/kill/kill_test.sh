@@ -147,24 +147,21 @@ for kind in headers raw enciphered; do
       partials=0
       for file in out/*; do
         [ -e "$file" ] || continue
-        name=${file#out/}
-        case "$name" in
-          *.partial)
-            # The file being written: a beginning of its segment, under its partial name.
-            partials=$((partials + 1))
-            name=${name%.partial}
-            [ -f "ref-$kind/$name" ] || { fail "$what: unexpected file $name.partial"; continue; }
-            is_beginning_of "$file" "ref-$kind/$name" "$format" ||
-              fail "$what: $name.partial is not a beginning of its segment"
-            ;;
-          *)
-            # A file under a segment's (or the batch file's) own name is whole.
-            [ -f "ref-$kind/$name" ] || { fail "$what: unexpected file $name"; continue; }
-            is_beginning_of "$file" "ref-$kind/$name" "$format" &&
-              [ "$(stat -c %s "$file")" = "$(stat -c %s "ref-$kind/$name")" ] ||
-              fail "$what: $name is not whole"
-            ;;
-        esac
+        # The file being written is a beginning of its segment, under its partial name; a file
+        # under a segment's (or the batch file's) own name is whole.
+        shown=${file#out/}
+        name=${shown%.partial}
+        whole=1
+        problem="is not whole"
+        if [ "$name" != "$shown" ]; then
+          whole=0
+          problem="is not a beginning of its segment"
+          partials=$((partials + 1))
+        fi
+        [ -f "ref-$kind/$name" ] || { fail "$what: unexpected file $shown"; continue; }
+        is_beginning_of "$file" "ref-$kind/$name" "$format" &&
+          { [ "$whole" -eq 0 ] || [ "$(stat -c %s "$file")" = "$(stat -c %s "ref-$kind/$name")" ]; } ||
+          fail "$what: $shown $problem"
       done
       [ "$partials" -le 1 ] || fail "$what: $partials partial files"
       # What the killed split left must never join into a wrong file reported as finished.
