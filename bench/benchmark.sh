@@ -5,7 +5,7 @@
 #   bench/benchmark.sh [--vlip PATH] [--runs N] [--size-mb N]
 #
 # (defaults: build/native/cli/vlip, 5 runs, 1024 MiB). It needs GNU coreutils, /usr/bin/time
-# (Debian package time) and 7zz (Debian package 7zip), and about six times the file's size of
+# (Debian package time) and 7zz (Debian package 7zip), and about seven times the file's size of
 # free space in $TMPDIR (or /tmp), where it works in a folder of its own and removes it at the
 # end.
 #
@@ -16,7 +16,8 @@
 # median ratio of processor time (user and system) is printed beside it: on a machine that other
 # work keeps busy it moves far less than the wall time. Before every timed command its output
 # is removed and pending writes are flushed, untimed, so that no command pays for the one before
-# it; caches are not dropped. Each pair runs once untimed first.
+# it; caches are not dropped. Each pair runs once untimed first, and the outputs of that run are
+# compared with the source where they should be it.
 #
 #   vlip split            against cp of the file
 #   vlip split --encrypt  against cp of the file
@@ -89,17 +90,27 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 declare -A ratio_of cpu_ratio_of peak_of vlip_s ref_s
 pairs=()
 
-# pair NAME REF-CLEAN REFERENCE VLIP-CLEAN VLIP: each CLEAN (a shell command, untimed) removes
-# the output of its side right before that side runs, so that neither command pays for evicting
-# the other's output from the page cache; REFERENCE and VLIP are shell commands too.
+# same_as_source FILE...: ends the benchmark when a file does not hold the source's bytes.
+same_as_source() {
+  local file
+  for file in "$@"; do
+    cmp -s src.bin "$file" || { echo "benchmark: $file differs from the source" >&2; exit 1; }
+  done
+}
+
+# pair NAME REF-CLEAN REFERENCE VLIP-CLEAN VLIP [CHECK]: each CLEAN (a shell command, untimed)
+# removes the output of its side right before that side runs, so that neither command pays for
+# evicting the other's output from the page cache; REFERENCE and VLIP are shell commands too.
+# CHECK, a shell command, looks at the outputs of both sides after the untimed first run.
 pair() {
-  local name=$1 ref_clean=$2 reference=$3 vlip_clean=$4 command=$5
+  local name=$1 ref_clean=$2 reference=$3 vlip_clean=$4 command=$5 check=${6:-}
   local ratios=() cpu_ratios=() vtimes=() rtimes=() top=0
   eval "$ref_clean"
   sh -c "$reference" >/dev/null 2>&1
-  eval "$ref_clean"
   eval "$vlip_clean"
   sh -c "$command" >/dev/null 2>&1
+  eval "$check"
+  eval "$ref_clean"
   eval "$vlip_clean"
   for ((run = 1; run <= runs; run++)); do
     # Reference, Vlip, Vlip, reference: each side runs as often first as second, and a drift of
@@ -138,29 +149,21 @@ pair "split / cp" "rm -f copy.bin" "cp src.bin copy.bin" "rm -rf out" \
 pair "split --encrypt / cp" "rm -f copy.bin" "cp src.bin copy.bin" "rm -rf out" \
   "'$vlip' split src.bin --out out --encrypt --key-file key"
 pair "join / cat" "rm -f catted.bin" "cat pieces/p* >catted.bin" \
-  "rm -rf restored; mkdir restored" "'$vlip' join set/src.0001.vlp --out restored"
+  "rm -rf restored; mkdir restored" "'$vlip' join set/src.0001.vlp --out restored" \
+  "same_as_source catted.bin restored/src.bin"
 pair "join --decrypt / cat" "rm -f catted.bin" "cat pieces/p* >catted.bin" \
   "rm -rf restored; mkdir restored" \
-  "'$vlip' join eset/src.0001.vlp --out restored --decrypt --key-file key"
+  "'$vlip' join eset/src.0001.vlp --out restored --decrypt --key-file key" \
+  "same_as_source catted.bin restored/src.bin"
 pair "join / 7zz x" "rm -rf extracted" "7zz x archive.7z.001 -oextracted -y" \
-  "rm -rf restored; mkdir restored" "'$vlip' join set/src.0001.vlp --out restored"
+  "rm -rf restored; mkdir restored" "'$vlip' join set/src.0001.vlp --out restored" \
+  "same_as_source extracted/src.bin restored/src.bin"
 
 # The floor: the file's size over the hash's own rate, in memory (openssl speed reports
 # thousands of bytes per second).
 rate_k=$(openssl speed -evp sha256 -bytes 1048576 -seconds 2 2>/dev/null |
   awk '$1 == "sha256" { sub(/k$/, "", $2); print $2 }')
 floor_s=$(awk -v k="$rate_k" -v mb="$size_mb" 'BEGIN { printf "%.4f", mb * 1048576 / (k * 1000) }')
-
-# The outputs of one more run of each command: every one is the source.
-cat pieces/p* >catted.bin
-7zz x archive.7z.001 -oextracted -y >/dev/null
-rm -rf restored && mkdir restored
-"$vlip" join set/src.0001.vlp --out restored >/dev/null 2>&1 || true
-rm -rf drestored && mkdir drestored
-"$vlip" join eset/src.0001.vlp --out drestored --decrypt --key-file key >/dev/null 2>&1 || true
-for file in catted.bin restored/src.bin drestored/src.bin extracted/src.bin; do
-  cmp -s src.bin "$file" || { echo "benchmark: $file differs from the source" >&2; exit 1; }
-done
 
 # Peak memory at 1/16 of the size, for the same commands.
 head -c $((size_mb * 1048576 / 16)) /dev/urandom >small.bin
