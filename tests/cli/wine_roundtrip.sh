@@ -81,11 +81,14 @@ info_shows_header() {
 }
 
 # The raw pieces and UnVlip.bat, run by cmd in the pieces' folder, rebuild the source there.
-batch_rebuilds() {  # source name
+# Under `cmd /V:ON` the interpreter expands "!" even inside quotes, unless the batch file
+# switches delayed expansion off.
+batch_rebuilds() {  # source name, cmd options...
   local name=$1
+  shift
   rm -rf raw && make_source "$name" 250000
   vlip split ".\\$name" --out raw --size 100 --bat 2>err || { cat err; return 1; }
-  (cd raw && wine cmd /c UnVlip.bat >../cmd-out 2>&1)
+  (cd raw && wine cmd "$@" /c UnVlip.bat >../cmd-out 2>&1)
   [ -f "raw/$name" ] && cmp -s -- "$name" "raw/$name"
 }
 
@@ -153,16 +156,6 @@ windows1252_key() {
 batch_characters=(' ' '!' '#' '$' '%' '&' "'" '(' ')' '+' ',' '-' '.' ';' '=' '@' '[' ']' '^' '_'
   '`' '{' '}' '~')
 
-# Under `cmd /V:ON` the interpreter expands "!" even inside quotes, unless the batch file
-# switches delayed expansion off.
-batch_rebuilds_with_delayed_expansion() {  # source name
-  local name=$1
-  rm -rf raw && make_source "$name" 250000
-  vlip split ".\\$name" --out raw --size 100 --bat 2>err || { cat err; return 1; }
-  (cd raw && wine cmd /V:ON /c UnVlip.bat >../cmd-out 2>&1)
-  [ -f "raw/$name" ] && cmp -s -- "$name" "raw/$name"
-}
-
 check "split and join with headers" round_trip 3000000 --size 500 --
 check "split and join by count" round_trip 1000001 --count 3 --
 printf 's3cret\r\n' >key
@@ -180,7 +173,7 @@ done
 check "UnVlip.bat rebuilds a name of all those characters" \
   batch_rebuilds "$(printf '%s' "${batch_characters[@]}").txt"
 check "UnVlip.bat rebuilds 'hi!!x.txt' with delayed expansion on" \
-  batch_rebuilds_with_delayed_expansion 'hi!!x.txt'
+  batch_rebuilds 'hi!!x.txt' /V:ON
 check "Latin name round trip" name_round_trip "été à Zürich.txt" "étéX"
 check "Greek name round trip" name_round_trip "Ελληνικά.txt" "Ελλη"
 check "Japanese name round trip" name_round_trip "日本語のファイル.txt" "日本語の"
