@@ -120,6 +120,17 @@ have_cli() {
 
 expect_same() { cmp -s "$1" "$2" || problem "$2 differs from $1"; }
 
+# The cross-check: the Linux tool joins `segment` into `folder` (made when missing), its output
+# in cli.log, and the file restored there under the source's name holds the source's bytes.
+expect_cli_join() {  # segment folder source [join options...]
+  local segment=$1 folder=$2 source=$3
+  shift 3
+  mkdir -p "$folder" &&
+    "$vlip_cli" join "$segment" --out "$folder" "$@" >"$dir/cli.log" 2>&1 ||
+    problem "vlip join failed: $(cat "$dir/cli.log")" || return 1
+  expect_same "$source" "$folder/${source##*/}"
+}
+
 # The folder holds exactly the names given, in `ls` order.
 expect_files() {
   local folder=$1 actual wanted
@@ -195,10 +206,7 @@ scenario_split_from_main_window() {
   expect_set_payloads "$set" repo "$dir/in/report.bin" || return 1
   expect_settings 0 0 0 "$E2E_IN\\report.bin" || return 1
   if have_cli; then
-    mkdir "$dir/out/joined" &&
-      "$vlip_cli" join "$set/repo0002.vlp" --out "$dir/out/joined" >"$dir/cli.log" 2>&1 ||
-      problem "vlip join failed: $(cat "$dir/cli.log")" || return 1
-    expect_same "$dir/in/report.bin" "$dir/out/joined/report.bin" || return 1
+    expect_cli_join "$set/repo0002.vlp" "$dir/out/joined" "$dir/in/report.bin" || return 1
   fi
 }
 
@@ -240,10 +248,7 @@ scenario_names_in_other_scripts() {
   [ "$(text_at "$dir/out/set/${prefix}0001.vlp" 311 300)" = "$name" ] ||
     problem "the header does not hold the name in UTF-8" || return 1
   if have_cli; then
-    mkdir -p "$dir/restored"
-    "$vlip_cli" join "$dir/out/set/${prefix}0003.vlp" --out "$dir/restored" >"$dir/cli.log" 2>&1 ||
-      problem "vlip join failed: $(cat "$dir/cli.log")" || return 1
-    expect_same "$dir/in/$name" "$dir/restored/$name"
+    expect_cli_join "$dir/out/set/${prefix}0003.vlp" "$dir/restored" "$dir/in/$name"
   fi
 }
 
@@ -422,9 +427,8 @@ scenario_encrypted_round_trip() {
   expect_same "$dir/in/secret.bin" "$dir/out/restored/secret.bin" || return 1
   if have_cli; then
     printf 'correct horse\n' >"$dir/key"
-    "$vlip_cli" join "$set/secr0001.vlp" --out "$dir/out" --decrypt --key-file "$dir/key" \
-      >"$dir/cli.log" 2>&1 || problem "vlip join failed: $(cat "$dir/cli.log")" || return 1
-    expect_same "$dir/in/secret.bin" "$dir/out/secret.bin" || return 1
+    expect_cli_join "$set/secr0001.vlp" "$dir/out" "$dir/in/secret.bin" --decrypt \
+      --key-file "$dir/key" || return 1
   fi
 }
 
