@@ -10,6 +10,9 @@ export WINEPREFIX=${VLIP_WINEPREFIX:-$VLIP_ROOT/build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml="}
 export WINEARCH=win64
+# Wine reads Unix file names in the locale's character set; outside a UTF-8 locale (LANG unset,
+# as on a bare CI machine) a name in another script cannot be opened at all.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then export LC_ALL=C.UTF-8; fi
 
 vlip_start_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
