@@ -7,6 +7,8 @@
 
 #include <ostream>
 
+#include "engine/CopySegment.h"
+#include "engine/DigestWorker.h"
 #include "engine/JobState.h"
 #include "platform/Faults.h"
 #include "tests/faults/JobFixture.h"
@@ -184,11 +186,49 @@ TEST_P(ReadFailureSweepTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
   }
 }
 
+std::string JoinKindName(const ::testing::TestParamInfo<JobKind>& info) {
+  return info.param == JobKind::Join ? "Join" : "JoinEnciphered";
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, ReadFailureSweepTest,
-                         ::testing::Values(JobKind::Join, JobKind::JoinEnciphered),
-                         [](const ::testing::TestParamInfo<JobKind>& info) {
-                           return std::string(info.param == JobKind::Join ? "Join"
-                                                                          : "JoinEnciphered");
-                         });
+                         ::testing::Values(JobKind::Join, JobKind::JoinEnciphered), JoinKindName);
+
+// The same with a set large enough that the digest threads take over from the caller: a failed
+// read then rewinds digests whose blocks may still be queued, lent from the transfer ring. A
+// "Finished" join proves every segment's digest and the restored file's matched the checksum file
+// after the retry. Failures at points spread over every segment, the first header included.
+class ThreadedReadFailureTest : public ReadFailureSweepTest {
+ protected:
+  ThreadedReadFailureTest() {
+    source = PatternBytes(1300000, 11);
+    segmentBytes = 400000;
+  }
+  void SetUp() override {
+    ReadFailureSweepTest::SetUp();
+    transferBlockSize = 4099;  // odd, and small enough for many blocks in flight per segment
+  }
+};
+
+TEST_P(ThreadedReadFailureTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
+  static_assert(400000 > DigestWorker::kInlineBytes, "the segments must reach the threads");
+  Prepare(GetParam());
+  const CleanRun run = RunCounted(GetParam());
+  ASSERT_EQ(run.result.outcome, JobOutcome::Finished) << run.result.message;
+  const int64_t segmentReads = SegmentReads(GetParam(), run.bytesRead);
+  for (int64_t n = 1; n < segmentReads; n += 99991) {
+    SCOPED_TRACE("read fails after " + std::to_string(n) + " bytes");
+    Prepare(GetParam());
+    Faults().failReadAfter = n;
+    JobResult result = Run();
+    platform::ResetFaults();
+    EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+    EXPECT_EQ(host.mediaWaits, 1);
+    EXPECT_EQ(Difference(ImageOf(OutputFolder(GetParam())), run.output), "");
+    if (HasFailure()) break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ThreadedReadFailureTest,
+                         ::testing::Values(JobKind::Join, JobKind::JoinEnciphered), JoinKindName);
 
 }  // namespace
