@@ -8,6 +8,16 @@ namespace {
 
 constexpr uint32_t kKeyFileReadLimit = 4096;  // a key is one short line; the rest is not read
 
+// The job keeps the string as C text, so a NUL byte would end it there without a word: the key
+// would be shorter than the user believes, or empty, which means the default string that anyone
+// can undo. `from` names where the string came from.
+bool RefuseNul(const std::string& key, const std::string& from, std::string* error) {
+  if (key.find('\0') == std::string::npos) return true;
+  *error = "the encryption string " + from +
+           " holds a NUL byte; an encryption string is one line of text without NUL bytes";
+  return false;
+}
+
 bool ReadKeyFile(const std::string& typed, std::string* key, std::string* error) {
   std::string path;
   if (!platform::ProgramPathFromConsole(typed, &path)) {
@@ -32,6 +42,7 @@ bool ReadKeyFile(const std::string& typed, std::string* key, std::string* error)
   size_t end = text.find('\n');
   if (end != std::string::npos) text.erase(end);
   if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (!RefuseNul(text, "in key file " + Shown(path), error)) return false;
   *key = text;
   return true;
 }
@@ -48,6 +59,7 @@ bool ObtainEncryptionString(const std::string& keyFile, bool confirm, std::strin
     *error = unread;
     return false;
   }
+  if (!RefuseNul(*key, "read from the console", error)) return false;
   if (!confirm || !prompted) return true;
   std::string again;
   if (!platform::ReadSecretLine("Encryption string again: ", &again)) {

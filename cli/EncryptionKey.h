@@ -8,6 +8,6 @@
 // or, when `keyFile` is empty, asks for it without echo; with `confirm` (a split, whose string
 // nobody can check afterwards) a typed string is asked for twice and must match. An empty result
 // is valid: the job then takes the default encryption string. False, with `error` saying why,
-// when neither works or the two typed strings differ.
+// when neither works, the two typed strings differ or the string holds a NUL byte.
 bool ObtainEncryptionString(const std::string& keyFile, bool confirm, std::string* key,
                             std::string* error);

@@ -644,7 +644,8 @@ struct Refusal {
   const char* arguments;
   int status;
   const char* err;
-  const char* untouched;  // a folder that must hold nothing afterwards (or must not exist)
+  const char* untouched;   // a folder that must hold nothing afterwards (or must not exist)
+  const char* input = "";  // the file read as standard input, if any
 };
 
 std::ostream& operator<<(std::ostream& out, const Refusal& c) {
@@ -656,7 +657,7 @@ class RefusalTest : public ToolTest, public ::testing::WithParamInterface<Refusa
 TEST_P(RefusalTest, FailsWithItsOneLineMessage) {
   const Refusal& c = GetParam();
   c.setup(*this);
-  ToolRun run = Run(Words(c.arguments));
+  ToolRun run = Run(Words(c.arguments), c.input);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.err, c.err + std::string("\n"));
   EXPECT_EQ(run.out, "");
@@ -700,6 +701,38 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MissingKeyFile", [](ToolTest& t) { t.MakeSource("data.bin", 1000); },
                 "split data.bin --out set --encrypt --key-file nokey", 1,
                 "vlip: cannot open key file nokey: No such file or directory", "set"},
+        // A NUL byte would end the string early, leaving a shorter key or the default one.
+        Refusal{"KeyFileStartsWithANul",
+                [](ToolTest& t) {
+                  t.MakeSource("data.bin", 1000);
+                  t.WriteText("key", std::string("\0my-secret-key\n", 15));
+                },
+                "split data.bin --out set --encrypt --key-file key", 1,
+                "vlip: the encryption string in key file key holds a NUL byte; an encryption "
+                "string is one line of text without NUL bytes",
+                "set"},
+        Refusal{"KeyFromStandardInputHoldsANul",
+                [](ToolTest& t) {
+                  t.MakeSource("data.bin", 1000);
+                  t.WriteText("key", std::string("ab\0cdef\n", 8));
+                },
+                "split data.bin --out set --encrypt", 1,
+                "vlip: the encryption string read from the console holds a NUL byte; an "
+                "encryption string is one line of text without NUL bytes",
+                "set", "key"},
+        Refusal{"JoinKeyFileHoldsANul",
+                [](ToolTest& t) {
+                  t.MakeSource("data.bin", 1000);
+                  t.WriteText("empty", "");
+                  t.RunOk({"split", "data.bin", "--out", "set", "--encrypt", "--key-file", "empty"},
+                          kDefaultStringNote);
+                  t.WriteText("key", std::string("\0\n", 2));
+                  t.MakeFolder("restored");
+                },
+                "join set/data0001.vlp --out restored --decrypt --key-file key", 1,
+                "vlip: the encryption string in key file key holds a NUL byte; an encryption "
+                "string is one line of text without NUL bytes",
+                "restored"},
         Refusal{"NotASegmentName", [](ToolTest& t) { t.MakeSource("data.vlp", 1000); },
                 "join data.vlp --out .", 1,
                 "vlip: data.vlp is not a segment: its name must end in four digits and .vlp", ""},
