@@ -57,6 +57,13 @@ int PrintFailure(const std::string& message) {
   return kExitFailed;
 }
 
+int EndStandardOutput() {
+  // A write that failed before (a full disk) sets the error flag and drops the buffer, so the
+  // last flush alone can succeed although output was lost.
+  bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  return written ? kExitDone : PrintFailure("cannot write to standard output");
+}
+
 void SetVerbosity(Verbosity chosen) {
   verbosity = chosen;
 }

@@ -16,6 +16,9 @@ bool FolderFromConsole(const std::string& typed, bool keepRoot, std::string* fol
 
 // Prints "vlip: " and `message` as one line on standard error; returns the exit status 1.
 int PrintFailure(const std::string& message);
+// Ends a command's output: kExitDone when all it wrote to standard output was written, otherwise
+// says so on standard error and returns kExitFailed.
+int EndStandardOutput();
 // Prints "vlip: warning: " and `message` as one line on standard error, unless quiet.
 void PrintWarning(const std::string& message);
 

@@ -85,5 +85,5 @@ int RunInfo(const CliOptions& options) {
   std::string checksums = ChecksumOnDisk(&checksumsFound);
   std::printf("Checksum file:  %s\n",
               checksumsFound ? Shown(checksums).c_str() : "none beside the set");
-  return std::fflush(stdout) == 0 ? kExitDone : PrintFailure("cannot write to standard output");
+  return EndStandardOutput();
 }

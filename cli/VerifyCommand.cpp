@@ -62,5 +62,5 @@ int RunVerify(const CliOptions& options) {
     return PrintFailure(std::to_string(bad) + " of " + std::to_string(job.segmentCount) +
                         " segments are missing or damaged");
   std::printf("All %u segments are present and intact.\n", static_cast<unsigned>(job.segmentCount));
-  return std::fflush(stdout) == 0 ? kExitDone : PrintFailure("cannot write to standard output");
+  return EndStandardOutput();
 }

@@ -33,7 +33,7 @@ int RunVlip(const std::vector<std::string>& arguments) {
       std::string text =
           options.command == Command::Help ? UsageText(options.helpTopic) : VersionText();
       std::fputs(text.c_str(), stdout);
-      return std::fflush(stdout) == 0 ? kExitDone : PrintFailure("cannot write to standard output");
+      return EndStandardOutput();
     }
     case Command::Split:
     case Command::Join:

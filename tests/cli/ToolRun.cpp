@@ -17,8 +17,8 @@ std::string ReadWhole(const std::string& path) {
 }  // namespace
 
 ToolRun RunTool(const std::string& folder, const std::vector<std::string>& arguments,
-                const std::string& input) {
-  const std::string outPath = folder + "/.tool-out";
+                const std::string& input, const std::string& output) {
+  const std::string outPath = output.empty() ? folder + "/.tool-out" : output;
   const std::string errPath = folder + "/.tool-err";
   std::vector<char*> argv;
   std::string program = VLIP_TOOL;
@@ -44,9 +44,11 @@ ToolRun RunTool(const std::string& folder, const std::vector<std::string>& argum
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child) return run;
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  run.out = ReadWhole(outPath);
+  if (output.empty()) {
+    run.out = ReadWhole(outPath);
+    unlink(outPath.c_str());
+  }
   run.err = ReadWhole(errPath);
-  unlink(outPath.c_str());
   unlink(errPath.c_str());
   return run;
 }

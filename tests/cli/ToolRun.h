@@ -12,6 +12,8 @@ struct ToolRun {
 };
 
 // Runs vlip with `arguments` in the folder `folder`, standard input read from `input` (a path;
-// empty: /dev/null).
+// empty: /dev/null), standard output written to `output` (a path such as /dev/full; empty: kept
+// in `out`).
 ToolRun RunTool(const std::string& folder, const std::vector<std::string>& arguments,
-                const std::string& input = std::string());
+                const std::string& input = std::string(),
+                const std::string& output = std::string());

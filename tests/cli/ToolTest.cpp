@@ -637,6 +637,21 @@ TEST_F(ToolTest, SourceAboveTheLargestIsRefusedBeforeAnythingIsWritten) {
   EXPECT_FALSE(Exists("set"));
 }
 
+// Output that cannot be written (a full disk) fails the command, however much of it there is:
+// past a buffer's worth the C library drops the buffer at the failed write, and the last flush
+// then has nothing left to fail on.
+TEST_F(ToolTest, OutputThatCannotBeWrittenFails) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  MakeSource("data.bin", 3000);
+  RunOk({"split", "data.bin", "--out", "set", "--count", "300"});  // verify prints 300 lines
+  for (const char* command :
+       {"--help", "--version", "info set/data0001.vlp", "verify set/data0001.vlp"}) {
+    ToolRun run = RunTool(folder(), Words(command), "", "/dev/full");
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_EQ(run.err, "vlip: cannot write to standard output\n") << command;
+  }
+}
+
 // Failures: the exit status, the one line on standard error, and what is left on disk.
 struct Refusal {
   const char* name;
