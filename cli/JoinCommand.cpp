@@ -33,9 +33,10 @@ int RunJoin(const CliOptions& options) {
                         " are possible");
   if (!platform::IsDirectory(folder))
     return PrintFailure("the output folder " + Shown(folder) + " does not exist");
-  // As other tools that restore files do, an existing file is replaced only when asked.
+  // As other tools that restore files do, an existing file is replaced only when asked; a
+  // symbolic link, even a dangling one, is there too.
   std::string restored = folder + "\\" + job.sourceName;
-  if (platform::Exists(restored) && !options.force)
+  if (platform::NameTaken(restored) && !options.force)
     return PrintFailure(Shown(restored) + " already exists; give --force to replace it");
   // Without a terminal nobody can answer a media change: a segment that is missing or cannot be
   // read is reported before anything is written, rather than waited for. At a terminal the

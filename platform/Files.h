@@ -110,7 +110,10 @@ class File {
 
 // Attributes of `path`, or kInvalidAttributes when it cannot be examined.
 uint32_t GetAttributes(const std::string& path, OsError* error = nullptr);
-bool Exists(const std::string& path);
+bool Exists(const std::string& path);  // on POSIX follows a link: false for a dangling one
+// True when something holds the name `path`, a symbolic link included, even one whose target is
+// missing: what a new file of that name would replace.
+bool NameTaken(const std::string& path);
 bool IsDirectory(const std::string& path);
 
 // Creates one folder level; its parent must exist. An existing folder is a failure.

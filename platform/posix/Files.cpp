@@ -353,6 +353,11 @@ bool Exists(const std::string& path) {
   return stat(ToPosix(path).c_str(), &info) == 0;
 }
 
+bool NameTaken(const std::string& path) {
+  struct stat info;
+  return lstat(ToPosix(path).c_str(), &info) == 0;
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat info;
   return stat(ToPosix(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);

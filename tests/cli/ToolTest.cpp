@@ -550,20 +550,29 @@ TEST_F(ToolTest, JoinFindsSegmentsInTheFoldersGiven) {
 }
 
 // An existing file of the restored name is replaced only with --force; without it the join
-// stops before it writes anything, and the file keeps its bytes.
+// stops before it writes anything, and the name keeps what it held: a file its bytes, a symbolic
+// link (one whose target is missing too) its target.
 TEST_F(ToolTest, JoinReplacesAnExistingFileOnlyWithForce) {
   MakeSet();
   std::vector<uint8_t> source = ReadBytes("data.bin");
   MakeFolder("restored");
   WriteText("restored/data.bin", "older");
-  ToolRun refused = Run({"join", "set/data0001.vlp", "--out", "restored"});
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "vlip: restored/data.bin already exists; give --force to replace it\n");
-  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
+  MakeFolder("linked");
+  std::filesystem::create_symlink("missing-target", Path("linked/data.bin"));
+  for (const std::string out : {"restored", "linked"}) {
+    ToolRun refused = Run({"join", "set/data0001.vlp", "--out", out});
+    EXPECT_EQ(refused.status, 1) << out;
+    EXPECT_EQ(refused.err,
+              "vlip: " + out + "/data.bin already exists; give --force to replace it\n");
+    EXPECT_EQ(ListFiles(out), std::vector<std::string>{"data.bin"});
+  }
   EXPECT_EQ(ReadBytes("restored/data.bin"), std::vector<uint8_t>({'o', 'l', 'd', 'e', 'r'}));
-  RunOk({"join", "set/data0001.vlp", "--out", "restored", "--force"});
-  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
-  EXPECT_TRUE(ReadBytes("restored/data.bin") == source);
+  EXPECT_EQ(std::filesystem::read_symlink(Path("linked/data.bin")), "missing-target");
+  for (const std::string out : {"restored", "linked"}) {
+    RunOk({"join", "set/data0001.vlp", "--out", out, "--force"});
+    EXPECT_EQ(ListFiles(out), std::vector<std::string>{"data.bin"});
+    EXPECT_TRUE(ReadBytes(out + "/data.bin") == source) << out;
+  }
 }
 
 // A set whose files a medium spells in capitals ("DATA0001.VLP") shows its header and joins
