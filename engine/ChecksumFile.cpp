@@ -19,11 +19,6 @@ int HexValue(char c) {
   return -1;
 }
 
-std::string Lowered(std::string text) {
-  LowerText(&text[0]);
-  return text;
-}
-
 std::string Line(const Sha256Digest& digest, const std::string& name) {
   if (name.find_first_of("\\\n") == std::string::npos)
     return DigestText(digest) + "  " + name + "\n";
@@ -82,6 +77,11 @@ std::string ChecksumPath(const std::string& setBase) {
   return setBase + kChecksumExtension;
 }
 
+std::string ChecksumNameKey(std::string name) {
+  LowerText(&name[0]);
+  return name;
+}
+
 std::string DigestText(const Sha256Digest& digest) {
   std::string text;
   text.reserve(2 * kSha256Size);
@@ -109,8 +109,9 @@ bool ParseChecksumText(const std::string& text, const std::string& prefix, const
   }
   // Where each of the set's names goes: segments 0 to count - 1, the source at count.
   std::map<std::string, uint32_t> slots;
-  for (uint32_t i = 1; i <= segmentCount; ++i) slots[Lowered(SegmentName(prefix, i))] = i - 1;
-  std::string source = Lowered(sourceName);
+  for (uint32_t i = 1; i <= segmentCount; ++i)
+    slots[ChecksumNameKey(SegmentName(prefix, i))] = i - 1;
+  std::string source = ChecksumNameKey(sourceName);
   if (slots.count(source)) {
     *problem = "the file's name is also a segment's";
     return false;
@@ -133,7 +134,7 @@ bool ParseChecksumText(const std::string& text, const std::string& prefix, const
       *problem = "line " + std::to_string(lineNumber) + " is not a SHA-256 line";
       return false;
     }
-    auto slot = slots.find(Lowered(name));
+    auto slot = slots.find(ChecksumNameKey(name));
     if (slot == slots.end()) {
       *problem = "line " + std::to_string(lineNumber) + " names a file that is not the set's";
       return false;

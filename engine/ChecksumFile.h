@@ -37,6 +37,10 @@ struct SetDigests {
 // `setBase`: "repo.sha256" for "repo".
 std::string ChecksumPath(const std::string& setBase);
 
+// `name` as the checksum file's names are compared: its ASCII letters lowered, as Windows finds
+// files without regard to their case. Two names whose keys are equal name the same file.
+std::string ChecksumNameKey(std::string name);
+
 // The 64 lowercase hexadecimal digits of `digest`.
 std::string DigestText(const platform::Sha256Digest& digest);
 

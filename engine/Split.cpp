@@ -80,6 +80,17 @@ bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure)
       return false;
     }
   }
+  // Wherever the source lies, its line in the checksum file could not be told from the line of
+  // the set's file of the same name, so the set's own verify and join would refuse it.
+  const std::string key = ChecksumNameKey(name);
+  bool namedLikeTheSet = key == ChecksumNameKey(ChecksumPath(prefix));
+  for (uint32_t i = 1; i <= job.segmentCount && !namedLikeTheSet; ++i) {
+    namedLikeTheSet = key == ChecksumNameKey(SegmentName(prefix, i));
+  }
+  if (namedLikeTheSet) {
+    *failure = Failure("Source has the name of a file of its set; rename it first", job.sourcePath);
+    return false;
+  }
   return true;
 }
 

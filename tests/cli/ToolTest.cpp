@@ -707,6 +707,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "vlip: the name a:b.bin cannot be carried by a set: a set's file names hold no "
                 "\":\" and no control characters",
                 "set"},
+        Refusal{"SourceNamedLikeOneOfItsSegments",
+                [](ToolTest& t) { t.MakeSource("repo0002.vlp", 5000); },
+                "split repo0002.vlp --out set --size 1", 1,
+                "vlip: Source has the name of a file of its set; rename it first: repo0002.vlp",
+                "set"},
         Refusal{"ExistingOutputFolder",
                 [](ToolTest& t) {
                   t.MakeSource("data.bin", 1000);

@@ -178,6 +178,48 @@ TEST_F(SplitFailureTest, RefusesASegmentThatWouldOverwriteTheSource) {
   EXPECT_EQ(ListFiles(), std::vector<std::string>({"abcd0002.vlp", "data.bin", "tmp"}));
 }
 
+// A source named like a file of its own set, in any folder: the set's checksum file could not
+// tell their lines apart. Names are compared as the checksum file compares them.
+struct SetNameCase {
+  const char* name;
+  const char* source;
+  bool refused;
+};
+
+std::ostream& operator<<(std::ostream& out, const SetNameCase& c) {
+  return out << c.source;
+}
+
+class SourceNamedLikeItsSetTest : public EngineTest,
+                                  public ::testing::WithParamInterface<SetNameCase> {};
+
+TEST_P(SourceNamedLikeItsSetTest, IsRefusedBeforeAnythingIsWritten) {
+  const SetNameCase& c = GetParam();
+  PrepareSplit(c.source, PatternBytes(1000), true, 300);  // four segments
+  JobResult result = Run();
+  if (!c.refused) {
+    EXPECT_EQ(result.outcome, JobOutcome::Finished);
+    return;
+  }
+  const char* what = "Source has the name of a file of its set; rename it first";
+  EXPECT_EQ(result.outcome, JobOutcome::Stopped);
+  EXPECT_EQ(result.message, "vlip: " + std::string(what) + ": " + ProgramPath(c.source));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].line2, what);
+  EXPECT_EQ(host.progressStarts, 0);
+  EXPECT_FALSE(platform::Exists(ProgramPath("out")));
+  EXPECT_EQ(ReadBytes(c.source), PatternBytes(1000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SourceNamedLikeItsSetTest,
+    ::testing::Values(SetNameCase{"FirstSegment", "repo0001.vlp", true},
+                      SetNameCase{"LastSegmentInCapitals", "REPO0004.VLP", true},
+                      SetNameCase{"ChecksumFile", "Repo.SHA256", true},
+                      SetNameCase{"SegmentBeyondTheSet", "repo0005.vlp", false},
+                      SetNameCase{"OtherExtension", "repo0001.vlq", false}),
+    [](const ::testing::TestParamInfo<SetNameCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SplitFailureTest, RefusesAnOutputFolderThatCannotHoldTheSetsPaths) {
   std::string folder = ProgramPath();
   folder += "\\" + std::string(294 - folder.size(), 'o');  // 295 characters: folder\data is 300
