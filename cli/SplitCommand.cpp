@@ -62,6 +62,27 @@ bool InspectSourceFile(const std::string& typed, std::string* error) {
   return true;
 }
 
+// False, with `error`, when the segments that a --size or --preset entry asks for would number
+// more than a set holds. A window lowers such a size to the layout of 9999 segments; the tool
+// refuses it, as segments larger than asked would not fit what they are cut for.
+bool SizeFitsInASet(const LayoutEntry& entry, std::string* error) {
+  uint32_t kilobytes = entry.value;
+  std::string asked = "segments of " + std::to_string(kilobytes) + " KB";
+  if (entry.kind == LayoutEntry::Preset) {
+    bool wholeSource = false;
+    kilobytes = PresetKilobytes(job.sourceSize, entry.value, &wholeSource);
+    asked = kSizePresets[entry.value].mainLabel + std::string(" segments of ") +
+            std::to_string(kilobytes) + " KB";
+  }
+  const uint64_t needed = SegmentsOfSizeEntry(job.sourceSize, kilobytes);
+  if (needed <= kMaxSegmentCount) return true;
+  *error = "cannot split " + Shown(job.sourcePath) + " into " + asked + ": it would take " +
+           std::to_string(needed) + " segments, and a set holds at most " +
+           std::to_string(kMaxSegmentCount) + "; the smallest --size that fits is " +
+           std::to_string(SmallestFittingKilobytes(job.sourceSize)) + " KB";
+  return false;
+}
+
 }  // namespace
 
 int RunSplit(const CliOptions& options) {
@@ -74,6 +95,8 @@ int RunSplit(const CliOptions& options) {
                         std::to_string(options.layout.value) + " segments: it holds only " +
                         std::to_string(job.sourceSize) +
                         (job.sourceSize == 1 ? " byte" : " bytes"));
+  if (options.layout.kind != LayoutEntry::Count && !SizeFitsInASet(options.layout, &error))
+    return PrintFailure(error);
   // The layout the main window would show after the same entry; the CLI's entries are never 0.
   SetJobLayout(LayoutOfEntry(job.sourceSize, options.layout, JobLayout()));
   job.sourceReady = 1;

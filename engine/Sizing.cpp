@@ -31,18 +31,40 @@ const char* SourceSizeProblem(uint64_t fileSize) {
              : nullptr;
 }
 
+namespace {
+
+uint32_t WithinLargestSegment(uint32_t segmentSize) {
+  return segmentSize > kMaxSegmentSize ? kMaxSegmentSize : segmentSize;
+}
+
+// The exact number of segments of `segmentSize` bytes (1 or more) that hold `source`.
+uint64_t SegmentsOfSize(uint64_t source, uint32_t segmentSize) {
+  return source / segmentSize + (source % segmentSize != 0 ? 1 : 0);
+}
+
+}  // namespace
+
 SegmentLayout LayoutBySize(SourceSize sourceSize, uint32_t segmentSize) {
   SegmentLayout layout;
-  layout.segmentSize = segmentSize > kMaxSegmentSize ? kMaxSegmentSize : segmentSize;
+  layout.segmentSize = WithinLargestSegment(segmentSize);
   const uint64_t source = sourceSize;
-  uint64_t count = source / layout.segmentSize;
-  if (source % layout.segmentSize != 0) ++count;
+  const uint64_t count = SegmentsOfSize(source, layout.segmentSize);
   // Far above 9999 the exact count does not matter: the handlers lower it to 9999.
   layout.segmentCount = static_cast<uint32_t>(count > kMaxNumber ? kMaxNumber : count);
   // An empty source has no segments; the subtraction below would wrap.
   layout.lastSegmentSize =
       count == 0 ? 0 : static_cast<uint32_t>(source - (count - 1) * layout.segmentSize);
   return layout;
+}
+
+uint64_t SegmentsOfSizeEntry(SourceSize sourceSize, uint32_t kilobytes) {
+  return SegmentsOfSize(sourceSize, WithinLargestSegment(EntryBytes(kilobytes)));
+}
+
+uint32_t SmallestFittingKilobytes(SourceSize sourceSize) {
+  const uint64_t setOfKilobytes = uint64_t{kMaxSegmentCount} * kKilobyte;
+  // At most kMaxSegmentKilobytes, as no source is larger than kMaxSegmentCount largest segments.
+  return static_cast<uint32_t>((sourceSize + setOfKilobytes - 1) / setOfKilobytes);
 }
 
 namespace {

@@ -54,6 +54,13 @@ struct LayoutEntry {
 // Segments of `segmentSize` bytes (1 or more; above `kMaxSegmentSize` it is lowered to that):
 // as many as the source needs, even above 9999, the last one holding what is left.
 SegmentLayout LayoutBySize(SourceSize sourceSize, uint32_t segmentSize);
+// How many segments the size entry `kilobytes` (1 or more) cuts the source into, however many
+// that is: the count of its `LayoutBySize`, before `LayoutOfEntry` lowers a count above 9999 to
+// the layout of 9999 segments (and before the layout holds it in 32 bits).
+uint64_t SegmentsOfSizeEntry(SourceSize sourceSize, uint32_t kilobytes);
+// The smallest size entry in KB whose segments hold the source in at most `kMaxSegmentCount`
+// (1 or more for a source of 1 byte or more).
+uint32_t SmallestFittingKilobytes(SourceSize sourceSize);
 // `segmentCount` segments (1 or more; above 9999 it is lowered to 9999): n - 1 equal segments and
 // a last one with the remainder, or n equal ones when the remainder would be empty. A count whose
 // segments would exceed `kMaxSegmentSize` is raised to the smallest count whose segments fit (for

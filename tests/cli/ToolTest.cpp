@@ -479,8 +479,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Two of 5,000,000 bytes and a last one of 1.
                       Identity{"Count", 10000001, "--count 3",
                                [](MemoryView& w) { w.Type(IDC_COUNT_FIELD, "3"); }, false},
-                      // The count 11,719 is lowered to 9999 through the count field.
-                      Identity{"SizeBeyondTheCountLimit", 12000000, "--size 1",
+                      // 9999 segments of 1 KB: one byte more and the window would lower the
+                      // count through the count field, where the tool refuses the size.
+                      Identity{"SizeAtTheCountLimit", 10238976, "--size 1",
                                [](MemoryView& w) { w.Type(IDC_SIZE_FIELD, "1"); }, false},
                       Identity{"Preset", 2000000, "--preset Floppy",
                                [](MemoryView& w) { ApplyPreset(w, 1); }, false},
@@ -711,6 +712,25 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ToolTest& t) { t.MakeSource("repo0002.vlp", 5000); },
                 "split repo0002.vlp --out set --size 1", 1,
                 "vlip: Source has the name of a file of its set; rename it first: repo0002.vlp",
+                "set"},
+        // The windows would lower these to 9999 larger segments; the tool refuses them.
+        Refusal{"SizeNeedingMoreSegmentsThanASetHolds",
+                [](ToolTest& t) { t.MakeSparse("z.bin", 20971520); },
+                "split z.bin --out set --size 1", 1,
+                "vlip: cannot split z.bin into segments of 1 KB: it would take 20480 segments, "
+                "and a set holds at most 9999; the smallest --size that fits is 3 KB",
+                "set"},
+        Refusal{"PresetNeedingMoreSegmentsThanASetHolds",
+                [](ToolTest& t) { t.MakeSparse("big.bin", 15032385536u); },
+                "split big.bin --out set --preset floppy", 1,
+                "vlip: cannot split big.bin into Floppy segments of 1400 KB: it would take 10486 "
+                "segments, and a set holds at most 9999; the smallest --size that fits is 1469 KB",
+                "set"},
+        Refusal{"DefaultPresetNeedingMoreSegmentsThanASetHolds",
+                [](ToolTest& t) { t.MakeSparse("big.bin", 15032385536u); },
+                "split big.bin --out set", 1,
+                "vlip: cannot split big.bin into EMail segments of 900 KB: it would take 16312 "
+                "segments, and a set holds at most 9999; the smallest --size that fits is 1469 KB",
                 "set"},
         Refusal{"ExistingOutputFolder",
                 [](ToolTest& t) {

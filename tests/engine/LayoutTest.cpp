@@ -432,6 +432,50 @@ TEST(PresetTableTest, EveryPresetThatFitsGivesItsOwnSize) {
   }
 }
 
+// What a size entry asks for, before the handlers lower a count above 9999, and the smallest
+// entry that a set can hold, which the command-line tool offers when it refuses one.
+struct SizeEntryCase {
+  const char* name;
+  SourceSize sourceSize;
+  uint32_t kilobytes;
+  uint64_t segments;         // SegmentsOfSizeEntry
+  uint32_t smallestFitting;  // SmallestFittingKilobytes
+};
+
+std::ostream& operator<<(std::ostream& out, const SizeEntryCase& c) {
+  return out << c.name;
+}
+
+class SizeEntryTest : public ::testing::TestWithParam<SizeEntryCase> {};
+
+TEST_P(SizeEntryTest, CountsTheSegmentsAndTheSmallestSizeThatFits) {
+  const SizeEntryCase& c = GetParam();
+  EXPECT_EQ(SegmentsOfSizeEntry(c.sourceSize, c.kilobytes), c.segments);
+  const uint32_t smallest = SmallestFittingKilobytes(c.sourceSize);
+  EXPECT_EQ(smallest, c.smallestFitting);
+  EXPECT_LE(SegmentsOfSizeEntry(c.sourceSize, smallest), kMaxSegmentCount);
+  if (smallest > 1) {
+    EXPECT_GT(SegmentsOfSizeEntry(c.sourceSize, smallest - 1), kMaxSegmentCount);
+  }
+  EXPECT_LE(smallest, kMaxSegmentKilobytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SizeEntryTest,
+    ::testing::Values(SizeEntryCase{"OneByte", 1, 1, 1, 1},
+                      SizeEntryCase{"LastSegmentShort", 20971520, 3, 6827, 3},
+                      SizeEntryCase{"TwiceTheMostASetHolds", 20971520, 1, 20480, 3},
+                      SizeEntryCase{"ExactlyTheMostASetHolds", 9999 * 1024, 1, 9999, 1},
+                      SizeEntryCase{"OneByteMore", 9999 * 1024 + 1, 1, 10000, 2},
+                      SizeEntryCase{"FloppyOver13GB", 15032385536u, 1400, 10486, 1469},
+                      // Far above what a layout's 32-bit count holds.
+                      SizeEntryCase{"LargestSourceIn1KB", kLargestSource, 1, 39058593750u,
+                                    kMaxSegmentKilobytes},
+                      // The DVD preset is above the largest segment, which it is lowered to.
+                      SizeEntryCase{"EntryAboveTheLargestSegment", kLargestSource, 4928000, 9999,
+                                    kMaxSegmentKilobytes}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct ProblemCase {
   const char* name;
   SourceSize sourceSize;
