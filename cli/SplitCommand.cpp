@@ -6,6 +6,7 @@
 #include "engine/SetCheck.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
+#include "engine/Utf8.h"
 #include "platform/Console.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
@@ -43,9 +44,16 @@ bool InspectSourceFile(const std::string& typed, std::string* error) {
     *error = "cannot split " + Shown(path) + ": " + problem;
     return false;
   }
+  std::string name = FileNameOfPath(path.c_str());
+  // The set's names are UTF-8: a header's name that is not is read back as Windows-1252, and
+  // would no longer be the name that the checksum file records.
+  if (!IsUtf8(name)) {
+    *error = "the name " + Printable(name) +
+             " is not UTF-8 text, which a set's file names must be; rename the file first";
+    return false;
+  }
   // The join refuses such a name (it could leave the output folder, or is no Windows name), so
   // a set made with it could never be joined.
-  std::string name = FileNameOfPath(path.c_str());
   if (!IsPlainFileName(name.c_str())) {
     *error = "the name " + Printable(name) +
              " cannot be carried by a set: a set's file names hold no \":\" and no control "

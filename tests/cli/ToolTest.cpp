@@ -708,6 +708,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "vlip: the name a:b.bin cannot be carried by a set: a set's file names hold no "
                 "\":\" and no control characters",
                 "set"},
+        Refusal{"NameNotUtf8", [](ToolTest& t) { t.MakeSource("caf\xE9.doc", 1000); },
+                "split caf\xE9.doc --out set", 1,
+                "vlip: the name caf\xE9.doc is not UTF-8 text, which a set's file names must be; "
+                "rename the file first",
+                "set"},
         Refusal{"SourceNamedLikeOneOfItsSegments",
                 [](ToolTest& t) { t.MakeSource("repo0002.vlp", 5000); },
                 "split repo0002.vlp --out set --size 1", 1,
