@@ -57,8 +57,8 @@ uint32_t BlockPlace(uint64_t readOffset, uint64_t writeOffset) {
   return 0;  // not reached: the three places lie a quarter page apart
 }
 
-CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
-                        bool cipher, JobFailure* failure, CopyDigests digests) {
+CopyOutcome CopySegment(JobHost& host, CopyDirection direction, uint32_t payloadSize, CopyEnd from,
+                        CopyEnd to, bool cipher, JobFailure* failure, CopyDigests digests) {
   const char* readFailure =
       direction == CopyDirection::Split ? "Cannot read source file" : "Cannot read segment";
   job.blockSize = transferBlockSize;
@@ -69,6 +69,10 @@ CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd f
     job.progressPercent = SegmentProgress(done, payloadSize);
     if (remaining < job.blockSize) job.blockSize = remaining;
     if (job.blockSize == 0) break;  // an empty payload: nothing to copy
+    if (host.StopRequested()) {
+      *failure = Failure(kJobCancelled);
+      return CopyOutcome::Stopped;
+    }
 
     platform::OsError error;
     uint32_t got = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/JobFailure.h"
+#include "engine/JobHost.h"
 #include "platform/Files.h"
 
 // Bytes per transfer block: kBlockSize in the program; tests lower it to force small and odd
@@ -60,7 +61,7 @@ uint32_t SegmentProgress(uint32_t done, uint32_t payloadSize);
 enum class CopyOutcome {
   Copied,
   ReadFailed,  // the system failed a read of `from` (a medium taken out, a bad sector)
-  Stopped,     // `from` ended early, or a write failed
+  Stopped,     // `from` ended early, a write failed, or the host asked the job to stop
 };
 
 // Copies `payloadSize` bytes from `from` to `to` through `job.copyBuffer` (of
@@ -69,7 +70,9 @@ enum class CopyOutcome {
 // `job.bytesDone` (a read failure takes its blocks back out, as the join copies the segment
 // again). With `cipher`, each block is enciphered (or deciphered) into the ciphered ring as
 // payload bytes 0 to payloadSize - 1 and written from there. Each block is lent to `digests`
-// as read and as written; an entry is filled again only once they are done with it. Unless Copied,
-// `failure` says what failed; `to` then holds the blocks written before the failure.
-CopyOutcome CopySegment(CopyDirection direction, uint32_t payloadSize, CopyEnd from, CopyEnd to,
-                        bool cipher, JobFailure* failure, CopyDigests digests = CopyDigests());
+// as read and as written; an entry is filled again only once they are done with it. Before each
+// block `host` is asked whether to stop. Unless Copied, `failure` says what failed; `to` then
+// holds the blocks written before the failure.
+CopyOutcome CopySegment(JobHost& host, CopyDirection direction, uint32_t payloadSize, CopyEnd from,
+                        CopyEnd to, bool cipher, JobFailure* failure,
+                        CopyDigests digests = CopyDigests());

@@ -8,6 +8,9 @@
 #include "engine/JobResult.h"
 #include "platform/Files.h"
 
+// The failure of a job that the host asked to stop (JobHost::StopRequested).
+constexpr char kJobCancelled[] = "Job cancelled";
+
 struct JobFailure {
   const char* what = nullptr;   // a short fixed text, e.g. "Write error"; nullptr: no failure
   std::string file;             // the file or folder concerned; may be empty

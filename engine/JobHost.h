@@ -22,6 +22,10 @@ class JobHost {
   // declined): a job that would wait for a media change then stops with a failure instead. It is
   // asked again after every sleep of a wait.
   virtual bool OffersMediaChange() const { return true; }
+  // True once the user has asked the job to stop (a console's Ctrl+C): the job then stops at
+  // its next block or media wait as on a failure, "Job cancelled", and takes back its files.
+  // Asked before every block that a job copies and at every step of a media wait.
+  virtual bool StopRequested() { return false; }
   // Where the join finds the segment whose path the set's rule gives (`path`); Vlip.exe opens
   // it there, a host may look elsewhere (other folders, another letter case).
   virtual std::string LocateSegment(const std::string& path) { return path; }

@@ -68,8 +68,10 @@ bool OpenSegment(JobHost& host, const std::string& rulePath, std::string* segmen
       *failure = Failure(kCannotReadSegment, *segmentPath, error);
       return false;
     }
-    if (WaitForMedia(host) == MediaWait::Abandoned) {
-      *failure = Failure(kCannotReadSegment, *segmentPath, error);
+    MediaWait wait = WaitForMedia(host);
+    if (wait != MediaWait::Ready) {
+      *failure = wait == MediaWait::Stopped ? Failure(kJobCancelled)
+                                            : Failure(kCannotReadSegment, *segmentPath, error);
       return false;
     }
   }
@@ -151,7 +153,7 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
       }
       CopyEnd from{&segment, segmentPath.c_str(), job.headerLength};
       CopyEnd to{&restored.file(), restored.partialPath().c_str(), restoredSize};
-      outcome = CopySegment(CopyDirection::Join, job.segmentSize, from, to, job.encrypt == 1,
+      outcome = CopySegment(host, CopyDirection::Join, job.segmentSize, from, to, job.encrypt == 1,
                             failure, digests);
     }
     switch (outcome) {
@@ -171,7 +173,9 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
       return false;
     }
     // Without a media change the failed read, as CopySegment gave it, is the job's failure.
-    if (WaitForMedia(host) == MediaWait::Abandoned) return false;
+    MediaWait wait = WaitForMedia(host);
+    if (wait == MediaWait::Stopped) *failure = Failure(kJobCancelled);
+    if (wait != MediaWait::Ready) return false;
   }
 }
 

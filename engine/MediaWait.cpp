@@ -3,10 +3,15 @@
 #include "engine/JobState.h"
 
 MediaWait WaitForMedia(JobHost& host) {
+  if (host.StopRequested()) return MediaWait::Stopped;
   if (!host.OffersMediaChange()) return MediaWait::Abandoned;
   job.mediaWait = 1;
   while (job.mediaWait != 0) {
     host.Sleep(kMediaPollMilliseconds);
+    if (host.StopRequested()) {
+      job.mediaWait = 0;
+      return MediaWait::Stopped;
+    }
     if (!host.OffersMediaChange()) {  // the user declined
       job.mediaWait = 0;
       return MediaWait::Abandoned;

@@ -8,9 +8,10 @@ constexpr uint32_t kMediaPollMilliseconds = 1000;
 enum class MediaWait {
   Ready,      // the user confirmed "Media Ready?"
   Abandoned,  // the host offers no media change; the job must stop with a failure
+  Stopped,    // the host asked the job to stop (JobHost::StopRequested); it stops as cancelled
 };
 
 // Raises `job.mediaWait` and sleeps in steps of one second until the progress window has
 // cleared it (the user confirmed "Media Ready?"). Waits for nothing, and says so, when the host
-// offers no media change, before the wait or after any of its sleeps.
+// offers no media change or asks the job to stop, before the wait or after any of its sleeps.
 [[nodiscard]] MediaWait WaitForMedia(JobHost& host);

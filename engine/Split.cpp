@@ -141,10 +141,13 @@ bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint6
   PublishTitle(job.segmentStatusText, sizeof job.segmentStatusText, "Vlipping File ",
                std::to_string(job.segmentIndex).c_str());
   const std::string segmentPath = SegmentPath(setBase, job.segmentIndex);
-  if (job.removableMedia == 1 && job.segmentIndex != 1 &&
-      WaitForMedia(host) == MediaWait::Abandoned) {
-    *failure = Failure("No media change possible", segmentPath);
-    return false;
+  if (job.removableMedia == 1 && job.segmentIndex != 1) {
+    MediaWait wait = WaitForMedia(host);
+    if (wait != MediaWait::Ready) {
+      *failure = wait == MediaWait::Stopped ? Failure(kJobCancelled)
+                                            : Failure("No media change possible", segmentPath);
+      return false;
+    }
   }
 
   if (!headers || job.segmentIndex != 1) {
@@ -159,8 +162,8 @@ bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint6
   CopyEnd from{&source, job.sourcePath, sourceOffset};
   CopyEnd to{&files.current().file(), segmentPath.c_str(), headers ? job.headerLength : 0};
   CopyDigests digests{&hashing.plain(), &hashing.segment()};
-  if (CopySegment(CopyDirection::Split, payloadSize, from, to, headers && job.encrypt == 1, failure,
-                  digests) != CopyOutcome::Copied) {
+  if (CopySegment(host, CopyDirection::Split, payloadSize, from, to, headers && job.encrypt == 1,
+                  failure, digests) != CopyOutcome::Copied) {
     return false;
   }
   if (!files.KeepCurrent(failure)) return false;

@@ -175,7 +175,7 @@ TEST_F(CipherInTransferTest, EnciphersThePayloadBehindThePlainHeader) {
 
   auto payloadSize = static_cast<uint32_t>(payload.size());
   JobFailure failure;
-  ASSERT_EQ(CopySegment(CopyDirection::Split, payloadSize, {&from, "source", 0},
+  ASSERT_EQ(CopySegment(host, CopyDirection::Split, payloadSize, {&from, "source", 0},
                         {&to, "seg", header.size()}, true, &failure),
             CopyOutcome::Copied);
   to.Close();

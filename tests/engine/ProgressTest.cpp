@@ -72,9 +72,9 @@ TEST_F(CopyProgressTest, PublishedBeforeEachBlock) {
   job.segmentIndex = 1;
 
   JobFailure failure;
-  ASSERT_EQ(
-      CopySegment(CopyDirection::Split, 10, {&from, "from", 0}, {&to, "to", 0}, false, &failure),
-      CopyOutcome::Copied);
+  ASSERT_EQ(CopySegment(host, CopyDirection::Split, 10, {&from, "from", 0}, {&to, "to", 0}, false,
+                        &failure),
+            CopyOutcome::Copied);
   EXPECT_EQ(job.progressPercent, 45u);  // (50 × 90) / 100
   EXPECT_EQ(job.blockSize, 1u);         // lowered to the last block
   to.Close();

@@ -1,13 +1,16 @@
 // Every fault at every point: a full disk after each possible number of bytes, a short read
-// after each possible number of bytes (a source or a segment that shrank), and each file or folder
-// that the job makes failing to be made. Whatever the point, the job stops with a notice, never
-// reports "Finished", leaves its inputs byte for byte as they were, leaves no file that looks
-// complete but is not, and a retry without the fault gives exactly the output of a clean run.
+// after each possible number of bytes (a source or a segment that shrank), each file or folder
+// that the job makes failing to be made, and the user stopping the job at each point where the
+// job asks (before each block, at each media wait). Whatever the point, the job stops with a
+// notice, never reports "Finished", leaves its inputs byte for byte as they were, leaves no file
+// that looks complete but is not, and a retry without the fault gives exactly the output of a clean
+// run.
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <ostream>
 
+#include "engine/JobFailure.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
 #include "platform/Faults.h"
@@ -17,7 +20,7 @@ namespace {
 
 using platform::Faults;
 
-enum class FaultKind { FullDisk, ShortRead, CannotMake };
+enum class FaultKind { FullDisk, ShortRead, CannotMake, Cancel };
 
 struct SweepCase {
   const char* name;
@@ -64,10 +67,11 @@ class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<S
     ResetOutput();
     CleanRun clean = RunCounted(kind());
     EXPECT_EQ(clean.result.outcome, JobOutcome::Finished) << clean.result.message;
+    stopQuestions_ = host.stopQuestions;
     return clean;
   }
 
-  std::vector<Injection> InjectionsFor(const CleanRun& clean) const {
+  std::vector<Injection> InjectionsFor(const CleanRun& clean) {
     std::vector<Injection> injections;
     const bool split = IsSplit(kind());
     switch (GetParam().fault) {
@@ -118,6 +122,12 @@ class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<S
                                          "Cannot replace file"});
         }
         break;
+      case FaultKind::Cancel:
+        for (int n = 0; n < stopQuestions_; ++n) {
+          injections.push_back(Injection{"stop at question " + std::to_string(n + 1),
+                                         [this, n] { host.stopAfter = n; }, kJobCancelled});
+        }
+        break;
     }
     return injections;
   }
@@ -138,6 +148,9 @@ class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<S
       EXPECT_EQ(Difference(left, {{"data.bin", older}}), "");
     }
   }
+
+ private:
+  int stopQuestions_ = 0;  // how often a clean run asks whether to stop
 };
 
 TEST_P(FaultSweepTest, EveryFaultStopsTheJobAndHarmsNothing) {
@@ -190,7 +203,12 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCase{"JoinShortRead", JobKind::Join, FaultKind::ShortRead},
         SweepCase{"JoinCannotMake", JobKind::Join, FaultKind::CannotMake},
         SweepCase{"JoinEncipheredFullDisk", JobKind::JoinEnciphered, FaultKind::FullDisk},
-        SweepCase{"JoinEncipheredShortRead", JobKind::JoinEnciphered, FaultKind::ShortRead}),
+        SweepCase{"JoinEncipheredShortRead", JobKind::JoinEnciphered, FaultKind::ShortRead},
+        SweepCase{"SplitHeadersCancel", JobKind::SplitHeaders, FaultKind::Cancel},
+        SweepCase{"SplitRawCancel", JobKind::SplitRaw, FaultKind::Cancel},
+        SweepCase{"SplitRemovableCancel", JobKind::SplitRemovable, FaultKind::Cancel},
+        SweepCase{"JoinCancel", JobKind::Join, FaultKind::Cancel},
+        SweepCase{"JoinEncipheredCancel", JobKind::JoinEnciphered, FaultKind::Cancel}),
     CaseName);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ std::string Difference(const FolderImage& actual, const FolderImage& expected);
 // Thrown by JobFixtureHost when the user ends the process at a media wait.
 struct ProcessEndedAtMediaWait {};
 
-// A job host for tests: notices are recorded, the progress window does nothing, and each media
+// A job host for tests: notices are recorded, the progress window does nothing, the job is asked
+// to stop when a test says, and each media
 // wait (numbered from 1, `onWait` sees each) is confirmed at once until `confirmations` run out;
 // the next wait ends the process, after `onEnd` has looked at the disk as the ended process
 // leaves it.
@@ -34,8 +36,12 @@ class JobFixtureHost : public JobHost {
   void StartProgress() override { ++progressStarts; }
   void Sleep(uint32_t milliseconds) override;
   [[noreturn]] void EndProcess(uint32_t exitCode) override;
+  // Answers "go on" `stopAfter` times, then "stop", as a user who cancels at that point.
+  bool StopRequested() override { return ++stopQuestions > stopAfter; }
 
   std::vector<std::string> notices;  // line 2 of every notice, in order
+  int stopQuestions = 0;             // how often the job asked whether to stop
+  int stopAfter = std::numeric_limits<int>::max();
   int progressStarts = 0;
   int mediaWaits = 0;
   int confirmations = 1000;
