@@ -141,5 +141,8 @@ inline constexpr NoteSpec kNotes[] = {
      "word on standard error that the file was not verified."},
     {"EXIT STATUS", kForSplit | kForJoin | kForVerify | kForInfo,
      "0 when the command did its work, 1 when it failed (one line on standard error says why, "
-     "and nothing is left half-written), 2 for a usage error."},
+     "and nothing is left half-written), 2 for a usage error. A split or a join that Ctrl+C, "
+     "SIGTERM or SIGHUP stops removes what it had written, says \"vlip: interrupted\" and "
+     "exits with 128 plus the signal's number (130, 143, 129); a second signal ends it at "
+     "once."},
 };

@@ -77,11 +77,20 @@ void ConsoleHost::AskForMedium() {
                Printable(name).c_str());
   std::fflush(stderr);
   char answer[256];
+  // An interrupt makes the read fail (it is not restarted); the job then asks StopRequested.
   if (!std::fgets(answer, sizeof answer, stdin) || answer[0] == 'q' || answer[0] == 'Q')
     declined_ = true;
   else
     job.mediaWait = 0;
+  if (StopRequested()) {
+    std::fputs("\n", stderr);  // the prompt's line was not ended by an Enter
+    return;
+  }
   if (drawing) StartProgress();
+}
+
+bool ConsoleHost::StopRequested() {
+  return platform::InterruptSignal() != 0;
 }
 
 std::string ConsoleHost::LocateSegment(const std::string& path) {

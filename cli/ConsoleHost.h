@@ -1,7 +1,8 @@
 // The JobHost of the command-line front end: notices and the description go to standard error,
 // the progress window is a line on standard error (drawn only when that is a terminal), a media
 // change is asked for on the terminal (and refused without one: the job then stops with a
-// failure), and segments are looked for where SegmentSearch says.
+// failure), an interrupt asks the job to stop, and segments are looked for where SegmentSearch
+// says.
 #pragma once
 
 #include <chrono>
@@ -27,9 +28,12 @@ class ConsoleHost : public JobHost {
   void ShowMessage() override;
   void StartProgress() override;
   // A sleep of a media wait asks "Insert the medium with NAME and press Enter, or q to stop":
-  // Enter ends the wait, "q" or the end of input declines it.
+  // Enter ends the wait, "q" or the end of input declines it, an interrupt ends the read.
   void Sleep(uint32_t milliseconds) override;
   bool OffersMediaChange() const override { return asksForMedia_ && !declined_; }
+  // True once an interrupt (Ctrl+C, SIGTERM, SIGHUP) has come, from the moment that
+  // platform::CatchInterrupts() was called.
+  bool StopRequested() override;
   std::string LocateSegment(const std::string& path) override;
   [[noreturn]] void EndProcess(uint32_t exitCode) override;
 

@@ -39,11 +39,20 @@ bool TakeEncryptionString(const std::string& keyFile, std::string* error) {
 int RunConsoleJob(uint64_t totalBytes, bool* unverified) {
   ConsoleHost host(platform::StandardErrorIsTerminal() && CurrentVerbosity() != Verbosity::Quiet,
                    totalBytes, platform::StandardInputIsTerminal());
+  // An interrupt stops the job at its next block, which then takes back its files as on a
+  // failure, instead of ending the process with them half written.
+  platform::CatchInterrupts();
   JobResult result = PerformJob(host);
+  platform::ReleaseInterrupts();
   bool finished = result.outcome == JobOutcome::Finished;
   host.StopProgress(finished);
   if (unverified) *unverified = result.unverified;
+  // A job that finished before it saw the interrupt stands: its files are whole.
   if (finished) return kExitDone;
+  if (int signalNumber = platform::InterruptSignal()) {
+    PrintFailure("interrupted");
+    return kExitSignalBase + signalNumber;  // as a shell reports a process that a signal ended
+  }
   // The engine's line names its files in the program's spelling; its fixed texts hold no "\".
   std::string message = platform::ConsolePathOf(result.message);
   if (message.compare(0, 6, "vlip: ") == 0) message.erase(0, 6);

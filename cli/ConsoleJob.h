@@ -15,7 +15,8 @@ bool TakeEncryptionString(const std::string& keyFile, std::string* error);
 
 // Runs the job in `job` with a ConsoleHost, then prints the failure, if any, in one line.
 // `totalBytes`: the payload bytes that the job copies, for the progress line (0: not known).
-// Returns the exit status: 0 when the job finished, 1 when it stopped.
+// Returns the exit status: 0 when the job finished, 1 when it stopped, kExitSignalBase plus the
+// signal's number when an interrupt stopped it (after "vlip: interrupted").
 // `unverified`, when given, is set for a finished join that found no checksum file to check
 // the set with.
 int RunConsoleJob(uint64_t totalBytes, bool* unverified = nullptr);

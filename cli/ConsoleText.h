@@ -34,3 +34,4 @@ void PrintSummary(const std::string& summary);
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitSignalBase = 128;  // plus the signal's number: a job that an interrupt stopped

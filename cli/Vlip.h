@@ -5,5 +5,6 @@
 #include <vector>
 
 // Runs `vlip` with `arguments` (those after the program name) and returns the exit status:
-// 0 done, 1 the command failed, 2 a usage error.
+// 0 done, 1 the command failed, 2 a usage error, 128 plus a signal's number when one stopped a
+// job.
 int RunVlip(const std::vector<std::string>& arguments);

@@ -1,5 +1,5 @@
 // The console of the command-line front end: whether standard error is a terminal, reading a
-// secret without echo, and the spelling of paths typed at the console.
+// secret without echo, interrupts, and the spelling of paths typed at the console.
 //
 // Error contract: ReadSecretLine returns false when no line could be read (end of input, no
 // console); the echo is restored in every case. ProgramPathFromConsole returns false when the
@@ -19,6 +19,19 @@ unsigned TerminalColumns();
 // without its line end. `prompted`, when given, tells whether the line was asked for on a
 // terminal (a user typed it) rather than read from standard input.
 bool ReadSecretLine(const std::string& prompt, std::string* line, bool* prompted = nullptr);
+
+// Interrupts during a job. From CatchInterrupts() on, the first Ctrl+C, SIGTERM or SIGHUP
+// (Windows: Ctrl+C or Ctrl+Break) no longer ends the process: it is recorded for
+// InterruptSignal(), so that the job can stop and take back its files. It also puts the default
+// back, so that a second one ends the process at once, and it ends a blocking read of the
+// terminal (POSIX: the read is not restarted), so that a prompt ends too. A signal that the
+// process ignores (nohup) stays ignored.
+void CatchInterrupts();
+// Puts back what the signals did before CatchInterrupts(); the recorded one is kept.
+void ReleaseInterrupts();
+// The signal recorded since CatchInterrupts() (SIGINT, SIGTERM, SIGHUP; Windows: SIGINT or
+// SIGBREAK); 0 while none came. Safe to ask from any thread.
+int InterruptSignal();
 
 // A path as the user typed it, in the program's spelling ("\" as separator). POSIX: every "/"
 // becomes "\", and a path holding a "\" of its own is refused (the program could not name it).

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -33,6 +34,24 @@ void RestoreEchoAndRaise(int signalNumber) {
   if (echoFd >= 0) tcsetattr(echoFd, TCSAFLUSH, &savedTerminal);
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
+}
+
+// The signals that stop a job, what each did before CatchInterrupts, and whether it is caught.
+// The record is an atomic that is free of locks, which a handler may set on any thread.
+const int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr size_t kInterruptCount = sizeof kInterruptSignals / sizeof kInterruptSignals[0];
+struct sigaction interruptPrevious[kInterruptCount];
+std::atomic<bool> interruptCaught[kInterruptCount] = {};
+std::atomic<int> interruptSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the signal handler uses them");
+
+void RecordInterrupt(int signalNumber) {
+  for (size_t i = 0; i < kInterruptCount; ++i) {
+    if (interruptCaught[i].load()) signal(kInterruptSignals[i], SIG_DFL);
+  }
+  int none = 0;
+  interruptSignal.compare_exchange_strong(none, signalNumber);
 }
 
 void WriteAll(int fd, const char* text, size_t length) {
@@ -115,6 +134,36 @@ bool ReadSecretLine(const std::string& prompt, std::string* line, bool* prompted
   if (terminal) WriteAll(STDERR_FILENO, "\n", 1);
   if (opened >= 0) close(opened);
   return gotLine;
+}
+
+void CatchInterrupts() {
+  interruptSignal = 0;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = RecordInterrupt;
+  // No SA_RESTART: a read of the terminal (a prompt for the next medium) ends with EINTR. The
+  // others wait while the handler runs, so that two signals at once leave one record.
+  sigemptyset(&action.sa_mask);
+  for (int each : kInterruptSignals) sigaddset(&action.sa_mask, each);
+  for (size_t i = 0; i < kInterruptCount; ++i) {
+    interruptCaught[i] = false;
+    if (sigaction(kInterruptSignals[i], nullptr, &interruptPrevious[i]) != 0 ||
+        interruptPrevious[i].sa_handler == SIG_IGN)
+      continue;
+    interruptCaught[i] = true;
+    sigaction(kInterruptSignals[i], &action, nullptr);
+  }
+}
+
+void ReleaseInterrupts() {
+  for (size_t i = 0; i < kInterruptCount; ++i) {
+    if (interruptCaught[i].exchange(false))
+      sigaction(kInterruptSignals[i], &interruptPrevious[i], nullptr);
+  }
+}
+
+int InterruptSignal() {
+  return interruptSignal.load();
 }
 
 bool ProgramPathFromConsole(const std::string& typed, std::string* path) {

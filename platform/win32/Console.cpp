@@ -10,6 +10,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 
 namespace platform {
 
@@ -23,6 +25,18 @@ DWORD savedMode = 0;
 BOOL WINAPI RestoreEcho(DWORD) {
   if (echoConsole != INVALID_HANDLE_VALUE) SetConsoleMode(echoConsole, savedMode);
   return FALSE;  // the default handling (ending the process) follows
+}
+
+// The console's Ctrl+C or Ctrl+Break during a job. The system calls the handler on a thread of
+// its own. The first event is recorded and handled; a later one goes on to the default handling,
+// which ends the process. A console whose Ctrl+C is ignored (a new process group) never calls it.
+std::atomic<int> interruptSignal{0};
+
+BOOL WINAPI RecordInterrupt(DWORD event) {
+  int signalNumber = event == CTRL_C_EVENT ? SIGINT : event == CTRL_BREAK_EVENT ? SIGBREAK : 0;
+  if (signalNumber == 0) return FALSE;  // a closed window or a logoff: the process ends
+  int none = 0;
+  return interruptSignal.compare_exchange_strong(none, signalNumber) ? TRUE : FALSE;
 }
 
 void WriteError(const std::string& text) {
@@ -97,6 +111,19 @@ bool ReadSecretLine(const std::string& prompt, std::string* line, bool* prompted
   }
   if (opened != INVALID_HANDLE_VALUE) CloseHandle(opened);
   return gotLine;
+}
+
+void CatchInterrupts() {
+  interruptSignal = 0;
+  SetConsoleCtrlHandler(RecordInterrupt, TRUE);
+}
+
+void ReleaseInterrupts() {
+  SetConsoleCtrlHandler(RecordInterrupt, FALSE);
+}
+
+int InterruptSignal() {
+  return interruptSignal.load();
 }
 
 bool ProgramPathFromConsole(const std::string& typed, std::string* path) {
