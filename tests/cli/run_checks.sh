@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 # Started in a session of its own, so that its processes can be told from everybody else's.
 ( unset DISPLAY; exec setsid "$root/scripts/run" >"$work/out" 2>&1 </dev/null ) &
 leader=$!
-for _ in $(seq 600); do
+for _ in $(seq 1800); do  # setup and an up-to-date build first: slow on a loaded machine
   grep -q 'Press Ctrl+C' "$work/out" 2>/dev/null && break
   sleep 0.1
 done
@@ -22,7 +22,7 @@ sleep 3  # Wine starts Vlip.exe meanwhile
 display=$(sed -n 's/.*private X server (\(:[0-9]*\)).*/\1/p' "$work/out")
 kill -INT -- -"$leader" 2>/dev/null
 status=0
-for _ in $(seq 300); do kill -0 "$leader" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 900); do kill -0 "$leader" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$leader" 2>/dev/null; then
   status=timeout
   kill -KILL -- -"$leader" 2>/dev/null
