@@ -66,7 +66,9 @@ struct OptionSpec {
 inline constexpr OptionSpec kOptions[] = {
     {"out", "FOLDER", kForSplit | kForJoin,
      "The folder to write into: for a split a new folder, for a join an existing one."},
-    {"size", "KB", kForSplit, "Segments of KB kilobytes each (1 KB is 1024 bytes)."},
+    {"size", "KB", kForSplit,
+     "Segments of KB kilobytes each (1 KB is 1024 bytes); a set holds at most 9999, so a size that "
+     "would need more is refused."},
     {"count", "N", kForSplit, "N segments of equal size (the last one may be smaller)."},
     {"preset", "NAME", kForSplit,
      "Segments that fit the medium NAME, one of the presets below; EMail when no layout is "

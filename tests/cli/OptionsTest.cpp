@@ -1,9 +1,14 @@
 // The command line of `vlip`: what each form means, and the usage errors with their messages.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
+#include <string>
 
+#include "cli/CommandTable.h"
 #include "cli/Options.h"
+#include "engine/JobState.h"
+#include "engine/SegmentHeader.h"
 #include "tests/cli/Words.h"
 
 namespace {
@@ -41,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageError{"UnknownOption", "split a --out o --fast", "split has no option --fast"},
         UsageError{"UnknownShortOption", "join -v a --out o",
                    "unknown option \"-v\" (a file of this name goes after --)"},
-        UsageError{"HelpOnNoCommand", "help cut", "no help on \"cut\" (split, join, verify or info)"},
+        UsageError{"HelpOnNoCommand", "help cut",
+                   "no help on \"cut\" (split, join, verify or info)"},
         UsageError{"JoinTakesNoSize", "join a --out o --size 5", "join has no option --size"},
         UsageError{"JoinDecryptsNotEncrypts", "join a --out o --encrypt",
                    "join has no option --encrypt"},
@@ -187,6 +193,27 @@ TEST(OptionsTest, HelpAndVersion) {
     ASSERT_TRUE(ParseOptions(Words(c.arguments), &options, &error)) << c.arguments << error;
     EXPECT_EQ(options.command, c.command) << c.arguments;
     EXPECT_EQ(options.helpTopic, c.topic) << c.arguments;
+  }
+}
+
+// The help writes the limits that the tool enforces as numbers of its own: they must stay the
+// engine's.
+TEST(OptionsTest, HelpStatesTheLimitsTheToolEnforces) {
+  const struct {
+    const char* option;
+    std::string limit;
+  } cases[] = {
+      {"size", std::to_string(kMaxSegmentCount)},
+      {"description", std::to_string(kMaxHeaderText)},
+  };
+  for (const auto& c : cases) {
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& option : kOptions) {
+      if (std::strcmp(option.name, c.option) == 0) spec = &option;
+    }
+    ASSERT_NE(spec, nullptr) << c.option;
+    EXPECT_NE(std::string(spec->summary).find(c.limit), std::string::npos)
+        << "--" << c.option << ": " << spec->summary;
   }
 }
 
