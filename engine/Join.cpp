@@ -48,6 +48,11 @@ bool CheckBeforeWriting(JobHost& host, char (&restoredPath)[300], JobFailure* fa
       return false;
     }
   }
+  // The checksum file is the set's too: read before the file takes its name, then lost.
+  if (platform::SamePath(host.LocateSegment(ChecksumPath(job.segmentBase)), restoredPath)) {
+    *failure = Failure("Restored file would overwrite the checksum file", restoredPath);
+    return false;
+  }
   return true;
 }
 

@@ -293,6 +293,16 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Restored file would overwrite a segment",
                     "vlip: Restored file would overwrite a segment: {}\\set\\data0002.vlp", false},
+        FailureCase{"RestoredWouldBeTheChecksumFile",
+                    [](const std::string&) {
+                      std::string set = job.segmentBase;
+                      set.resize(set.size() - 5);  // less "\data"
+                      CopyText(job.outputFolder, set.c_str());
+                      CopyText(job.sourceName, "data.sha256");
+                    },
+                    "Restored file would overwrite the checksum file",
+                    "vlip: Restored file would overwrite the checksum file: {}\\set\\data.sha256",
+                    false},
         FailureCase{"SegmentHoldsOnlyItsMagic",
                     [](const std::string& folder) {
                       ASSERT_EQ(truncate((folder + "/set/data0003.vlp").c_str(), 8), 0);
