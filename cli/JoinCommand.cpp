@@ -17,6 +17,8 @@ int RunJoin(const CliOptions& options) {
   std::string error;
   if (!SetSegmentFolders(options.segmentFolders, &error) || !ReadSetHeader(options.file, &error))
     return PrintFailure(error);
+  // As in the windows, a description that the header does not flag for showing is not shown.
+  if (!job.useDescription) job.description[0] = '\0';
   // Before any look at the output folder: on Windows "CON" exists there, as a device.
   if (const char* problem = platform::LocalNameProblem(job.sourceName))
     return PrintFailure(std::string(kNameNotUsable) + ": " + job.sourceName + ": " + problem);

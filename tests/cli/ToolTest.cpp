@@ -375,6 +375,18 @@ TEST_F(ToolTest, VerboseAndQuiet) {
   RunOk(Words("join a/data0002.vlp --out . --force --quiet"));
 }
 
+// A description whose flag the header leaves off is not shown, as the windows do not show it.
+TEST_F(ToolTest, JoinShowsTheDescriptionOnlyWhenTheHeaderFlagsIt) {
+  MakeSource("data.bin", 1000);
+  RunOk(Words("split data.bin --out set --description hidden"));
+  std::vector<uint8_t> first = ReadBytes("set/data0001.vlp");
+  first[10] = 0;  // the flag; the text stays in its field
+  WriteBytes("set/data0001.vlp", first);
+  RunOk(Words("join set/data0001.vlp --out . --force --no-verify"));
+  ToolRun info = Run(Words("info set/data0001.vlp"));
+  EXPECT_NE(info.out.find("Description:    (none)"), std::string::npos) << info.out;
+}
+
 // The restored size is known only when every segment is found, and says why when one is not.
 TEST_F(ToolTest, InfoKnowsTheFileSizeFromAWholeSet) {
   MakeSet();
