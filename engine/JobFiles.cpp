@@ -81,7 +81,9 @@ bool OutputFile::Keep(JobFailure* failure) {
 void OutputFile::Discard() {
   if (!writing_) return;
   file_.Close();
-  platform::DeleteFile(partialPath_);
+  // The partial file is the job's own, though it may carry the read-only attribute of the
+  // set's header.
+  platform::DeleteOwnFile(partialPath_);
   writing_ = false;
 }
 

@@ -120,6 +120,11 @@ bool IsDirectory(const std::string& path);
 bool CreateFolder(const std::string& path, OsError* error = nullptr);
 bool RemoveFolder(const std::string& path, OsError* error = nullptr);  // empty folders only
 bool DeleteFile(const std::string& path, OsError* error = nullptr);
+// Deletes a file that the job created itself, whatever attributes it was given: Windows refuses
+// to delete a read-only file (a restored file takes its attributes from a set's header), so there
+// the attributes are cleared first. Never for a user's file, whose read-only attribute is its
+// owner's choice.
+bool DeleteOwnFile(const std::string& path, OsError* error = nullptr);
 // Renames `from` to `to`, replacing an existing `to` in one step.
 bool ReplaceFile(const std::string& from, const std::string& to, OsError* error = nullptr);
 

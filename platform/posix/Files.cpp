@@ -379,6 +379,11 @@ bool DeleteFile(const std::string& path, OsError* error) {
   return true;
 }
 
+// A file's mode does not keep it from being unlinked.
+bool DeleteOwnFile(const std::string& path, OsError* error) {
+  return DeleteFile(path, error);
+}
+
 bool ReplaceFile(const std::string& from, const std::string& to, OsError* error) {
   if (FaultReplace()) return Fail(error, EACCES);
   if (rename(ToPosix(from).c_str(), ToPosix(to).c_str()) != 0) return FailErrno(error);

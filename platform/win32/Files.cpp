@@ -301,6 +301,14 @@ bool DeleteFile(const std::string& path, OsError* error) {
   return true;
 }
 
+bool DeleteOwnFile(const std::string& path, OsError* error) {
+  if (DeleteFileA(path.c_str())) return true;
+  if (GetLastError() != ERROR_ACCESS_DENIED) return FailLast(error);
+  if (!SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) || !DeleteFileA(path.c_str()))
+    return FailLast(error);
+  return true;
+}
+
 bool ReplaceFile(const std::string& from, const std::string& to, OsError* error) {
   if (FaultReplace()) return Fail(error, ERROR_ACCESS_DENIED);
   if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return FailLast(error);

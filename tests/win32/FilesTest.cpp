@@ -1,5 +1,6 @@
 // The Win32 file backend: errors in the layer's vocabulary, no sharing, attributes given on
-// create, truncation, renames, time stamps, path comparison and the fault plan's hooks.
+// create, truncation, renames, time stamps, path comparison and the fault plan's hooks; and a
+// job's partial file, created read-only, taken back when the job fails.
 #include <windows.h>
 // windows.h maps these to their A or W forms; the tests call the layer's own functions.
 #undef DeleteFile
@@ -8,6 +9,7 @@
 #include <functional>
 #include <ostream>
 
+#include "engine/JobFiles.h"
 #include "platform/Faults.h"
 #include "platform/Files.h"
 #include "tests/platform/TruncateChecks.h"
@@ -134,6 +136,30 @@ TEST_F(FilesTest, CreateAppliesAttributesButNeverOptionFlags) {
   ASSERT_NE(attributes, kInvalidAttributes);  // still there after the close
   EXPECT_TRUE(attributes & kAttributeHidden);
   EXPECT_FALSE(attributes & kAttributeDirectory);
+}
+
+// A restored file takes the read-only attribute from a set's header, and Windows refuses to
+// delete a read-only file: a failed join must still take its partial file back, while a user's
+// read-only file stays as it is.
+TEST_F(FilesTest, AFailedJobTakesBackItsReadOnlyPartialFile) {
+  File users = File::Open(Path("users"), Creating(Disposition::CreateNew, kAttributeReadOnly));
+  ASSERT_TRUE(users.IsOpen());
+  ASSERT_TRUE(users.Close());
+  OsError error;
+  EXPECT_FALSE(DeleteFile(Path("users"), &error));
+  EXPECT_EQ(error.kind, ErrorKind::AccessDenied);
+  EXPECT_TRUE(Exists(Path("users")));
+
+  OutputFile restored;
+  JobFailure failure;
+  ASSERT_TRUE(
+      restored.Create(Path("restored.bin"), kAttributeReadOnly | kAttributeArchive, &failure));
+  ASSERT_TRUE(restored.file().Write("abc", 3));
+  const std::string partial = restored.partialPath();
+  ASSERT_TRUE(Exists(partial));
+  restored.Discard();
+  EXPECT_FALSE(Exists(partial));
+  EXPECT_FALSE(Exists(Path("restored.bin")));
 }
 
 TEST_F(FilesTest, TruncateCutsAndPositionsButNeverLengthens) {
