@@ -46,7 +46,7 @@ std::string Shown(const std::string& programPath) {
 }
 
 bool FolderFromConsole(const std::string& typed, bool keepRoot, std::string* folder) {
-  if (!platform::ProgramPathFromConsole(typed, folder)) return false;
+  if (!platform::FolderPathFromConsole(typed, folder)) return false;
   while (folder->size() > 1 && folder->back() == '\\' && !(keepRoot && IsRoot(*folder)))
     folder->pop_back();
   return true;

@@ -10,7 +10,8 @@ std::string Printable(const std::string& text);
 // A program path as the user writes paths, made printable.
 std::string Shown(const std::string& programPath);
 // The folder `typed` on the command line, in the program's spelling without trailing
-// separators, in `folder`; with `keepRoot` a root ("\" on POSIX, "C:\" on Windows) keeps its
+// separators, in `folder` (on Windows made absolute when it depends on the current drive or a
+// drive's current folder); with `keepRoot` a root ("\" on POSIX, "C:\" on Windows) keeps its
 // own. False when the name holds a backslash, which the program cannot name.
 bool FolderFromConsole(const std::string& typed, bool keepRoot, std::string* folder);
 

@@ -21,6 +21,8 @@ bool InspectSourceFile(const std::string& typed, std::string* error) {
     *error = "the source's name holds a backslash, which the program cannot name: " + typed;
     return false;
   }
+  // The set carries the name of the file that is split, not a spelling that the system alters.
+  path = platform::OpenedFilePath(path);
   if (!CopyText(job.sourcePath, path.c_str())) {
     *error = "the source's path is too long: " + Shown(path);
     return false;

@@ -37,6 +37,15 @@ int InterruptSignal();
 // becomes "\", and a path holding a "\" of its own is refused (the program could not name it).
 // Windows: "/" becomes "\" as well, since the program cuts names only at backslashes.
 bool ProgramPathFromConsole(const std::string& typed, std::string* path);
+// A folder as the user typed it, as ProgramPathFromConsole spells it. Windows: a folder that
+// depends on the current drive ("\", "\data") or on a drive's current folder ("D:", "D:data")
+// is made absolute, since "\" and a name appended to it would name another place ("D:\name" is
+// the drive's root, "\\name" a network path); other folders stay as typed.
+bool FolderPathFromConsole(const std::string& typed, std::string* path);
+// The path of the file that the system opens for the program path `path`. Windows drops a name's
+// trailing dots and spaces ("report.doc." opens "report.doc"), so where the last part of the
+// absolute path differs from the typed one, that absolute path; otherwise, and on POSIX, `path`.
+std::string OpenedFilePath(const std::string& path);
 // A program path as the console's user writes paths (POSIX: "/" separators).
 std::string ConsolePathOf(const std::string& path);
 

@@ -173,6 +173,15 @@ bool ProgramPathFromConsole(const std::string& typed, std::string* path) {
   return true;
 }
 
+bool FolderPathFromConsole(const std::string& typed, std::string* path) {
+  return ProgramPathFromConsole(typed, path);
+}
+
+// A POSIX name is what it is: "report.doc." names a file of its own.
+std::string OpenedFilePath(const std::string& path) {
+  return path;
+}
+
 std::string ConsolePathOf(const std::string& path) {
   std::string result = path;
   std::replace(result.begin(), result.end(), '\\', '/');

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <vector>
 
 namespace platform {
 
@@ -130,6 +131,43 @@ bool ProgramPathFromConsole(const std::string& typed, std::string* path) {
   *path = typed;
   std::replace(path->begin(), path->end(), '/', '\\');
   return true;
+}
+
+namespace {
+
+// `path` made absolute by the system; `path` itself when the system cannot.
+std::string FullPath(const std::string& path) {
+  std::vector<char> buffer(MAX_PATH + 1);
+  for (;;) {
+    DWORD length =
+        GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length == 0) return path;
+    if (length < buffer.size()) return std::string(buffer.data(), length);
+    buffer.resize(length + 1);
+  }
+}
+
+// The name that the program takes from a path: what follows the last "\".
+std::string LastPart(const std::string& path) {
+  return path.substr(path.find_last_of('\\') + 1);
+}
+
+}  // namespace
+
+bool FolderPathFromConsole(const std::string& typed, std::string* path) {
+  ProgramPathFromConsole(typed, path);
+  const std::string& spelled = *path;
+  bool onCurrentDrive =
+      !spelled.empty() && spelled[0] == '\\' && (spelled.size() == 1 || spelled[1] != '\\');
+  bool inDrivesFolder =
+      spelled.size() >= 2 && spelled[1] == ':' && (spelled.size() == 2 || spelled[2] != '\\');
+  if (onCurrentDrive || inDrivesFolder) *path = FullPath(spelled);
+  return true;
+}
+
+std::string OpenedFilePath(const std::string& path) {
+  std::string full = FullPath(path);
+  return LastPart(full) == LastPart(path) ? path : full;
 }
 
 std::string ConsolePathOf(const std::string& path) {

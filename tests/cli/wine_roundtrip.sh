@@ -4,7 +4,9 @@
 # one-line failure of a split into an existing folder, names that Windows would alter refused at
 # the join, and raw sets rebuilt for real by their "UnVlip.bat" under Wine's command interpreter
 # (`cmd /c`), for source names holding every character that the interpreter could take for its
-# own ("%" expansion, "+" of "Copy", separators, "!" with delayed expansion on).
+# own ("%" expansion, "+" of "Copy", separators, "!" with delayed expansion on). Also folders
+# typed relative to a drive ("D:", "\"), on a drive letter of the test's own, and sources typed
+# with a trailing dot or space, which Windows drops.
 # Usage: tests/cli/wine_roundtrip.sh WINDOWS-BUILD-FOLDER   (e.g. build/windows)
 # Exit status: 0 all passed, 1 a check failed, 2 the setup failed.
 set -uo pipefail
@@ -21,7 +23,18 @@ if ! source "$root/scripts/wine-env.sh"; then
   exit 2
 fi
 work=$(mktemp -d /tmp/vlip-wine-XXXXXX)
-trap 'rm -rf "$work"; vlip_stop_wine' EXIT
+# A drive letter whose root is $work/drive, so that "\" and a drive's current folder can be tried
+# without writing to a real root: Wine takes a folder inside it as the current folder there.
+drive=
+for letter in v w x y u t s r q p; do
+  if [ ! -e "$WINEPREFIX/dosdevices/$letter:" ]; then drive=$letter; break; fi
+done
+trap '[ -z "$drive" ] || rm -f "$WINEPREFIX/dosdevices/$drive:"; rm -rf "$work"; vlip_stop_wine' EXIT
+if [ -z "$drive" ]; then
+  echo "setup: no free drive letter in the Wine prefix"
+  exit 2
+fi
+mkdir "$work/drive" && ln -s "$work/drive" "$WINEPREFIX/dosdevices/$drive:" || exit 2
 cd "$work" || exit 2
 # shellcheck source=checks.sh
 source "$root/tests/cli/checks.sh"
@@ -142,6 +155,33 @@ altered_name_refused() {  # printf format of the name, expected reason
   [ "$(ls restored)" = "report.doc" ] && [ "$(cat restored/report.doc)" = "keep me" ]
 }
 
+# A join run in the drive's folder "sub", with folders typed relative to the drive: "D:" is that
+# current folder and "\" the drive's root (not "D:\name" nor the network path "\\name"). A
+# file of the set's name in the root neither stops nor suffers a join elsewhere.
+drive_relative_folders() {  # --out, the folder restored into, --segments-from, the segment's folder
+  local out=$1 into=$2 from=$3 segment=$4
+  rm -rf drive/* && mkdir drive/sub drive/out
+  make_source data.bin 5000
+  vlip split data.bin --out drive/set --size 2 2>err || { cat err; return 1; }
+  [ "$into" = . ] || echo "keep me" >drive/data.bin
+  mv drive/set/data0002.vlp "drive/$segment/"
+  (cd drive/sub && vlip join "$drive:\\set\\data0001.vlp" --out "$out" --segments-from "$from") \
+    2>err || { cat err; return 1; }
+  cmp -s data.bin "drive/$into/data.bin" || { ls -R drive; return 1; }
+  [ "$into" = . ] || [ "$(cat drive/data.bin)" = "keep me" ]
+}
+
+# Windows opens "trail.bin" for "trail.bin." and "trail.bin ": the set carries the name of the
+# file that was split, with nothing to warn about, and the join restores it.
+dropped_ending_split() {  # what follows the source's name as typed
+  rm -rf set restored && mkdir restored
+  make_source trail.bin 3000
+  vlip split "trail.bin$1" --out set --size 1 2>err || { cat err; return 1; }
+  [ ! -s err ] || { cat err; return 1; }
+  vlip join 'set\trai0001.vlp' --out restored 2>err || { cat err; return 1; }
+  [ "$(ls restored)" = "trail.bin" ] && cmp -s trail.bin restored/trail.bin
+}
+
 # A key with "é" enciphers with the byte 0xE9, as Vlip.exe did in Windows-1252 before UTF-8:
 # a source of zero bytes shows the key itself in the payload.
 windows1252_key() {
@@ -187,5 +227,15 @@ check "a trailing space is refused at the join" \
 for device in CON nul aux.txt COM1 lpt3.log; do
   check "the device name $device is refused at the join" \
     altered_name_refused "$device" "it is the name of a Windows device"
+done
+check "--out D: restores into the drive's current folder" \
+  drive_relative_folders "$drive:" sub "$drive:\\" .
+check "--out \\ restores into the drive's root" drive_relative_folders '\' . '\out' out
+check "--out / restores into the drive's root" drive_relative_folders / . '\out' out
+check "--segments-from D: searches the drive's current folder" \
+  drive_relative_folders '\out' out "$drive:" sub
+check "--segments-from \\ searches the drive's root" drive_relative_folders '\out' out '\' .
+for ending in . ' ' '. .'; do
+  check "a source typed as 'trail.bin$ending' is split as trail.bin" dropped_ending_split "$ending"
 done
 checks_done
