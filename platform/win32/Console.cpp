@@ -155,7 +155,7 @@ std::string LastPart(const std::string& path) {
 }  // namespace
 
 bool FolderPathFromConsole(const std::string& typed, std::string* path) {
-  ProgramPathFromConsole(typed, path);
+  if (!ProgramPathFromConsole(typed, path)) return false;
   const std::string& spelled = *path;
   bool onCurrentDrive =
       !spelled.empty() && spelled[0] == '\\' && (spelled.size() == 1 || spelled[1] != '\\');
