@@ -5,6 +5,7 @@
 #include "engine/JobState.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
+#include "engine/Utf8.h"
 #include "resources/resource.h"
 #include "ui/MessageWindow.h"
 
@@ -21,6 +22,14 @@ constexpr char kNoFile[] = "No file selected!";
 
 void TakeText(const View& view, int control, char* buffer, size_t capacity) {
   CopyText(buffer, capacity, view.FieldText(control).c_str());
+}
+
+// A description cut inside a character would no longer read as UTF-8, and the join would then
+// decode the whole text as Windows-1252.
+void TakeDescription(const View& view) {
+  const std::string text = view.FieldText(IDC_WIZ_DESCRIPTION_FIELD);
+  const std::string whole = text.substr(0, WholeCharacterLength(text, kDescriptionCapacity - 1));
+  CopyText(job.description, kDescriptionCapacity, whole.c_str());
 }
 
 // The enabled states for the mode, the rebuild method, `encrypt` and `useDescription`. A set
@@ -96,7 +105,7 @@ bool WizardOptionsPage::OnFinish(View& view) {
   }
   job.rebuildMethod = view.IsChecked(IDC_WIZ_USE_VLIP) ? 0 : 1;
   TakeText(view, IDC_WIZ_ENCRYPTION_FIELD, job.encryptionString, kEncryptionStringCapacity);
-  TakeText(view, IDC_WIZ_DESCRIPTION_FIELD, job.description, kDescriptionCapacity);
+  TakeDescription(view);
   job.progressPercent = 100;
   return true;
 }

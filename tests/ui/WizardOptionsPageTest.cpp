@@ -13,6 +13,9 @@ class OptionsPageTest : public WizardTest {
  protected:
   void SetUp() override {
     WizardTest::SetUp();
+    OpenOptionsPage();
+  }
+  void OpenOptionsPage() {
     Start(MakeSource("report.doc", 3000));
     for (int press = 0; press < 3; ++press) ASSERT_TRUE(sheet->Next());
     ASSERT_EQ(sheet->current(), kOptionsPage);
@@ -65,6 +68,30 @@ TEST_F(OptionsPageTest, TextsWaitForFinish) {
   EXPECT_STREQ(job.encryptionString, "secret");  // taken whether or not `encrypt` is set
   EXPECT_EQ(std::string(job.description), std::string(249, 'd'));
   EXPECT_EQ(job.progressPercent, 100u);
+}
+
+// Finish keeps at most 249 bytes of the description and never cuts a UTF-8 character in two; a
+// text that is not UTF-8 is cut at the byte limit.
+TEST_F(OptionsPageTest, FinishCutsTheDescriptionBetweenWholeCharacters) {
+  const std::string accented = "\xC3\xA9t\xC3\xA9 ";  // "été " in UTF-8, 6 bytes
+  const struct {
+    std::string typed;
+    std::string kept;
+  } cases[] = {
+      {std::string(260, 'd'), std::string(249, 'd')},
+      {accented + std::string(242, 'a') + "\xC3\xA9", accented + std::string(242, 'a')},
+      {std::string(247, 'a') + "\xE2\x82\xAC", std::string(247, 'a')},  // a 3-byte euro sign
+      {std::string(246, 'a') + "\xE2\x82\xAC", std::string(246, 'a') + "\xE2\x82\xAC"},
+      {std::string(250, '\xE9'), std::string(249, '\xE9')},  // Windows-1252
+  };
+  for (const auto& c : cases) {
+    Restart();
+    OpenOptionsPage();
+    options().Click(IDC_WIZ_DESCRIPTION_BOX);
+    options().Type(IDC_WIZ_DESCRIPTION_FIELD, c.typed);
+    ASSERT_TRUE(sheet->Finish());
+    EXPECT_EQ(std::string(job.description), c.kept) << c.typed.size() << " bytes typed";
+  }
 }
 
 TEST_F(OptionsPageTest, ASetWithoutDescriptionClearsOneTypedForASource) {
