@@ -205,6 +205,9 @@ void MainWindowLogic::OnDrop(View& view, const std::string& name) {
 void MainWindowLogic::Start(View& view) {
   if (!job.sourceReady) return;
   for (const FieldLimit& field : kStartFields) {
+    // A join only shows the set's description, which its conversion from Windows-1252 can make
+    // longer than a split may write; the limit would keep such a set from ever being joined.
+    if (field.control == IDC_DESCRIPTION_FIELD && !job.splitting) continue;
     if (view.FieldText(field.control).size() > field.limit) {
       ShowNotice(view, field.notice);
       return;

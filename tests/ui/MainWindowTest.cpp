@@ -358,6 +358,27 @@ TEST_F(MainWindowTest, JoinKeepsHeaderCountWhateverLayoutFieldsSay) {
   EXPECT_EQ(job.segmentCount, 3u);
 }
 
+// A set from an earlier Windows version: its Windows-1252 description grows past 299 bytes as
+// UTF-8. The join shows it whole and starts, as it does with any other description.
+TEST_F(MainWindowTest, JoinStartsWithAConvertedDescriptionLongerThanASplitMayWrite) {
+  Open();
+  HeaderSpec spec;
+  spec.descriptionFlag = 1;
+  spec.description = std::string(10, '\xE9') + std::string(285, 'a');
+  WriteFirstSegment("ABCD0001.vlp", spec);
+  view.Drop(ProgramPath("ABCD0001.vlp"));
+  ASSERT_EQ(job.splitting, 0u);
+  std::string converted;
+  for (int letter = 0; letter < 10; ++letter) converted += "\xC3\xA9";
+  converted += std::string(285, 'a');
+  ASSERT_EQ(Field(IDC_DESCRIPTION_FIELD), converted);
+
+  view.Click(IDC_START);
+  EXPECT_TRUE(view.messagesShown.empty());
+  EXPECT_EQ(events, (std::vector<std::string>{"save", "job"}));
+  EXPECT_EQ(std::string(job.description), converted);
+}
+
 TEST_F(MainWindowTest, MethodListAndCheckBoxes) {
   OpenWithSource("report.doc", 5000);
   view.Click(IDC_ENCRYPT);
