@@ -125,6 +125,10 @@ void MainWindowLogic::RefreshAfterWizard(View& view) {
   const bool floppy = job.removableMedia && job.destinationMode == kDestinationFolder;
   view.SetSelection(IDC_DESTINATION_LIST,
                     floppy ? kDestinationFloppy : static_cast<int>(job.destinationMode));
+  // The list shows removable media only as "Floppy", which is "Folder"; a named folder on
+  // removable media from the wizard shows as "Named Folder", and the job does what it shows
+  // rather than asking for media changes that the window never mentioned.
+  if (!floppy) job.removableMedia = 0;
   const bool accepted = job.sourceReady != 0;
   job.sourceReady = 0;
   if (accepted && job.sourcePath[0] != '\0') InspectSource(view);

@@ -116,6 +116,35 @@ TEST_F(MainWindowTest, CancelledWizardWindowShowsWhatJobHolds) {
   EXPECT_FALSE(view.IsEnabled(IDC_CHECK));
 }
 
+// The destination list after a cancelled wizard, and the job doing what it shows: removable
+// media can show only as "Floppy" (a folder), so a named folder does not keep it.
+TEST_F(MainWindowTest, CancelledWizardDestinationIsWhatTheListShows) {
+  const struct {
+    uint32_t mode;
+    uint32_t removable;
+    int shown;
+    uint32_t removableAfter;
+  } cases[] = {
+      {0, 0, 0, 0},
+      {0, 1, 1, 1},  // "Floppy"
+      {2, 0, 2, 0},
+      {2, 1, 2, 0},  // "Named Folder" without media changes
+  };
+  for (const auto& c : cases) {
+    MainWindowLogic window;
+    MemoryView shown{&window};
+    DeclareMainWindow(shown);
+    job.wizardAtStart = 1;
+    uiActions.runSetupWizard = [&](View&) {
+      job.destinationMode = c.mode;
+      job.removableMedia = c.removable;
+    };
+    shown.Init();
+    EXPECT_EQ(shown.Selection(IDC_DESTINATION_LIST), c.shown) << c.mode << c.removable;
+    EXPECT_EQ(job.removableMedia, c.removableAfter) << c.mode << c.removable;
+  }
+}
+
 TEST_F(MainWindowTest, CancelledWizardWithUnreadablePathLeavesNoSource) {
   job.wizardAtStart = 1;
   uiActions.runSetupWizard = [&](View&) {
