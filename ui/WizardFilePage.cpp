@@ -82,4 +82,8 @@ int WizardFilePage::OnNext(View& view) {
 
 void WizardFilePage::OnCancel(View& view) {
   if (view.IsChecked(IDC_WIZ_DONT_SHOW)) job.wizardAtStart = 0;
+  // The main window takes over the job as the wizard leaves it. A file that the chooser
+  // delivered and the inspection refused is still in `sourcePath` when no page was left since;
+  // the ready source, and what its inspection filled, belong to the last accepted file.
+  if (job.sourceReady && !acceptedPath_.empty()) CopyText(job.sourcePath, acceptedPath_.c_str());
 }

@@ -128,6 +128,21 @@ TEST_F(NavigationTest, ARefusedChoiceLeavesTheAcceptedFileInPlace) {
   EXPECT_STREQ(job.sourcePath, source.c_str());
 }
 
+// Cancel right after a refused choice hands on the accepted file, not the refused one, so that
+// the main window does not report the refusal again and drop the accepted file.
+TEST_F(NavigationTest, CancelAfterARefusedChoiceHandsOnTheAcceptedFile) {
+  const std::string source = MakeSource("report.doc", 3000);
+  Start();
+  ChooseFile(source);
+  WriteBytes("LONE0002.vlp", {1, 2, 3});  // its first segment is missing
+  ChooseFile(ProgramPath("LONE0002.vlp"));
+  EXPECT_EQ(page(kFilePage).messagesShown, std::vector<std::string>{"Cannot find first file!"});
+  sheet->Cancel();
+  EXPECT_STREQ(job.sourcePath, source.c_str());
+  EXPECT_EQ(job.sourceReady, 1u);
+  EXPECT_EQ(job.splitting, 1u);
+}
+
 // A typed path is inspected at Next, so the job never splits one file with another's sizes.
 TEST_F(NavigationTest, ATypedPathIsInspectedAtNext) {
   Start(MakeSource("report.doc", 3000));
