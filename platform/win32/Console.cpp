@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <vector>
+
+#include "platform/win32/FullPath.h"
 
 namespace platform {
 
@@ -134,18 +135,6 @@ bool ProgramPathFromConsole(const std::string& typed, std::string* path) {
 }
 
 namespace {
-
-// `path` made absolute by the system; `path` itself when the system cannot.
-std::string FullPath(const std::string& path) {
-  std::vector<char> buffer(MAX_PATH + 1);
-  for (;;) {
-    DWORD length =
-        GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-    if (length == 0) return path;
-    if (length < buffer.size()) return std::string(buffer.data(), length);
-    buffer.resize(length + 1);
-  }
-}
 
 // The name that the program takes from a path: what follows the last "\".
 std::string LastPart(const std::string& path) {

@@ -26,6 +26,7 @@
 
 #include "platform/FaultHooks.h"
 #include "platform/FileNames.h"
+#include "platform/win32/FullPath.h"
 
 namespace platform {
 
@@ -330,6 +331,8 @@ bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
   return ok;
 }
 
+}  // namespace
+
 std::string FullPath(const std::string& path) {
   std::vector<char> buffer(MAX_PATH + 1);
   for (;;) {
@@ -340,8 +343,6 @@ std::string FullPath(const std::string& path) {
     buffer.resize(length + 1);
   }
 }
-
-}  // namespace
 
 // Windows finds a name in any letter case by itself.
 std::string ExistingSpelling(const std::string& path) {
