@@ -145,14 +145,15 @@ altered_name_refused() {  # printf format of the name, expected reason
   rm -rf set restored && mkdir restored
   make_source data.bin 1000
   echo "keep me" >restored/report.doc
-  vlip split data.bin --out set 2>err || { cat err; return 1; }
+  vlip split data.bin --out set 2>err || { echo "the split ended with status $?"; cat err; return 1; }
   set_header_name set/data0001.vlp "$1"
   vlip join 'set\data0001.vlp' --out restored >out 2>err
   local status=$?
   [ "$status" -eq 1 ] || { echo "exit status $status"; cat err; return 1; }
   tr -d '\r' <err | grep -qxF "vlip: File name not usable on this system: $(printf "$1"): $2" ||
-    { cat err; return 1; }
-  [ "$(ls restored)" = "report.doc" ] && [ "$(cat restored/report.doc)" = "keep me" ]
+    { echo "the join said:"; cat err; return 1; }
+  [ "$(ls restored)" = "report.doc" ] && [ "$(cat restored/report.doc)" = "keep me" ] ||
+    { echo "the output folder holds: $(ls -A restored | tr '\n' ' ')"; return 1; }
 }
 
 # A join run in the drive's folder "sub", with folders typed relative to the drive: "D:" is that
