@@ -73,12 +73,7 @@ bool OpenSegment(JobHost& host, const std::string& rulePath, std::string* segmen
       *failure = Failure(kCannotReadSegment, *segmentPath, error);
       return false;
     }
-    MediaWait wait = WaitForMedia(host);
-    if (wait != MediaWait::Ready) {
-      *failure = wait == MediaWait::Stopped ? Failure(kJobCancelled)
-                                            : Failure(kCannotReadSegment, *segmentPath, error);
-      return false;
-    }
+    if (!AwaitMedia(host, Failure(kCannotReadSegment, *segmentPath, error), failure)) return false;
   }
 }
 
@@ -178,9 +173,7 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
       return false;
     }
     // Without a media change the failed read, as CopySegment gave it, is the job's failure.
-    MediaWait wait = WaitForMedia(host);
-    if (wait == MediaWait::Stopped) *failure = Failure(kJobCancelled);
-    if (wait != MediaWait::Ready) return false;
+    if (!AwaitMedia(host, *failure, failure)) return false;
   }
 }
 

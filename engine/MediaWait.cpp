@@ -1,5 +1,7 @@
 #include "engine/MediaWait.h"
 
+#include <utility>
+
 #include "engine/JobState.h"
 
 MediaWait WaitForMedia(JobHost& host) {
@@ -18,4 +20,18 @@ MediaWait WaitForMedia(JobHost& host) {
     }
   }
   return MediaWait::Ready;
+}
+
+bool AwaitMedia(JobHost& host, JobFailure abandoned, JobFailure* failure) {
+  switch (WaitForMedia(host)) {
+    case MediaWait::Ready:
+      return true;
+    case MediaWait::Stopped:
+      *failure = Failure(kJobCancelled);
+      return false;
+    case MediaWait::Abandoned:
+      break;
+  }
+  *failure = std::move(abandoned);
+  return false;
 }

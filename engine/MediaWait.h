@@ -1,6 +1,7 @@
 // The job's side of the media-ready handshake with the progress window.
 #pragma once
 
+#include "engine/JobFailure.h"
 #include "engine/JobHost.h"
 
 constexpr uint32_t kMediaPollMilliseconds = 1000;
@@ -15,3 +16,7 @@ enum class MediaWait {
 // cleared it (the user confirmed "Media Ready?"). Waits for nothing, and says so, when the host
 // offers no media change or asks the job to stop, before the wait or after any of its sleeps.
 [[nodiscard]] MediaWait WaitForMedia(JobHost& host);
+// WaitForMedia as a step of a job: true once the medium is ready; otherwise false, with
+// `*failure` the job's cancellation when the host asked it to stop, or `abandoned` when no media
+// change can come.
+[[nodiscard]] bool AwaitMedia(JobHost& host, JobFailure abandoned, JobFailure* failure);

@@ -141,14 +141,9 @@ bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint6
   PublishTitle(job.segmentStatusText, sizeof job.segmentStatusText, "Vlipping File ",
                std::to_string(job.segmentIndex).c_str());
   const std::string segmentPath = SegmentPath(setBase, job.segmentIndex);
-  if (job.removableMedia == 1 && job.segmentIndex != 1) {
-    MediaWait wait = WaitForMedia(host);
-    if (wait != MediaWait::Ready) {
-      *failure = wait == MediaWait::Stopped ? Failure(kJobCancelled)
-                                            : Failure("No media change possible", segmentPath);
-      return false;
-    }
-  }
+  if (job.removableMedia == 1 && job.segmentIndex != 1 &&
+      !AwaitMedia(host, Failure("No media change possible", segmentPath), failure))
+    return false;
 
   if (!headers || job.segmentIndex != 1) {
     if (!files.Create(segmentPath, platform::kAttributeNormal, failure)) return false;
