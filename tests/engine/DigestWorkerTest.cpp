@@ -12,6 +12,11 @@
 
 namespace {
 
+// The standard digests of "abc" and of no bytes at all.
+constexpr char kDigestOfAbc[] = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+constexpr char kDigestOfNothing[] =
+    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
 TEST(DigestWorkerTest, GivesTheDigestOfEverythingAddedInOrder) {
   // The first 500 bytes are hashed by the caller, the rest on the worker's thread.
   DigestWorker worker(500);
@@ -50,10 +55,8 @@ TEST(DigestWorkerTest, GivesTheDigestOfEverythingAddedInOrder) {
   ASSERT_EQ(digests.size(), 3u);
   EXPECT_EQ(DigestText(digests[0]),
             "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
-  EXPECT_EQ(DigestText(digests[1]),
-            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(DigestText(digests[2]),
-            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(DigestText(digests[1]), kDigestOfAbc);
+  EXPECT_EQ(DigestText(digests[2]), kDigestOfNothing);
 }
 
 // A join that reads a segment again goes back to the mark set at the segment's start.
@@ -74,10 +77,8 @@ TEST(DigestWorkerTest, RewindGoesBackToTheMark) {
     std::vector<platform::Sha256Digest> digests;
     ASSERT_TRUE(worker.Collect(&digests));
     ASSERT_EQ(digests.size(), 2u);
-    EXPECT_EQ(DigestText(digests[0]),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(DigestText(digests[1]),
-              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(DigestText(digests[0]), kDigestOfAbc);
+    EXPECT_EQ(DigestText(digests[1]), kDigestOfNothing);
   }
 }
 
