@@ -122,12 +122,7 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case kDialogShown:
       // A message window opened by one thread while another thread's window has the keyboard
       // (a job's notice over the progress window) takes it: it is the one to answer.
-      // It also goes to the top of the topmost windows: the progress window is one too, and
-      // under load the system may have stacked it last.
-      if (record->placement == DialogPlacement::Topmost) {
-        SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        SetForegroundWindow(dialog);
-      }
+      if (record->placement == DialogPlacement::Topmost) SetForegroundWindow(dialog);
       if (record->shown) SetEvent(record->shown);
       return TRUE;
     case WM_CLOSE:
