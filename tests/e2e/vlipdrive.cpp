@@ -27,8 +27,7 @@
 //   expect-text ID TEXT             the control reads exactly TEXT
 //   wait-text ID TEXT [TIMEOUT]     wait until it does
 //   expect-enabled ID 0|1, expect-visible ID 0|1, expect-checked ID 0|1, expect-selected ID INDEX
-//   expect-on-top                   the current window covers the program's other windows, within
-//                                   2 s (a shown window is restacked a moment later)
+//   expect-on-top                   the current window covers the program's other windows
 //   expect-centred                  the current window stands in the middle of its screen's work
 //                                   area (to a pixel, for the rounding of odd sizes)
 //   expect-file PATH 0|1            a file or folder exists (1) or not (0)
@@ -56,7 +55,6 @@ namespace {
 
 constexpr DWORD kDefaultTimeoutMs = 10000;
 constexpr DWORD kPollMs = 50;
-constexpr DWORD kRestackMs = 2000;  // how long a shown window may take to reach the top
 
 // Control `id` of `window`. A property sheet (the setup wizard) keeps the current page's
 // controls in the page, a visible child dialog of the sheet, and its own buttons in itself.
@@ -479,10 +477,8 @@ bool Driver::ExpectOnTop(const Words&) {
     seen_ = "no current window";
     return false;
   }
-  // The window manager restacks a newly shown window a moment after it is shown and focused.
-  HWND top = nullptr;
-  if (Poll(kRestackMs, [&] { return (top = TopmostWindowOf(target_.Id())) == window_; }))
-    return true;
+  HWND top = TopmostWindowOf(target_.Id());
+  if (top == window_) return true;
   char caption[256] = "";
   if (top != nullptr) GetWindowTextA(top, caption, sizeof caption);
   seen_ = "another window of the program lies above it: " + Shown(caption);
