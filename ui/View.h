@@ -1,6 +1,6 @@
 // A window as the window logic sees it: controls addressed by number, and the few services that
 // a window offers (choosers, message windows, timers). Vlip.exe implements it over a real dialog
-// (app/win32/Win32View); the tests and the command-line front end use MemoryView.
+// (desktop/Win32View); the tests and the command-line front end use MemoryView.
 //
 // Rules every implementation keeps:
 // - writing a field's text notifies the window's logic (WindowLogic::OnCommand) before the

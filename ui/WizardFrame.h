@@ -1,6 +1,6 @@
 // The setup wizard's frame as its pages see it: the four pages in order, the buttons a page asks
 // for, and where Next and Back lead. Vlip.exe implements the frame with a wizard-style property
-// sheet (app/win32/WizardHost); the tests use WizardMemorySheet.
+// sheet (desktop/WizardHost); the tests use WizardMemorySheet.
 #pragma once
 
 // The pages, in the frame's order.

@@ -5,7 +5,7 @@
 # a user would (tests/e2e/scenarios/NAME.vds), and then checks the files byte for byte.
 #
 # Usage: tests/e2e/run.sh BUILD_FOLDER [SCENARIO...]
-# Environment: VLIP_EXE (default BUILD_FOLDER/app/win32/Vlip.exe), VLIPDRIVE (default
+# Environment: VLIP_EXE (default BUILD_FOLDER/desktop/Vlip.exe), VLIPDRIVE (default
 # BUILD_FOLDER/tests/e2e/vlipdrive.exe), VLIP_CLI (the Linux `vlip` tool, for cross-checks when
 # present; default build/native/cli/vlip), E2E_KEEP=1 keeps the work folder, E2E_DESKTOP=0
 # runs the windows on the bare X display instead of a Wine virtual desktop.
@@ -17,7 +17,7 @@ root=$(cd "$here/../.." && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 BUILD_FOLDER [SCENARIO...]" >&2; exit 99; }
 build=$(cd "$1" 2>/dev/null && pwd) || { echo "e2e: no build folder $1" >&2; exit 99; }
 shift
-vlip_exe=${VLIP_EXE:-$build/app/win32/Vlip.exe}
+vlip_exe=${VLIP_EXE:-$build/desktop/Vlip.exe}
 drive_exe=${VLIPDRIVE:-$build/tests/e2e/vlipdrive.exe}
 vlip_cli=${VLIP_CLI:-$root/build/native/cli/vlip}
 

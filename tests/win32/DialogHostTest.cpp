@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/win32/DialogHost.h"
-#include "app/win32/Win32View.h"
+#include "desktop/DialogHost.h"
+#include "desktop/Win32View.h"
 #include "engine/MessageRequest.h"
 #include "resources/resource.h"
 

@@ -1,4 +1,4 @@
-#include "app/win32/DialogHost.h"
+#include "desktop/DialogHost.h"
 
 #include <shellapi.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "app/win32/Win32View.h"
+#include "desktop/Win32View.h"
 #include "resources/resource.h"
 #include "ui/MessageWindow.h"
 

@@ -1,4 +1,4 @@
-#include "app/win32/Win32View.h"
+#include "desktop/Win32View.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/win32/DialogHost.h"
+#include "desktop/DialogHost.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/win32/WizardHost.h"
+#include "desktop/WizardHost.h"
 
 #include <windows.h>
 // After windows.h, which it builds on.
@@ -7,7 +7,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "app/win32/Win32View.h"
+#include "desktop/Win32View.h"
 #include "resources/resource.h"
 #include "ui/Wizard.h"
 

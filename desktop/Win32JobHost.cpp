@@ -1,6 +1,6 @@
-#include "app/win32/Win32JobHost.h"
+#include "desktop/Win32JobHost.h"
 
-#include "app/win32/DialogHost.h"
+#include "desktop/DialogHost.h"
 #include "engine/MessageRequest.h"
 #include "platform/Process.h"
 #include "resources/resource.h"
