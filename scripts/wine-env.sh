@@ -3,7 +3,7 @@
 # server of our own is started and stopped again when the sourcing shell exits.
 #
 # Settings (environment): VLIP_WINEPREFIX (default: build/wineprefix in the repo),
-# VLIP_DISPLAY_NUMBER (default: a free number from 90 on).
+# VLIP_DISPLAY_NUMBER (default: a free number that Xvfb picks).
 
 VLIP_ROOT=${VLIP_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 export WINEPREFIX=${VLIP_WINEPREFIX:-$VLIP_ROOT/build/wineprefix}
@@ -16,13 +16,24 @@ if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then export LC_ALL=C.UTF-8; fi
 
 vlip_start_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local n=${VLIP_DISPLAY_NUMBER:-90}
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb takes the lock of a free display itself and tells which (-displayfd): a number
+  # looked up beforehand could be taken by a run that starts at the same moment.
+  local chosen n
+  chosen=$(mktemp) || return 1
+  if [ -n "${VLIP_DISPLAY_NUMBER:-}" ]; then
+    Xvfb ":$VLIP_DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    echo "$VLIP_DISPLAY_NUMBER" >"$chosen"
+  else
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$chosen" >/dev/null 2>&1 &
+  fi
   VLIP_XVFB_PID=$!
+  trap 'vlip_stop_wine' EXIT
+  for _ in $(seq 100); do [ -s "$chosen" ] && break; sleep 0.1; done
+  n=$(head -n 1 "$chosen")
+  rm -f "$chosen"
+  [ -n "$n" ] || return 1
   export DISPLAY=":$n"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  trap 'vlip_stop_wine' EXIT
 }
 
 vlip_stop_wine() {
