@@ -1,5 +1,7 @@
 // The commands and options of `vlip`, written once: the parser, the help text, the manual page
-// and the shell completion are all read from these tables.
+// and the shell completion are all read from these tables. Their texts may name a fact that the
+// program keeps elsewhere by its constant, in braces ("at most {kMaxHeaderText} characters"):
+// the help and the manual page write the constant's value there (Usage.h: TableText).
 #pragma once
 
 #include <cstddef>
@@ -25,37 +27,54 @@ constexpr unsigned kForAny = kForSplit | kForJoin | kForInfo | kForVerify;
 struct CommandSpec {
   const char* name;
   Command command;
-  unsigned bit;          // kForSplit, kForJoin, kForVerify or kForInfo
-  const char* operand;   // "SOURCE" or "SEGMENT"
-  const char* synopsis;  // what follows "vlip NAME" in the usage lines
-  const char* summary;   // what the command does
+  unsigned bit;         // kForSplit, kForJoin, kForVerify or kForInfo
+  const char* operand;  // "SOURCE" or "SEGMENT": the synopsis's first word, before the options
+  const char* summary;  // what the command does
 };
 
 inline constexpr CommandSpec kCommands[] = {
     {"split", Command::Split, kForSplit, "SOURCE",
-     "SOURCE --out FOLDER [--size KB | --count N | --preset NAME] [--bat] "
-     "[--encrypt [--key-file FILE]] [--description TEXT] [--verbose | --quiet]",
      "Cuts SOURCE into a numbered set of segments in FOLDER, which the split creates and which "
      "must not exist yet (by default segments of the EMail preset). The first segment carries "
      "the file's name, time stamps, attributes and description."},
     {"join", Command::Join, kForJoin, "SEGMENT",
-     "SEGMENT --out FOLDER [--force] [--segments-from DIR]... [--decrypt [--key-file FILE]] "
-     "[--verbose | --quiet] [--no-verify]",
      "Rebuilds the file from the set that SEGMENT (any of its segments) belongs to, into the "
      "existing folder FOLDER, under the name stored in the set, with its time stamps and "
      "attributes. Segments are found in whatever letter case their folder spells them; when "
      "one cannot be opened and standard input is a terminal, the join asks for the medium that "
      "holds it. When the set's checksum file lies beside it, every segment and the rebuilt file "
      "must match it, or the join stops and keeps nothing."},
-    {"verify", Command::Verify, kForVerify, "SEGMENT", "SEGMENT",
+    {"verify", Command::Verify, kForVerify, "SEGMENT",
      "Checks every segment of the set that SEGMENT belongs to against the set's checksum file, "
      "lists each missing or damaged one, and writes nothing. It cannot check the encryption "
      "string: only a join can."},
-    {"info", Command::Info, kForInfo, "SEGMENT", "SEGMENT [--segments-from DIR]...",
+    {"info", Command::Info, kForInfo, "SEGMENT",
      "Shows what the header of the set that SEGMENT belongs to records, and writes nothing."},
 };
 
+// What an option sets: the parser handles each target in one case of its own (Options.cpp),
+// and the synopses place the options by target (kSynopsis).
+enum class OptionTarget {
+  Out,
+  Size,
+  Count,
+  Preset,
+  Bat,
+  Encrypt,
+  Decrypt,
+  Force,
+  SegmentsFrom,
+  Verbose,
+  Quiet,
+  KeyFile,
+  Description,
+  NoVerify,
+  Help,     // kHelpOption, read before the options
+  Version,  // kVersionOption, read before the options
+};
+
 struct OptionSpec {
+  OptionTarget target;
   const char* name;       // without the leading "--"
   const char* valueName;  // "FOLDER", "KB", ...; nullptr: the option takes no value
   unsigned commands;      // the commands that take it (kForSplit | ...)
@@ -64,44 +83,90 @@ struct OptionSpec {
 };
 
 inline constexpr OptionSpec kOptions[] = {
-    {"out", "FOLDER", kForSplit | kForJoin,
+    {OptionTarget::Out, "out", "FOLDER", kForSplit | kForJoin,
      "The folder to write into: for a split a new folder, for a join an existing one."},
-    {"size", "KB", kForSplit,
-     "Segments of KB kilobytes each (1 KB is 1024 bytes); a set holds at most 9999, so a size that "
+    {OptionTarget::Size, "size", "KB", kForSplit,
+     "Segments of KB kilobytes each (1 KB is 1024 bytes); a set holds at most {kMaxSegmentCount}, "
+     "so "
+     "a size that "
      "would need more is refused."},
-    {"count", "N", kForSplit, "N segments of equal size (the last one may be smaller)."},
-    {"preset", "NAME", kForSplit,
+    {OptionTarget::Count, "count", "N", kForSplit,
+     "N segments of equal size (the last one may be smaller)."},
+    {OptionTarget::Preset, "preset", "NAME", kForSplit,
      "Segments that fit the medium NAME, one of the presets below; EMail when no layout is "
      "given."},
-    {"bat", nullptr, kForSplit,
-     "Writes raw pieces without a header and UnVlip.bat, which rebuilds the file with copy /b "
+    {OptionTarget::Bat, "bat", nullptr, kForSplit,
+     "Writes raw pieces without a header and {kBatchFileName}, which rebuilds the file with copy "
+     "/b "
      "on Windows without Vlip (no encryption, no description)."},
-    {"encrypt", nullptr, kForSplit, "Enciphers the segments with an encryption string."},
-    {"decrypt", nullptr, kForJoin,
+    {OptionTarget::Encrypt, "encrypt", nullptr, kForSplit,
+     "Enciphers the segments with an encryption string."},
+    {OptionTarget::Decrypt, "decrypt", nullptr, kForJoin,
      "Deciphers the segments with the encryption string they were enciphered with."},
-    {"force", nullptr, kForJoin,
+    {OptionTarget::Force, "force", nullptr, kForJoin,
      "Replaces an existing file of the restored name, which the join otherwise refuses to do."},
-    {"segments-from", "DIR", kForJoin | kForInfo,
+    {OptionTarget::SegmentsFrom, "segments-from", "DIR", kForJoin | kForInfo,
      "Looks for segments that are not beside SEGMENT in DIR too; may be given more than once, "
      "for a set spread over several folders.",
      true},
-    {"verbose", nullptr, kForSplit | kForJoin,
+    {OptionTarget::Verbose, "verbose", nullptr, kForSplit | kForJoin,
      "Says what the job made (the summary line) also when standard error is no terminal."},
-    {"quiet", nullptr, kForSplit | kForJoin,
+    {OptionTarget::Quiet, "quiet", nullptr, kForSplit | kForJoin,
      "Prints only errors: no progress line, description, warning or summary."},
-    {"key-file", "FILE", kForSplit | kForJoin,
+    {OptionTarget::KeyFile, "key-file", "FILE", kForSplit | kForJoin,
      "Reads the encryption string from the first line of FILE instead of asking for it."},
-    {"description", "TEXT", kForSplit,
-     "Stores TEXT (at most 299 characters) in the set; the join shows it."},
-    {"no-verify", nullptr, kForJoin,
+    {OptionTarget::Description, "description", "TEXT", kForSplit,
+     "Stores TEXT (at most {kMaxHeaderText} characters) in the set; the join shows it."},
+    {OptionTarget::NoVerify, "no-verify", nullptr, kForJoin,
      "Joins without looking at the set's checksum file, also when it cannot be used."},
+};
+
+// A set of option targets, as bits.
+constexpr unsigned Targets(OptionTarget target) {
+  return 1u << static_cast<unsigned>(target);
+}
+constexpr unsigned Targets(OptionTarget first, OptionTarget second) {
+  return Targets(first) | Targets(second);
+}
+constexpr unsigned Targets(OptionTarget first, OptionTarget second, OptionTarget third) {
+  return Targets(first, second) | Targets(third);
+}
+
+enum class SlotForm {
+  Optional,  // in brackets: "[--bat]"
+  Required,  // bare: "--out FOLDER"
+  Inside,    // in brackets inside the slot shown before it: "[--encrypt [--key-file FILE]]"
+};
+
+// One place in the commands' synopses, which follow "vlip NAME OPERAND" in this order. A slot
+// holds the options of `targets` that the command takes (kOptions' `commands`), in kOptions'
+// order and separated by " | " (they exclude each other); a command that takes none of them
+// does not show it. A repeatable option is followed by "...". The names and values come from
+// kOptions.
+struct SynopsisSlot {
+  SlotForm form;
+  unsigned targets;  // Targets(...)
+};
+
+inline constexpr SynopsisSlot kSynopsis[] = {
+    {SlotForm::Required, Targets(OptionTarget::Out)},
+    {SlotForm::Optional, Targets(OptionTarget::Size, OptionTarget::Count, OptionTarget::Preset)},
+    {SlotForm::Optional, Targets(OptionTarget::Bat)},
+    {SlotForm::Optional, Targets(OptionTarget::Force)},
+    {SlotForm::Optional, Targets(OptionTarget::SegmentsFrom)},
+    {SlotForm::Optional, Targets(OptionTarget::Encrypt)},
+    {SlotForm::Optional, Targets(OptionTarget::Decrypt)},
+    {SlotForm::Inside, Targets(OptionTarget::KeyFile)},
+    {SlotForm::Optional, Targets(OptionTarget::Description)},
+    {SlotForm::Optional, Targets(OptionTarget::Verbose, OptionTarget::Quiet)},
+    {SlotForm::Optional, Targets(OptionTarget::NoVerify)},
 };
 
 // The two options that any command line may hold, apart from kOptions (so their `commands` are
 // not read): "--help" after any command, "--version" alone.
-inline constexpr OptionSpec kHelpOption = {"help", nullptr, 0,
+inline constexpr OptionSpec kHelpOption = {OptionTarget::Help, "help", nullptr, 0,
                                            "Shows the usage (of the command) and ends."};
-inline constexpr OptionSpec kVersionOption = {"version", nullptr, 0,
+inline constexpr OptionSpec kVersionOption = {OptionTarget::Version, "version", nullptr, 0,
                                               "Shows the program's version and ends."};
 // The short form of kHelpOption.
 inline constexpr const char* kHelpShortForm = "-h";

@@ -63,8 +63,7 @@ std::string ManualPage() {
   page += Heading("SYNOPSIS");
   for (const CommandSpec& command : kCommands) {
     page += Bold(std::string("vlip ") + command.name);
-    for (const std::string& piece : SynopsisPieces(command.synopsis))
-      page += " " + SynopsisRoff(piece);
+    for (const std::string& piece : SynopsisPieces(command)) page += " " + SynopsisRoff(piece);
     page += "\n.br\n";
   }
   page += Bold("vlip help") + " [\\fICOMMAND\\fR] | " + Bold("vlip") + " \\fICOMMAND\\fR " +
@@ -72,12 +71,12 @@ std::string ManualPage() {
   page += Heading("DESCRIPTION") + Roff(kToolDescription) + "\n";
   page += Heading("COMMANDS");
   for (const CommandSpec& command : kCommands)
-    page += ".TP\n" + Bold(command.name) + "\n" + Roff(command.summary) + "\n";
+    page += ".TP\n" + Bold(command.name) + "\n" + Roff(TableText(command.summary)) + "\n";
   page += Heading("OPTIONS");
   for (const OptionSpec& option : kOptions) {
     page += ".TP\n" + Bold(std::string("--") + option.name);
     if (option.valueName) page += std::string(" \\fI") + option.valueName + "\\fR";
-    page += "\n" + Roff(option.summary) + " Taken by " +
+    page += "\n" + Roff(TableText(option.summary)) + " Taken by " +
             CommandList(option.commands, " and ", " and ") + ".\n";
   }
   page += ".TP\n" + Bold(kHelpShortForm) + ", " + Bold(OptionForm(kHelpOption)) + "\n" +
@@ -87,7 +86,8 @@ std::string ManualPage() {
   for (int i = 0; i < kPresetCount; ++i)
     page += ".TP 12\n" + Bold(kSizePresets[i].mainLabel) + "\n" + PresetSize(i) + "\n";
   page += ".PD\n";
-  for (const NoteSpec& note : kNotes) page += Heading(note.heading) + Roff(note.text) + "\n";
+  for (const NoteSpec& note : kNotes)
+    page += Heading(note.heading) + Roff(TableText(note.text)) + "\n";
   page += Heading("EXAMPLES");
   for (const ExampleSpec& example : kExamples)
     page += ".PP\n" + Bold(example.line) + "\n.RS\n" + Roff(example.text) + "\n.RE\n";

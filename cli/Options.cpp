@@ -32,56 +32,83 @@ bool Fail(std::string* error, const std::string& text) {
   return false;
 }
 
-bool ApplyOption(const std::string& name, const std::string& value, CliOptions* options,
-                 int* layoutChoices, std::string* error) {
-  if (name == "out") {
-    options->outFolder = value;
-  } else if (name == "size") {
-    if (!ReadNumber(value, 1, kMaxSegmentKilobytes, &options->layout.value))
-      return Fail(error, "--size takes a whole number of KB from 1 to " +
-                             std::to_string(kMaxSegmentKilobytes) + ", not \"" + value + "\"");
-    options->layout.kind = LayoutEntry::Size;
-    ++*layoutChoices;
-  } else if (name == "count") {
-    if (!ReadNumber(value, 1, kMaxSegmentCount, &options->layout.value))
-      return Fail(error, "--count takes a whole number from 1 to " +
-                             std::to_string(kMaxSegmentCount) + ", not \"" + value + "\"");
-    options->layout.kind = LayoutEntry::Count;
-    ++*layoutChoices;
-  } else if (name == "preset") {
-    int index = FindPreset(value);
-    if (index < 0)
-      return Fail(error, "unknown preset \"" + value + "\" (presets: " + PresetNames() + ")");
-    options->layout = LayoutEntry{LayoutEntry::Preset, static_cast<uint32_t>(index)};
-    ++*layoutChoices;
-  } else if (name == "bat") {
-    options->bat = true;
-  } else if (name == "force") {
-    options->force = true;
-  } else if (name == "verbose") {
-    options->verbose = true;
-  } else if (name == "quiet") {
-    options->quiet = true;
-  } else if (name == "segments-from") {
-    if (value.empty()) return Fail(error, "--segments-from needs a folder");
-    options->segmentFolders.push_back(value);
-  } else if (name == "encrypt" || name == "decrypt") {
-    options->cipher = true;
-  } else if (name == "key-file") {
-    if (value.empty()) return Fail(error, "--key-file needs a file name");
-    options->keyFile = value;
-  } else if (name == "no-verify") {
-    options->verify = false;
-  } else if (name == "description") {
-    if (value.size() > kMaxHeaderText)
-      return Fail(error, "--description holds " + std::to_string(value.size()) +
-                             " characters; at most " + std::to_string(kMaxHeaderText) +
-                             " fit in a set's header");
-    options->useDescription = true;
-    options->description = value;
-  }
-  return true;
+std::string OptionName(const OptionSpec& spec) {
+  return std::string("--") + spec.name;
 }
+
+// Every target has its case, and a target added to the table without one does not compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+bool ApplyOption(const OptionSpec& spec, const std::string& value, CliOptions* options,
+                 int* layoutChoices, std::string* error) {
+  switch (spec.target) {
+    case OptionTarget::Out:
+      options->outFolder = value;
+      return true;
+    case OptionTarget::Size:
+      if (!ReadNumber(value, 1, kMaxSegmentKilobytes, &options->layout.value))
+        return Fail(error, OptionName(spec) + " takes a whole number of KB from 1 to " +
+                               std::to_string(kMaxSegmentKilobytes) + ", not \"" + value + "\"");
+      options->layout.kind = LayoutEntry::Size;
+      ++*layoutChoices;
+      return true;
+    case OptionTarget::Count:
+      if (!ReadNumber(value, 1, kMaxSegmentCount, &options->layout.value))
+        return Fail(error, OptionName(spec) + " takes a whole number from 1 to " +
+                               std::to_string(kMaxSegmentCount) + ", not \"" + value + "\"");
+      options->layout.kind = LayoutEntry::Count;
+      ++*layoutChoices;
+      return true;
+    case OptionTarget::Preset: {
+      int index = FindPreset(value);
+      if (index < 0)
+        return Fail(error, "unknown preset \"" + value + "\" (presets: " + PresetNames() + ")");
+      options->layout = LayoutEntry{LayoutEntry::Preset, static_cast<uint32_t>(index)};
+      ++*layoutChoices;
+      return true;
+    }
+    case OptionTarget::Bat:
+      options->bat = true;
+      return true;
+    case OptionTarget::Force:
+      options->force = true;
+      return true;
+    case OptionTarget::Verbose:
+      options->verbose = true;
+      return true;
+    case OptionTarget::Quiet:
+      options->quiet = true;
+      return true;
+    case OptionTarget::SegmentsFrom:
+      if (value.empty()) return Fail(error, OptionName(spec) + " needs a folder");
+      options->segmentFolders.push_back(value);
+      return true;
+    case OptionTarget::Encrypt:
+    case OptionTarget::Decrypt:
+      options->cipher = true;
+      return true;
+    case OptionTarget::KeyFile:
+      if (value.empty()) return Fail(error, OptionName(spec) + " needs a file name");
+      options->keyFile = value;
+      return true;
+    case OptionTarget::NoVerify:
+      options->verify = false;
+      return true;
+    case OptionTarget::Description:
+      if (value.size() > kMaxHeaderText)
+        return Fail(error, OptionName(spec) + " holds " + std::to_string(value.size()) +
+                               " characters; at most " + std::to_string(kMaxHeaderText) +
+                               " fit in a set's header");
+      options->useDescription = true;
+      options->description = value;
+      return true;
+    case OptionTarget::Help:
+    case OptionTarget::Version:
+      break;  // not in kOptions: ReadHelp takes them before any option is applied
+  }
+  return Fail(error, OptionName(spec) + " is not an option of a command");
+}
+#pragma GCC diagnostic pop
 
 const CommandSpec* FindCommand(const std::string& word) {
   for (const CommandSpec& spec : kCommands)
@@ -183,7 +210,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
     } else if (!spec->valueName && inlineValue) {
       return Fail(error, "--" + name + " takes no value");
     }
-    if (!ApplyOption(name, value, options, &layoutChoices, error)) return false;
+    if (!ApplyOption(*spec, value, options, &layoutChoices, error)) return false;
   }
 
   bool split = options->command == Command::Split;

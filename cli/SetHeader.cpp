@@ -4,9 +4,11 @@
 
 #include "cli/ConsoleText.h"
 #include "cli/SegmentSearch.h"
+#include "engine/BatchFile.h"
 #include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
+#include "engine/SegmentHeader.h"
 #include "engine/Text.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -57,9 +59,8 @@ bool ReadSetHeader(const std::string& typed, std::string* error) {
       *error = "cannot read " + Shown(first) + ": " + read.error.message;
       return false;
     case FirstSegmentStatus::NotASet:
-      *error = Shown(first) +
-               " is not the first segment of a Vlip set (it does not begin with VLIP1302); raw "
-               "pieces are rebuilt by their UnVlip.bat";
+      *error = Shown(first) + " is not the first segment of a Vlip set (it does not begin with " +
+               kMagic + "); raw pieces are rebuilt by their " + kBatchFileName;
       return false;
     case FirstSegmentStatus::Read:
       break;

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleJob.h"
 #include "cli/ConsoleText.h"
+#include "engine/BatchFile.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/SetCheck.h"
@@ -132,7 +133,8 @@ int RunSplit(const CliOptions& options) {
   if (status == kExitDone) {
     std::string checksums = ChecksumPath(prefix);
     std::string made = std::to_string(count) + (count == 1 ? " segment" : " segments") +
-                       (options.bat ? ", UnVlip.bat" : "") + " and the checksum file " + checksums;
+                       (options.bat ? std::string(", ") + kBatchFileName : "") +
+                       " and the checksum file " + checksums;
     PrintSummary("split " + Shown(job.sourcePath) + " into " + made + " in " + Shown(folder));
   }
   return status;

@@ -1,6 +1,9 @@
 #include "cli/Usage.h"
 
 #include "cli/PresetName.h"
+#include "engine/BatchFile.h"
+#include "engine/JobState.h"
+#include "engine/SegmentHeader.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 
@@ -79,22 +82,50 @@ std::string OptionForm(const OptionSpec& option) {
   return form;
 }
 
-std::vector<std::string> SynopsisPieces(const char* synopsis) {
-  std::vector<std::string> pieces;
-  std::string piece;
-  int depth = 0;
-  for (const char* c = synopsis; *c; ++c) {
-    if (*c == ' ' && depth == 0) {
-      if (!piece.empty()) pieces.push_back(piece);
-      piece.clear();
+std::vector<std::string> SynopsisPieces(const CommandSpec& command) {
+  std::vector<std::string> pieces{command.operand};
+  for (const SynopsisSlot& slot : kSynopsis) {
+    std::string shown;
+    bool repeatable = false;
+    for (const OptionSpec& option : kOptions) {
+      if (!(slot.targets & Targets(option.target)) || !(option.commands & command.bit)) continue;
+      if (!shown.empty()) shown += " | ";
+      shown += OptionForm(option);
+      repeatable = repeatable || option.repeatable;
+    }
+    if (shown.empty()) continue;
+    if (slot.form == SlotForm::Required) {
+      for (const std::string& word : WordsOf(shown)) pieces.push_back(word);
       continue;
     }
-    if (*c == '[') ++depth;
-    if (*c == ']') --depth;
-    piece += *c;
+    shown = "[" + shown + "]" + (repeatable ? "..." : "");
+    if (slot.form == SlotForm::Inside && pieces.back().back() == ']') {
+      pieces.back().insert(pieces.back().size() - 1, " " + shown);
+    } else {
+      pieces.push_back(shown);
+    }
   }
-  if (!piece.empty()) pieces.push_back(piece);
   return pieces;
+}
+
+std::string TableText(const char* text) {
+  const struct {
+    const char* name;
+    std::string value;
+  } constants[] = {
+      {"{kMaxSegmentCount}", std::to_string(kMaxSegmentCount)},
+      {"{kMaxHeaderText}", std::to_string(kMaxHeaderText)},
+      {"{kBatchFileName}", kBatchFileName},
+  };
+  std::string expanded = text;
+  for (const auto& constant : constants) {
+    const std::string name = constant.name;
+    for (size_t at = expanded.find(name); at != std::string::npos;
+         at = expanded.find(name, at + constant.value.size())) {
+      expanded.replace(at, name.size(), constant.value);
+    }
+  }
+  return expanded;
 }
 
 std::string PresetsNote() {
@@ -114,7 +145,7 @@ std::string UsageText(Command topic) {
     if (topic != Command::Help && topic != command.command) continue;
     shown |= command.bit;
     std::string line = std::string(lead) + "vlip " + command.name + " ";
-    text += Wrap(line, SynopsisPieces(command.synopsis), line.size());
+    text += Wrap(line, SynopsisPieces(command), line.size());
     lead = "       ";
   }
   if (topic == Command::Help) {
@@ -122,15 +153,15 @@ std::string UsageText(Command topic) {
             " | vlip " + OptionForm(kVersionOption) + "\n";
     text += "\nCommands:\n";
     for (const CommandSpec& command : kCommands)
-      text += Hanging(std::string("  ") + command.name, command.summary, kCommandColumn);
+      text += Hanging(std::string("  ") + command.name, TableText(command.summary), kCommandColumn);
   } else {
     for (const CommandSpec& command : kCommands)
-      if (command.command == topic) text += "\n" + Paragraph(command.summary);
+      if (command.command == topic) text += "\n" + Paragraph(TableText(command.summary));
   }
   text += "\nOptions:\n";
   for (const OptionSpec& option : kOptions)
     if (option.commands & shown)
-      text += Hanging("  " + OptionForm(option), option.summary, kOptionColumn);
+      text += Hanging("  " + OptionForm(option), TableText(option.summary), kOptionColumn);
   text += Hanging(std::string("  ") + kHelpShortForm + ", " + OptionForm(kHelpOption),
                   kHelpOption.summary, kOptionColumn);
   if (topic == Command::Help)
@@ -143,7 +174,7 @@ std::string UsageText(Command topic) {
   }
   for (const NoteSpec& note : kNotes)
     if (topic == Command::Help || (note.commands & shown))
-      text += "\n" + HelpHeading(note.heading) + Paragraph(note.text);
+      text += "\n" + HelpHeading(note.heading) + Paragraph(TableText(note.text));
   return text;
 }
 

@@ -17,9 +17,13 @@ std::string VersionText();
 std::string CommandList(unsigned commands, const char* between, const char* last);
 // An option as it is written: "--size KB", "--bat".
 std::string OptionForm(const OptionSpec& option);
-// A synopsis cut into the pieces that a line may break between: words outside brackets and
-// whole bracketed groups ("[--encrypt [--key-file FILE]]").
-std::vector<std::string> SynopsisPieces(const char* synopsis);
+// The synopsis of `command`, after "vlip NAME", made from kSynopsis and kOptions and cut into
+// the pieces that a line may break between: words outside brackets and whole bracketed groups
+// ("[--encrypt [--key-file FILE]]").
+std::vector<std::string> SynopsisPieces(const CommandSpec& command);
+// A text of the command table with each constant named in braces replaced by its value:
+// "at most {kMaxHeaderText} characters" gives "at most 299 characters".
+std::string TableText(const char* text);
 // The sentence about the names that --preset takes.
 std::string PresetsNote();
 // The size of the preset `index` of the preset table: "900 KB".

@@ -7,6 +7,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Options.h"
+#include "cli/Usage.h"
 #include "engine/JobState.h"
 #include "engine/SegmentHeader.h"
 #include "tests/cli/Words.h"
@@ -212,9 +213,11 @@ TEST(OptionsTest, HelpStatesTheLimitsTheToolEnforces) {
       if (std::strcmp(option.name, c.option) == 0) spec = &option;
     }
     ASSERT_NE(spec, nullptr) << c.option;
-    EXPECT_NE(std::string(spec->summary).find(c.limit), std::string::npos)
+    EXPECT_NE(TableText(spec->summary).find(c.limit), std::string::npos)
         << "--" << c.option << ": " << spec->summary;
   }
+  // Every constant that a table text names is one that the help knows.
+  EXPECT_EQ(UsageText(Command::Help).find('{'), std::string::npos) << UsageText(Command::Help);
 }
 
 }  // namespace
