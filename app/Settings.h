@@ -14,8 +14,11 @@
 #include <cstdint>
 
 constexpr char kSettingsFileName[] = "dVlip.dat";
-constexpr char kSettingsMark[] = "VLIP1302";  // written without its terminator
-constexpr uint32_t kSettingsMarkLength = 8;
+// The file's mark, written without its terminator. It holds the same bytes as a set's magic
+// (kMagic) but is a fact of its own: a new set variant gets a magic of its own, while the
+// settings file stays as it is.
+constexpr char kSettingsMark[] = "VLIP1302";
+constexpr uint32_t kSettingsMarkLength = sizeof kSettingsMark - 1;
 constexpr uint32_t kSettingsBlockLength = 500;    // the block behind the mark
 constexpr uint32_t kSettingsAppliedLength = 322;  // wizardAtStart to the end of sourcePath
 constexpr uint32_t kSettingsFileLength = kSettingsMarkLength + kSettingsBlockLength;

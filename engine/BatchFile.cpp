@@ -31,6 +31,11 @@ std::string BatchName(const std::string& name, bool alwaysQuoted) {
 
 }  // namespace
 
+const char* BatchNameRefused() {
+  static const std::string text = std::string("Name not usable in ") + kBatchFileName;
+  return text.c_str();
+}
+
 bool BatchCanCarry(const char* name) {
   for (const char* c = name; *c; ++c) {
     unsigned char byte = static_cast<unsigned char>(*c);

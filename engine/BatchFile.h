@@ -11,6 +11,9 @@ constexpr char kBatchFileName[] = "UnVlip.bat";
 // True when the batch file can name `name`: valid UTF-8, no double quote (the name stands in
 // quotes) and no control character.
 bool BatchCanCarry(const char* name);
+// The failure of a split in batch mode whose source name BatchCanCarry refuses: "Name not usable
+// in UnVlip.bat".
+const char* BatchNameRefused();
 
 // The text of "UnVlip.bat" for pieces 1 to `count` of a source named `sourceName` whose pieces
 // have the prefix `prefix`. The "Copy /b" line comes last and has no line end. Before it, with

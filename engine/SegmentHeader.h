@@ -7,8 +7,9 @@
 
 #include "platform/Files.h"
 
-constexpr char kMagic[] = "VLIP1302";  // 8 bytes on disk, no terminator
-constexpr uint32_t kMagicLength = 8;
+// The set's magic, at the start of every segment with a header: 8 bytes on disk, no terminator.
+constexpr char kMagic[] = "VLIP1302";
+constexpr uint32_t kMagicLength = sizeof kMagic - 1;
 constexpr uint32_t kHeaderLength = 639;
 constexpr size_t kHeaderTextField = 300;  // description and name: 299 characters and a NUL
 constexpr size_t kMaxHeaderText = kHeaderTextField - 1;

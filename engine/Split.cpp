@@ -54,7 +54,7 @@ bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure)
     return false;
   }
   if (job.rebuildMethod == 1 && !BatchCanCarry(job.sourceName)) {
-    *failure = Failure("Name not usable in UnVlip.bat", job.sourceName);
+    *failure = Failure(BatchNameRefused(), job.sourceName);
     return false;
   }
   std::string prefix = SegmentPrefixOf(job.sourceName);
