@@ -10,6 +10,7 @@
 #include "desktop/Win32View.h"
 #include "resources/resource.h"
 #include "ui/Wizard.h"
+#include "ui/WizardFieldLimits.h"
 
 namespace {
 
@@ -17,19 +18,6 @@ namespace {
 constexpr char kGreetingFace[] = "Times New Roman";
 constexpr int kGreetingHeight = 30;
 constexpr int kGreetingWeight = 50;
-
-// What the user can type into the fields whose texts the job keeps (characters); the logic
-// refuses or cuts longer texts that arrive otherwise.
-struct FieldLimit {
-  int control;
-  int characters;
-};
-constexpr FieldLimit kFieldLimits[] = {
-    {IDC_PATH_FIELD, 299},
-    {IDC_OUTPUT_FIELD, 299},
-    {IDC_WIZ_ENCRYPTION_FIELD, 299},
-    {IDC_WIZ_DESCRIPTION_FIELD, 249},
-};
 
 // The frame as a page sees it. Button requests are posted, not sent: when a page is passed
 // over on the way to another, the requests are applied in order after the page change, so the
@@ -76,7 +64,7 @@ LONG_PTR PageAnswer(int target) {
 }
 
 void InitPage(HWND page, PageRecord& record) {
-  for (const FieldLimit& limit : kFieldLimits) {
+  for (const WizardFieldLimit& limit : kWizardFieldLimits) {
     if (HWND field = GetDlgItem(page, limit.control)) {
       SendMessageA(field, EM_LIMITTEXT, static_cast<WPARAM>(limit.characters), 0);
     }

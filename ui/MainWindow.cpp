@@ -1,8 +1,11 @@
 #include "ui/MainWindow.h"
 
+#include <string>
+
 #include "app/CommandLine.h"
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"
+#include "engine/SegmentHeader.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
@@ -11,6 +14,7 @@
 #include "ui/MessageWindow.h"
 #include "ui/OutputDestination.h"
 #include "ui/UpdateControls.h"
+#include "ui/WizardOptionsPage.h"
 
 namespace {
 
@@ -19,32 +23,37 @@ constexpr char kReadMe[] = "ReadMe.htm";
 constexpr uint32_t kStartSegmentCount = 2;
 constexpr uint32_t kStartSegmentSize = 921600;
 constexpr uint32_t kStartSizeKilobytes = 900;
-constexpr uint32_t kWizardFinished = 100;  // `progressPercent` after the wizard's Finish
 
 // The window's fields and their capacities in characters. A longer text is refused rather than
 // cut: a cut path or folder names another file.
-constexpr size_t kPathLimit = 259;
+constexpr size_t kPathLimit = kChooserPathCapacity - 1;  // what the file chooser can deliver
 constexpr size_t kOutputLimit = 269;
 constexpr size_t kEncryptionLimit = 249;
-constexpr size_t kDescriptionLimit = 299;
-constexpr size_t kPathCapacity = kPathLimit + 1;  // the file chooser's buffer
+constexpr size_t kDescriptionLimit = kMaxHeaderText;  // what the set's header holds
 constexpr size_t kDropNameLimit = 127;
 
 struct FieldLimit {
   int control;
   size_t limit;
-  const char* notice;
+  const char* what;  // names the field in its notice
 };
 
-constexpr char kPathTooLong[] = "Path too long (at most 259 characters)";
-constexpr char kDropNameTooLong[] = "Name too long (at most 127 characters)";
+constexpr char kPath[] = "Path";
 
 const FieldLimit kStartFields[] = {
-    {IDC_DESCRIPTION_FIELD, kDescriptionLimit, "Description too long (at most 299 characters)"},
-    {IDC_OUTPUT_FIELD, kOutputLimit, "Output folder too long (at most 269 characters)"},
-    {IDC_ENCRYPTION_FIELD, kEncryptionLimit, "Encryption string too long (at most 249 characters)"},
-    {IDC_PATH_FIELD, kPathLimit, kPathTooLong},
+    {IDC_DESCRIPTION_FIELD, kDescriptionLimit, "Description"},
+    {IDC_OUTPUT_FIELD, kOutputLimit, "Output folder"},
+    {IDC_ENCRYPTION_FIELD, kEncryptionLimit, "Encryption string"},
+    {IDC_PATH_FIELD, kPathLimit, kPath},
 };
+
+// The notice for a text longer than its field takes: "Path too long (at most 259 characters)".
+void ShowTooLong(View& view, const char* what, size_t limit) {
+  // The message request keeps pointing at the text after the window has closed.
+  static std::string notice;
+  notice = std::string(what) + " too long (at most " + std::to_string(limit) + " characters)";
+  ShowNotice(view, notice.c_str());
+}
 
 const char* const kMethodLabels[] = {"Vlip", "BAT file"};
 const char* const kDestinationLabels[] = {"Folder", "Floppy", "Named Folder"};
@@ -193,7 +202,7 @@ void MainWindowLogic::OnCommand(View& view, int control) {
 
 void MainWindowLogic::OnDrop(View& view, const std::string& name) {
   if (name.size() > kDropNameLimit) {
-    ShowNotice(view, kDropNameTooLong);
+    ShowTooLong(view, "Name", kDropNameLimit);
     return;
   }
   if (name.find('.') != std::string::npos) {
@@ -213,7 +222,7 @@ void MainWindowLogic::Start(View& view) {
     // longer than a split may write; the limit would keep such a set from ever being joined.
     if (field.control == IDC_DESCRIPTION_FIELD && !job.splitting) continue;
     if (view.FieldText(field.control).size() > field.limit) {
-      ShowNotice(view, field.notice);
+      ShowTooLong(view, field.what, field.limit);
       return;
     }
   }
@@ -253,7 +262,7 @@ void MainWindowLogic::ShowAbout(View& view) {
 
 // The chooser proposes `sourcePath` and writes the chosen path straight into it.
 void MainWindowLogic::ChooseSource(View& view) {
-  if (view.ChooseFile(job.sourcePath, kPathCapacity)) InspectSource(view);
+  if (view.ChooseFile(job.sourcePath, kChooserPathCapacity)) InspectSource(view);
 }
 
 // Any change of the path, or the focus moving through it, asks for "Check" before a job.
@@ -266,7 +275,7 @@ void MainWindowLogic::PathChanged(View& view) {
 void MainWindowLogic::Check(View& view) {
   const std::string path = view.FieldText(IDC_PATH_FIELD);
   if (path.size() > kPathLimit) {
-    ShowNotice(view, kPathTooLong);
+    ShowTooLong(view, kPath, kPathLimit);
     return;
   }
   CopyText(job.sourcePath, path.c_str());

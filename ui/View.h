@@ -1,6 +1,7 @@
 // A window as the window logic sees it: controls addressed by number, and the few services that
 // a window offers (choosers, message windows, timers). Vlip.exe implements it over a real dialog
-// (desktop/Win32View); the tests and the command-line front end use MemoryView.
+// (desktop/Win32View), the tests over an image in memory. The command-line tool has no windows
+// and uses none.
 //
 // Rules every implementation keeps:
 // - writing a field's text notifies the window's logic (WindowLogic::OnCommand) before the
@@ -9,9 +10,13 @@
 //   or no selection).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/FieldView.h"
+
+// The file chooser's buffer for the path it proposes and delivers, in bytes with the terminator.
+constexpr size_t kChooserPathCapacity = 260;
 
 class View : public FieldView {
  public:

@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "ui/MessageWindow.h"
 #include "ui/OutputDestination.h"
+#include "ui/WizardFieldLimits.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int kDestinationButtons[] = {IDC_WIZ_DESKTOP, IDC_WIZ_SAME_FOLDER,
                                        IDC_WIZ_SELECTED};
 constexpr OptionGroup kDestinationGroup(kDestinationButtons);
 
-constexpr size_t kFolderCapacity = 300;  // the page's share of `outputFolder`
+constexpr size_t kFolderCapacity = kWizardFolderLimit + 1;  // the page's share of `outputFolder`
 constexpr char kFolderTooLong[] = "Folder path too long!";
 
 std::string DesktopFolderText() {

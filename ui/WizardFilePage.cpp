@@ -7,11 +7,11 @@
 #include "resources/resource.h"
 #include "ui/Inspection.h"
 #include "ui/MessageWindow.h"
+#include "ui/WizardFieldLimits.h"
 
 namespace {
 
-constexpr size_t kPathCapacity = 300;         // the page's share of `sourcePath`
-constexpr size_t kChooserPathCapacity = 260;  // the file chooser's buffer
+constexpr size_t kPathCapacity = kWizardPathLimit + 1;  // the page's share of `sourcePath`
 constexpr char kPathTooLong[] = "File path too long!";
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/Utf8.h"
 #include "resources/resource.h"
 #include "ui/MessageWindow.h"
+#include "ui/WizardFieldLimits.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ constexpr OptionGroup kRebuildGroup(kRebuildButtons);
 
 // The page's shares of the job's texts; longer texts are cut. Only the first 32 characters of
 // the string make the key, and the description is free text.
-constexpr size_t kEncryptionStringCapacity = 300;
-constexpr size_t kDescriptionCapacity = 250;
+constexpr size_t kEncryptionStringCapacity = kWizardEncryptionLimit + 1;
+constexpr size_t kDescriptionCapacity = kWizardDescriptionLimit + 1;
 constexpr char kNoFile[] = "No file selected!";
 
 void TakeText(const View& view, int control, char* buffer, size_t capacity) {
@@ -106,6 +107,6 @@ bool WizardOptionsPage::OnFinish(View& view) {
   job.rebuildMethod = view.IsChecked(IDC_WIZ_USE_VLIP) ? 0 : 1;
   TakeText(view, IDC_WIZ_ENCRYPTION_FIELD, job.encryptionString, kEncryptionStringCapacity);
   TakeDescription(view);
-  job.progressPercent = 100;
+  job.progressPercent = kWizardFinished;
   return true;
 }

@@ -2,8 +2,13 @@
 // pieces and a batch file), encryption and the description; Finish starts the job.
 #pragma once
 
+#include <cstdint>
+
 #include "ui/WizardMethodPage.h"
 #include "ui/WizardPage.h"
+
+// `progressPercent` after the wizard's Finish: the sign that the main window runs the job.
+constexpr uint32_t kWizardFinished = 100;
 
 class WizardOptionsPage : public WizardPageLogic {
  public:
@@ -15,7 +20,7 @@ class WizardOptionsPage : public WizardPageLogic {
   void OnActivate(View& view, WizardFrame& frame) override;
   int OnBack(View& view) override;
   // Takes the method, the encryption string and the description, and sets `progressPercent`
-  // to 100, the sign that the wizard was finished. Refuses, with a notice, a job that cannot
+  // to kWizardFinished. Refuses, with a notice, a job that cannot
   // run: no file accepted, or a split layout that does not fit the source.
   bool OnFinish(View& view) override;
 
