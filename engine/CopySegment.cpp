@@ -9,10 +9,10 @@ uint32_t transferBlockSize = kBlockSize;
 uint32_t SegmentProgress(uint32_t done, uint32_t payloadSize) {
   uint32_t total = job.lastSegmentSize != 0 ? job.segmentCount + 1 : job.segmentCount;
   if (total == 0 || payloadSize == 0) return 0;
-  uint32_t base = ((job.segmentIndex - 1) * job.percentScale) / total;
+  uint32_t base = ((job.segmentIndex - 1) * kPercentScale) / total;
   // The product is formed in 64 bits: done × 100 overflows 32 bits above 42,949,672 bytes.
-  uint64_t share = (uint64_t{done} * job.percentScale) / payloadSize;
-  uint64_t percent = base + (job.segmentShare * share) / job.percentScale;
+  uint64_t share = (uint64_t{done} * kPercentScale) / payloadSize;
+  uint64_t percent = base + (job.segmentShare * share) / kPercentScale;
   return percent >= 100 ? 99 : static_cast<uint32_t>(percent);
 }
 

@@ -20,6 +20,9 @@ constexpr uint32_t kCopyBufferSize = kBlockSize + 50;  // the transfer buffer ho
 // Room before a block in the transfer buffer, where the copy places each block (CopySegment.h).
 constexpr uint32_t kBlockPlacement = 4096;
 
+// The scale of the progress arithmetic: `progressPercent` runs from 0 to it.
+constexpr uint32_t kPercentScale = 100;
+
 // Bytes in a source file: the one type of every source size held or computed. A set holds up to
 // 9999 segments of 4,000,000,000 bytes, so a source's size needs 64 bits.
 using SourceSize = uint64_t;
@@ -28,7 +31,6 @@ struct JobState {
   // Options and mode flags.
   uint32_t sourceReady = 0;  // a file has been inspected; also the handlers' guard
   uint32_t splitting = 1;    // 1 split sourcePath, 0 join the chosen set
-  uint32_t percentScale = 100;
   uint32_t encrypt = 0;
   uint32_t useDescription = 0;
   uint32_t verifyChecksum = 1;  // join: check the set against its checksum file when there is one

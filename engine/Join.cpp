@@ -225,7 +225,7 @@ JobResult Join(JobHost& host) {
   host.StartProgress();
 
   job.progressPercent = 0;
-  job.segmentShare = job.percentScale / (job.segmentCount + 1);
+  job.segmentShare = kPercentScale / (job.segmentCount + 1);
   job.segmentIndex = 0;
   uint64_t restoredSize = 0;
   uint32_t firstPayload = 0;

@@ -171,7 +171,7 @@ bool WriteAllSegments(JobHost& host, File& source, const std::string& setBase, J
                       SetHashing& hashing, JobFailure* failure) {
   if (job.lastSegmentSize != 0) --job.segmentCount;
   job.progressPercent = 0;
-  job.segmentShare = job.percentScale / (job.segmentCount + 1);
+  job.segmentShare = kPercentScale / (job.segmentCount + 1);
   job.segmentIndex = 0;
   while (job.segmentIndex < job.segmentCount) {
     uint64_t sourceOffset = uint64_t{job.segmentIndex} * job.segmentSize;

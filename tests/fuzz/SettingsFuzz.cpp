@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(loaded == expected, "loading did not give the file's settings");
   Require(std::strcmp(job.programFolder, folder.c_str()) == 0, "the program folder changed");
   Require(std::strcmp(job.outputFolder, "C:\\untouched") == 0, "a field beyond the image changed");
-  Require(job.splitting == 1 && job.percentScale == 100, "a field before the image changed");
+  Require(job.splitting == 1, "a field before the image changed");
 
   Require(SaveSettings(), "saving failed");
   const std::vector<uint8_t> saved = ReadFileBytes(FuzzFolder() + "/dVlip.dat");
