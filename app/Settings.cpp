@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/JobState.h"
 #include "engine/Text.h"
@@ -116,11 +117,23 @@ bool SaveSettings() {
   PutText(block + kSourcePathAt, kSourcePathLength, job.sourcePath, kSourcePathLength - 1);
   PutText(block + kProgramFolderAt, kProgramFolderLength, job.programFolder, kProgramFolderLength);
 
+  // A file that another program holds open is left alone, as the system's rename over it would
+  // be on Windows; POSIX would rename over it all the same.
+  platform::OsError error;
+  platform::File old = platform::File::Open(
+      path, {platform::Access::Write, platform::Disposition::OpenExisting}, &error);
+  if (!old.IsOpen() && error.kind != platform::ErrorKind::NotFound) return false;
+  old.Close();
+
+  // The new settings take the file's name only once they are written whole, so that a failed
+  // save keeps the old ones.
+  const std::string written = std::string(path) + kSettingsWrittenSuffix;
   platform::File file =
-      platform::File::Open(path, {platform::Access::Write, platform::Disposition::CreateAlways});
+      platform::File::Open(written, {platform::Access::Write, platform::Disposition::CreateAlways});
   if (!file.IsOpen()) return false;
-  bool written = file.Write(bytes, sizeof bytes);
-  if (!file.Close()) written = false;
-  if (!written) platform::DeleteFile(path);
-  return written;
+  bool whole = file.Write(bytes, sizeof bytes);
+  if (!file.Close()) whole = false;
+  if (whole && platform::ReplaceFile(written, path)) return true;
+  platform::DeleteFile(written);
+  return false;
 }

@@ -23,6 +23,8 @@ constexpr uint32_t kSettingsBlockLength = 500;    // the block behind the mark
 constexpr uint32_t kSettingsAppliedLength = 322;  // wizardAtStart to the end of sourcePath
 constexpr uint32_t kSettingsFileLength = kSettingsMarkLength + kSettingsBlockLength;
 constexpr size_t kSettingsPathCapacity = 300;
+// A save writes the file under its name with this behind it first, then renames it.
+constexpr char kSettingsWrittenSuffix[] = ".new";
 
 // Reads the settings file of `job.programFolder` into `job`. A file that cannot be opened (or a
 // folder too long to name it) gives the defaults: wizard at start 1, rebuild method 0,
@@ -32,7 +34,8 @@ constexpr size_t kSettingsPathCapacity = 300;
 // is then taken as its default. A sourcePath without a terminator is cut to 309 bytes.
 void LoadSettings();
 
-// Writes the settings file from `job`. False when it could not be written; a file that could
-// be created but not written whole is removed, so the next start takes the defaults rather
-// than half a file.
+// Writes the settings file from `job`: first beside it ("dVlip.dat.new"), then renamed over it.
+// False when it could not be written; the settings file then stays as it was (or missing), so
+// the next start takes the old settings or the defaults rather than half a file. A settings
+// file that another program holds open is not replaced.
 bool SaveSettings();
