@@ -6,9 +6,12 @@
 // what fits and fails as a full disk (ErrorKind::DiskFull); the failing open, create,
 // folder creation and replace fail as access denied (ErrorKind::AccessDenied). A read over
 // budget is not an error: it delivers fewer bytes, as from a file that shrank. A read that the
-// plan fails fails as an I/O error (ErrorKind::Other), as from a medium taken out.
+// plan fails fails as an I/O error (ErrorKind::Other), as from a medium taken out. A SHA-256
+// update that the plan fails fails as the system's hash does (ErrorKind::Other), and the
+// digest in progress is lost.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +23,8 @@ bool FaultWrite(uint32_t size, uint32_t* allowed);
 // A read of up to `size` bytes: true when it must fail as an I/O error; otherwise `*allowed` is
 // how many bytes the read may deliver.
 bool FaultRead(uint32_t size, uint32_t* allowed);
+// An update of a SHA-256 digest by `size` bytes: true when it must fail.
+bool FaultHash(size_t size);
 // True when opening the existing file `path` must fail.
 bool FaultOpen(const std::string& path);
 // True when creating the file `path` must fail.

@@ -60,6 +60,18 @@ bool FaultRead(uint32_t size, uint32_t* allowed) {
   return false;
 }
 
+bool FaultHash(size_t size) {
+  if (plan.failHashAfter < 0) return false;
+  if (static_cast<uint64_t>(plan.failHashAfter) >= size) {
+    plan.failHashAfter -= static_cast<int64_t>(size);
+    return false;
+  }
+  plan.failHashAfter = 0;
+  if (TakeOne(plan.failHashes)) return true;
+  plan.failHashAfter = -1;
+  return false;
+}
+
 bool FaultOpen(const std::string& path) {
   return Matches(plan.failOpenMatch, path) && TakeOne(plan.failOpens);
 }

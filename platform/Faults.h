@@ -19,6 +19,10 @@ struct FaultPlan {
   // out); then `failReads` reads fail (-1: every read from then on). -1: no read fails.
   int64_t failReadAfter = -1;
   int failReads = 1;
+  // Bytes that SHA-256 updates take before an update fails as the system's hash failing; then
+  // `failHashes` updates fail (-1: every one from then on). -1: no update fails.
+  int64_t failHashAfter = -1;
+  int failHashes = 1;
   // Opening an existing file whose path contains `failOpenMatch` fails `failOpens` times
   // (-1: always). An empty match matches nothing.
   std::string failOpenMatch;
@@ -34,7 +38,8 @@ struct FaultPlan {
   uint64_t addedFileSize = 0;
 };
 
-// The process's plan. Not thread-safe: set it before the job starts.
+// The process's plan. Not thread-safe: set it before the job starts. Only the hash fields are
+// read on the digest workers' threads, and only the hashes read them.
 FaultPlan& Faults();
 void ResetFaults();
 

@@ -12,6 +12,8 @@
 
 #include <utility>
 
+#include "platform/FaultHooks.h"
+
 namespace platform {
 
 namespace {
@@ -51,7 +53,7 @@ Sha256& Sha256::operator=(Sha256&& other) noexcept = default;
 
 bool Sha256::Update(const void* data, size_t size, OsError* error) {
   if (!state_->started) return Fail(error, state_->startError);
-  if (EVP_DigestUpdate(state_->context, data, size) != 1) {
+  if (FaultHash(size) || EVP_DigestUpdate(state_->context, data, size) != 1) {
     state_->started = false;
     state_->startError = ERR_get_error();
     return Fail(error, state_->startError);

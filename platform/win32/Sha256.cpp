@@ -16,7 +16,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/FaultHooks.h"
+
 namespace platform {
+
+namespace {
+
+// What a hash that the fault plan fails reports: STATUS_UNSUCCESSFUL.
+constexpr NTSTATUS kInjectedFailure = static_cast<NTSTATUS>(0xC0000001L);
+
+}  // namespace
 
 struct Sha256::State {
   BCRYPT_ALG_HANDLE algorithm = nullptr;
@@ -92,8 +101,10 @@ bool Sha256::Update(const void* data, size_t size, OsError* error) {
   // BCryptHashData takes a 32-bit count.
   while (size > 0) {
     ULONG part = size > 0x40000000 ? 0x40000000 : static_cast<ULONG>(size);
-    if (!state.Check(BCryptHashData(state.hash, const_cast<PUCHAR>(bytes), part, 0),
-                     "BCryptHashData")) {
+    NTSTATUS result = FaultHash(part)
+                          ? kInjectedFailure
+                          : BCryptHashData(state.hash, const_cast<PUCHAR>(bytes), part, 0);
+    if (!state.Check(result, "BCryptHashData")) {
       BCryptDestroyHash(state.hash);
       state.hash = nullptr;
       return state.Fail(error);

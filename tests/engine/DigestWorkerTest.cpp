@@ -1,6 +1,7 @@
 // The digest computed beside the copy gives the same digest as the system's hash fed directly,
 // whatever the pieces: copied or lent, hashed by the caller or on the worker's thread, and a
-// lent buffer filled again as soon as Release lets it.
+// lent buffer filled again as soon as Release lets it. A failure of the system's hash reaches
+// Collect, unless a Rewind drops the bytes it concerned.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "engine/ChecksumFile.h"
 #include "engine/DigestWorker.h"
+#include "platform/Faults.h"
 
 namespace {
 
@@ -81,5 +83,69 @@ TEST(DigestWorkerTest, RewindGoesBackToTheMark) {
     EXPECT_EQ(DigestText(digests[1]), kDigestOfNothing);
   }
 }
+
+// The worker hashes on the caller's thread (all bytes inline) or on its own (none inline).
+class DigestFailureTest : public ::testing::TestWithParam<size_t> {
+ protected:
+  void TearDown() override { platform::ResetFaults(); }
+  // The update that follows the first `bytes` bytes fails, and only that one. Set before the
+  // worker starts, which reads the plan on its own thread.
+  static void FailUpdateAfter(int64_t bytes) {
+    platform::ResetFaults();
+    platform::Faults().failHashAfter = bytes;
+  }
+};
+
+TEST_P(DigestFailureTest, CollectReportsAFailedHash) {
+  // Hashing fails in a digest that is finished, and in one still in progress.
+  for (bool finished : {true, false}) {
+    SCOPED_TRACE(finished ? "finished digest" : "digest in progress");
+    FailUpdateAfter(1);
+    DigestWorker worker(GetParam());
+    worker.Add("a", 1);
+    if (!finished) worker.Finish();
+    worker.Lend("bc", 2);
+    if (finished) worker.Finish();
+    worker.Add("later", 5);
+    std::vector<platform::Sha256Digest> digests;
+    platform::OsError error;
+    EXPECT_FALSE(worker.Collect(&digests, &error));
+    EXPECT_EQ(error.kind, platform::ErrorKind::Other);
+    EXPECT_FALSE(error.message.empty());
+  }
+}
+
+TEST_P(DigestFailureTest, RewindDropsOnlyTheFailureAfterTheMark) {
+  {
+    // A failed hash of bytes read again after the mark is dropped with them.
+    FailUpdateAfter(1);
+    DigestWorker worker(GetParam());
+    worker.Add("a", 1);
+    worker.Mark();
+    worker.Lend("xyz-read-that-failed", 20);
+    ASSERT_TRUE(worker.Rewind());
+    worker.Lend("bc", 2);
+    worker.Finish();
+    std::vector<platform::Sha256Digest> digests;
+    ASSERT_TRUE(worker.Collect(&digests));
+    ASSERT_EQ(digests.size(), 1u);
+    EXPECT_EQ(DigestText(digests[0]), kDigestOfAbc);
+  }
+  // One before the mark stays the digest's.
+  FailUpdateAfter(0);
+  DigestWorker worker(GetParam());
+  worker.Add("a", 1);
+  worker.Mark();
+  worker.Lend("bc", 2);
+  EXPECT_TRUE(worker.Rewind());
+  worker.Finish();
+  std::vector<platform::Sha256Digest> digests;
+  EXPECT_FALSE(worker.Collect(&digests));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, DigestFailureTest, ::testing::Values(size_t{1000}, size_t{0}),
+                         [](const auto& info) {
+                           return std::string(info.param ? "OnTheCaller" : "OnTheWorker");
+                         });
 
 }  // namespace
