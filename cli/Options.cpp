@@ -40,7 +40,7 @@ std::string OptionName(const OptionSpec& spec) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic error "-Wswitch"
 bool ApplyOption(const OptionSpec& spec, const std::string& value, CliOptions* options,
-                 int* layoutChoices, std::string* error) {
+                 std::string* error) {
   switch (spec.target) {
     case OptionTarget::Out:
       options->outFolder = value;
@@ -50,21 +50,18 @@ bool ApplyOption(const OptionSpec& spec, const std::string& value, CliOptions* o
         return Fail(error, OptionName(spec) + " takes a whole number of KB from 1 to " +
                                std::to_string(kMaxSegmentKilobytes) + ", not \"" + value + "\"");
       options->layout.kind = LayoutEntry::Size;
-      ++*layoutChoices;
       return true;
     case OptionTarget::Count:
       if (!ReadNumber(value, 1, kMaxSegmentCount, &options->layout.value))
         return Fail(error, OptionName(spec) + " takes a whole number from 1 to " +
                                std::to_string(kMaxSegmentCount) + ", not \"" + value + "\"");
       options->layout.kind = LayoutEntry::Count;
-      ++*layoutChoices;
       return true;
     case OptionTarget::Preset: {
       int index = FindPreset(value);
       if (index < 0)
         return Fail(error, "unknown preset \"" + value + "\" (presets: " + PresetNames() + ")");
       options->layout = LayoutEntry{LayoutEntry::Preset, static_cast<uint32_t>(index)};
-      ++*layoutChoices;
       return true;
     }
     case OptionTarget::Bat:
@@ -109,6 +106,53 @@ bool ApplyOption(const OptionSpec& spec, const std::string& value, CliOptions* o
   return Fail(error, OptionName(spec) + " is not an option of a command");
 }
 #pragma GCC diagnostic pop
+
+// The names of `options` with `between` between two of them and `last` before the last.
+std::string NameList(const std::vector<const OptionSpec*>& options, const char* between,
+                     const char* last) {
+  std::string list;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (i) list += i + 1 == options.size() ? last : between;
+    list += OptionName(*options[i]);
+  }
+  return list;
+}
+
+bool Given(const std::vector<const OptionSpec*>& options, const std::vector<std::string>& seen) {
+  for (const OptionSpec* option : options)
+    for (const std::string& name : seen)
+      if (name == option->name) return true;
+  return false;
+}
+
+// The rules that the synopsis of `command` shows, for the options `seen` (by name): an option in a
+// place of its own is given ("--out FOLDER"), options that share a place are not given together
+// ("[--verbose | --quiet]"), and one inside another's brackets comes only with that one
+// ("[--encrypt [--key-file FILE]]"). Checked in this order, each over the whole synopsis.
+bool CheckSynopsis(const CommandSpec& command, const std::vector<std::string>& seen,
+                   std::string* error) {
+  for (const SynopsisSlot& slot : kSynopsis) {
+    const std::vector<const OptionSpec*> options = SlotOptions(slot, command.bit);
+    if (slot.form == SlotForm::Required && !options.empty() && !Given(options, seen))
+      return Fail(error, std::string(command.name) + " needs " + OptionForm(*options[0]));
+  }
+  for (const SynopsisSlot& slot : kSynopsis) {
+    const std::vector<const OptionSpec*> options = SlotOptions(slot, command.bit);
+    int given = 0;
+    for (const OptionSpec* option : options) given += Given({option}, seen) ? 1 : 0;
+    if (given > 1) return Fail(error, NameList(options, ", ", " and ") + " exclude each other");
+  }
+  std::vector<const OptionSpec*> outer;  // the options of the last place shown
+  for (const SynopsisSlot& slot : kSynopsis) {
+    const std::vector<const OptionSpec*> options = SlotOptions(slot, command.bit);
+    if (options.empty()) continue;
+    if (slot.form == SlotForm::Inside && Given(options, seen) && !Given(outer, seen))
+      return Fail(error,
+                  NameList(options, ", ", " or ") + " needs " + NameList(outer, ", ", " or "));
+    if (slot.form != SlotForm::Inside) outer = options;
+  }
+  return true;
+}
 
 const CommandSpec* FindCommand(const std::string& word) {
   for (const CommandSpec& spec : kCommands)
@@ -174,8 +218,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
 
   bool optionsEnded = false;
   bool haveFile = false;
-  int layoutChoices = 0;
-  std::vector<std::string> seen;
+  std::vector<std::string> seen;   // every option named
+  std::vector<std::string> given;  // those with a value, where they take one
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (!optionsEnded && argument.size() > 1 && argument[0] == '-' && argument[1] != '-')
@@ -210,20 +254,15 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
     } else if (!spec->valueName && inlineValue) {
       return Fail(error, "--" + name + " takes no value");
     }
-    if (!ApplyOption(*spec, value, options, &layoutChoices, error)) return false;
+    if (!ApplyOption(*spec, value, options, error)) return false;
+    // "--out=" names no folder: the synopsis's rules take it as not given.
+    if (!spec->valueName || !value.empty()) given.push_back(name);
   }
 
-  bool split = options->command == Command::Split;
   if (!haveFile || options->file.empty())
     return Fail(error, std::string(commandName) + " needs a " + command->operand + " file");
   if (options->command == Command::Info || options->command == Command::Verify) return true;
-  if (options->outFolder.empty())
-    return Fail(error, std::string(commandName) + " needs --out FOLDER");
-  if (layoutChoices > 1) return Fail(error, "--size, --count and --preset exclude each other");
-  if (options->verbose && options->quiet)
-    return Fail(error, "--verbose and --quiet exclude each other");
-  if (!options->keyFile.empty() && !options->cipher)
-    return Fail(error, std::string("--key-file needs ") + (split ? "--encrypt" : "--decrypt"));
+  if (!CheckSynopsis(*command, given, error)) return false;
   // Raw pieces are rebuilt by plain concatenation: they are never enciphered and carry no
   // description, so asking for either would be silently ignored.
   if (options->bat && options->cipher)

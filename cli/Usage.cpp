@@ -82,16 +82,24 @@ std::string OptionForm(const OptionSpec& option) {
   return form;
 }
 
+std::vector<const OptionSpec*> SlotOptions(const SynopsisSlot& slot, unsigned commandBit) {
+  std::vector<const OptionSpec*> options;
+  for (const OptionSpec& option : kOptions) {
+    if ((slot.targets & Targets(option.target)) && (option.commands & commandBit))
+      options.push_back(&option);
+  }
+  return options;
+}
+
 std::vector<std::string> SynopsisPieces(const CommandSpec& command) {
   std::vector<std::string> pieces{command.operand};
   for (const SynopsisSlot& slot : kSynopsis) {
     std::string shown;
     bool repeatable = false;
-    for (const OptionSpec& option : kOptions) {
-      if (!(slot.targets & Targets(option.target)) || !(option.commands & command.bit)) continue;
+    for (const OptionSpec* option : SlotOptions(slot, command.bit)) {
       if (!shown.empty()) shown += " | ";
-      shown += OptionForm(option);
-      repeatable = repeatable || option.repeatable;
+      shown += OptionForm(*option);
+      repeatable = repeatable || option->repeatable;
     }
     if (shown.empty()) continue;
     if (slot.form == SlotForm::Required) {

@@ -17,6 +17,8 @@ std::string VersionText();
 std::string CommandList(unsigned commands, const char* between, const char* last);
 // An option as it is written: "--size KB", "--bat".
 std::string OptionForm(const OptionSpec& option);
+// The options of `slot` that the command `commandBit` (kForSplit, ...) takes, in kOptions' order.
+std::vector<const OptionSpec*> SlotOptions(const SynopsisSlot& slot, unsigned commandBit);
 // The synopsis of `command`, after "vlip NAME", made from kSynopsis and kOptions and cut into
 // the pieces that a line may break between: words outside brackets and whole bracketed groups
 // ("[--encrypt [--key-file FILE]]").
