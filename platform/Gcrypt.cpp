@@ -16,4 +16,13 @@ void StartGcrypt() {
   });
 }
 
+bool GcryptFailure(unsigned int code, const char* call, OsError* error) {
+  if (error) {
+    error->kind = ErrorKind::Other;
+    error->code = static_cast<int>(code);
+    error->message = std::string(call) + ": " + gcry_strerror(code);
+  }
+  return false;
+}
+
 }  // namespace platform

@@ -1,10 +1,10 @@
-// SHA-256 digests from the system's own cryptography: OpenSSL's libcrypto on POSIX, CNG
-// (bcrypt) on Windows. The program never computes the digest with code of its own.
+// SHA-256 digests from libgcrypt, on both systems. The program never computes the digest with
+// code of its own.
 //
-// Error contract: Update and Final return false when the system's hash fails, or could not be
-// started when the Sha256 was made, and leave the reason in the OsError they are given, if any
-// (kind Other; the code is OpenSSL's error code or the NTSTATUS). After a failure the digest is
-// lost; Final starts a new one either way.
+// Error contract: Update and Final return false when the digest could not be started when the
+// Sha256 was made (or copied), or an update failed (only the fault plan fails one), and leave the
+// reason in the OsError they are given, if any (kind Other; the code is libgcrypt's error code).
+// After a failure the digest is lost; Final starts a new one either way.
 #pragma once
 
 #include <array>

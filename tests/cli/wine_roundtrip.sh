@@ -54,7 +54,7 @@ round_trip() {  # source size, split options..., then "--", join options...
   rm -rf set restored && mkdir restored
   make_source data.bin "$size"
   vlip split data.bin --out set "${split[@]}" 2>err || { cat err; return 1; }
-  # The checksum file that CNG computed is the one sha256sum computes.
+  # The checksum file that vlip.exe computed is the one sha256sum computes.
   (cd set && sha256sum --quiet -c --ignore-missing data.sha256) || return 1
   local last
   last=$(cd set && ls -- *.vlp | tail -1)

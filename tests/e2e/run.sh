@@ -417,7 +417,7 @@ scenario_encrypted_round_trip() {
   expect_files "$set" secr.sha256 secr0001.vlp secr0002.vlp || return 1
   ! expect_set_payloads "$set" secr "$dir/in/secret.bin" >/dev/null ||
     problem "the payloads are stored in plain" || return 1
-  # The checksum file that CNG computed: the segments as stored, the source's plain bytes.
+  # The checksum file that Vlip.exe computed: the segments as stored, the source's plain bytes.
   cp "$dir/in/secret.bin" "$set/" && (cd "$set" && sha256sum --quiet -c secr.sha256) ||
     problem "sha256sum does not accept the set's checksum file" || return 1
   rm "$set/secret.bin"

@@ -1,5 +1,5 @@
-// The SHA-256 service against the standard test vectors. The same file runs natively (OpenSSL)
-// and under Wine in the Win32 tests (CNG), so both backends meet the same digests.
+// The SHA-256 service against the standard test vectors. The same file runs natively and under
+// Wine in the Win32 tests, so libgcrypt as built for each system meets the same digests.
 #include <gtest/gtest.h>
 
 #include <string>
