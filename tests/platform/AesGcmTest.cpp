@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/AesGcm.h"
-#include "tests/platform/Hex.h"
+#include "tests/support/Hex.h"
 
 using platform::AesGcm;
 using platform::GcmOpened;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Argon2.h"
-#include "tests/platform/Hex.h"
+#include "tests/support/Hex.h"
 
 namespace {
 
