@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets into tests/fuzz/corpus/<target>/: a few inputs
 of each kind that the targets' checks reach in depth (whole and cut headers, small sets,
-settings files as the program writes them, command lines of the documented cases)."""
+settings files as the program writes them, command lines of the documented cases, encryption
+records within and beyond the bounds with each change to a sealed payload)."""
 import os
 import struct
 
@@ -73,3 +74,21 @@ write("CommandLine", "odd", command(1, 0, 'Vlip.exe "a'))
 write("CommandLine", "empty-third", command(3, 0, 'Vlip.exe a "" b'))
 write("CommandLine", "marker-byte", command(1, 0, "Vlip.exe a\xfeb"))
 write("CommandLine", "too-long", command(1, 20, "Vlip.exe " + "x" * 400))
+
+def record(version=1, memory=262144, passes=3, lanes=4):
+    return (struct.pack("<BIII", version, memory, passes, lanes) + bytes(range(16))
+            + b"\xa0\xa1\xa2\xa3\xa4" + bytes(range(0xC0, 0xD0)))
+
+def sealed_input(rec, stored, plain, segment, change, where, extra=b"", block=0):
+    return (rec + struct.pack("<IB", stored & 0xFFFFFFFF, stored >> 32)
+            + struct.pack("<IBBBI", plain - 1, segment - 1, 7, change, where) + extra
+            + bytes([block]))
+
+# Changes: 0 none, 1 flip, 2 cut, 3 add, 4 swap, 5 other segment, 6 input bytes.
+write("Sealed", "unchanged", sealed_input(record(), 65552, 1000, 1, 0, 0))
+write("Sealed", "whole-chunk-flipped", sealed_input(record(passes=11), 65553, 65536, 2, 1, 70, b"\x01"))
+write("Sealed", "chunks-swapped", sealed_input(record(version=2), 131104, 3 * 65536 + 5, 3, 4, 0x0100, block=1))
+write("Sealed", "last-chunk-cut", sealed_input(record(lanes=0), 2 ** 32 + 5, 2 * 65536 + 7, 1, 2, 65543, block=2))
+write("Sealed", "bytes-added", sealed_input(record(memory=2 ** 20, passes=3), 16, 65537, 2, 3, 4, b"abcde"))
+write("Sealed", "other-segment", sealed_input(record(memory=31, lanes=4), 17, 200000, 2, 5, 1, block=3))
+write("Sealed", "unsealed-bytes", sealed_input(record(), 0, 100, 1, 6, 0, bytes(116)))
