@@ -5,6 +5,10 @@
 // terminal at all it is read as a plain line from standard input, without a prompt. On a terminal
 // the echo is switched off for the read and switched back on afterwards, also when a signal ends
 // the process meanwhile (the handler restores the terminal, then lets the signal take its course).
+// Ctrl+Z at the prompt gives the terminal back with its echo, as the shell expects it, and stops
+// the process; when it goes on (fg, or any SIGCONT) the echo goes off again before anything more
+// is read, and the prompt is shown anew, since the terminal dropped what was typed before the
+// stop.
 #include "platform/Console.h"
 
 #include <fcntl.h>
@@ -24,16 +28,59 @@ namespace {
 
 constexpr size_t kMaxSecretLength = 4096;  // the rest of a longer line is read and dropped
 
-// The terminal whose echo is off, for the signal handler; -1 when none.
+// The terminal whose echo is off, for the signal handlers; -1 when none. Its modes before the
+// read, and with the echo off.
 volatile sig_atomic_t echoFd = -1;
 struct termios savedTerminal;
+struct termios quietTerminal;
+// Set when the process went on after a stop during the read: the prompt is due again.
+volatile sig_atomic_t resumed = 0;
 
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+// The signals whose handlers the read installs, and puts back after it.
+const int kPromptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+constexpr size_t kPromptSignalCount = sizeof kPromptSignals / sizeof kPromptSignals[0];
 
 void RestoreEchoAndRaise(int signalNumber) {
   if (echoFd >= 0) tcsetattr(echoFd, TCSAFLUSH, &savedTerminal);
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
+}
+
+// The echo off again, whatever the stop or the shell did to the terminal meanwhile.
+void Requiet() {
+  int saved = errno;
+  if (echoFd >= 0) {
+    tcsetattr(echoFd, TCSAFLUSH, &quietTerminal);
+    resumed = 1;
+  }
+  errno = saved;
+}
+
+void RequietOnContinue(int) {
+  Requiet();
+}
+
+// Ctrl+Z: the terminal goes back to its modes with the echo, and the process stops as it would
+// without a handler (SIGTSTP's own action, with the signal let through for that). raise returns
+// when the process goes on, or at once where the system drops the stop (a process group without
+// a shell to continue it); either way the echo goes off again before the read goes on.
+void StopWithEchoRestored(int signalNumber) {
+  int saved = errno;
+  if (echoFd >= 0) tcsetattr(echoFd, TCSAFLUSH, &savedTerminal);
+  struct sigaction stop, ours;
+  std::memset(&stop, 0, sizeof stop);
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(signalNumber, &stop, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signalNumber);
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  sigaction(signalNumber, &ours, nullptr);
+  Requiet();
+  errno = saved;
 }
 
 // The signals that stop a job, what each did before CatchInterrupts, and whether it is caught.
@@ -64,13 +111,21 @@ void WriteAll(int fd, const char* text, size_t length) {
   }
 }
 
-// Reads up to a line end or the end of input. False when nothing at all could be read.
-bool ReadLineFrom(int fd, std::string* line) {
+// Reads up to a line end or the end of input. False when nothing at all could be read. After a
+// stop and continue, `prompt` is shown again.
+bool ReadLineFrom(int fd, std::string* line, const std::string& prompt) {
   line->clear();
+  // Room for the longest line at once: a string that grows leaves copies of itself behind.
+  line->reserve(kMaxSecretLength);
   bool gotAny = false;
   for (;;) {
     char byte;
     ssize_t got = read(fd, &byte, 1);
+    if (resumed) {
+      resumed = 0;
+      WriteAll(STDERR_FILENO, "\n", 1);
+      WriteAll(STDERR_FILENO, prompt.data(), prompt.size());
+    }
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     gotAny = true;
@@ -107,28 +162,40 @@ bool ReadSecretLine(const std::string& prompt, std::string* line, bool* prompted
   bool terminal = isatty(fd) && tcgetattr(fd, &savedTerminal) == 0;
   if (terminal) WriteAll(STDERR_FILENO, prompt.data(), prompt.size());
   if (prompted) *prompted = terminal;
-  struct sigaction previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+  struct sigaction previous[kPromptSignalCount];
   if (terminal) {
-    struct sigaction restore;
-    std::memset(&restore, 0, sizeof restore);
-    restore.sa_handler = RestoreEchoAndRaise;
-    sigemptyset(&restore.sa_mask);
-    for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
-      sigaction(kEndingSignals[i], &restore, &previous[i]);
-    struct termios quiet = savedTerminal;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    quiet.c_lflag |= ICANON;
+    quietTerminal = savedTerminal;
+    quietTerminal.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    quietTerminal.c_lflag |= ICANON;
+    resumed = 0;
     echoFd = fd;
-    terminal = tcsetattr(fd, TCSAFLUSH, &quiet) == 0;
+    for (size_t i = 0; i < kPromptSignalCount; ++i) {
+      struct sigaction action;
+      std::memset(&action, 0, sizeof action);
+      action.sa_handler = RestoreEchoAndRaise;
+      if (kPromptSignals[i] == SIGTSTP) action.sa_handler = StopWithEchoRestored;
+      if (kPromptSignals[i] == SIGCONT) action.sa_handler = RequietOnContinue;
+      sigemptyset(&action.sa_mask);
+      sigaction(kPromptSignals[i], &action, &previous[i]);
+    }
+    terminal = tcsetattr(fd, TCSAFLUSH, &quietTerminal) == 0;
   }
 
-  bool gotLine = ReadLineFrom(fd, line);
+  bool gotLine = ReadLineFrom(fd, line, prompt);
 
   if (echoFd >= 0) {
+    // The signals wait while the terminal and their handlers are put back, and then meet the
+    // handlers from before.
+    sigset_t held, before;
+    sigemptyset(&held);
+    for (int each : kPromptSignals) sigaddset(&held, each);
+    sigprocmask(SIG_BLOCK, &held, &before);
     tcsetattr(fd, TCSAFLUSH, &savedTerminal);
     echoFd = -1;
-    for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
-      sigaction(kEndingSignals[i], &previous[i], nullptr);
+    resumed = 0;
+    for (size_t i = 0; i < kPromptSignalCount; ++i)
+      sigaction(kPromptSignals[i], &previous[i], nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
   }
   // The user's Enter was not echoed: end the prompt's line.
   if (terminal) WriteAll(STDERR_FILENO, "\n", 1);

@@ -152,6 +152,20 @@ empty_string_note() {
     [ -f empty-set/empt0001.vlp ]
 }
 
+# Ctrl+Z at the prompt stops the split as a shell's job; after fg the echo is off again before
+# anything more is read, and the prompt comes again: not one character of the string shows.
+stopped_at_the_prompt() {
+  head -c 200000 /dev/urandom >stopped.bin
+  printf 'typed-secret\n' >key
+  mkdir -p stopped-restored
+  PTY_RUN_SECONDS=20 at_terminal --job-control typescript 'Encryption string: ' '^Z' \
+    'Encryption string: ' typed-secret 'again: ' typed-secret -- \
+    "$vlip" split stopped.bin --out stopped-set --size 64 --encrypt &&
+    grep -q '\[stopped\]' typescript && ! grep -q 'typed-secret' typescript &&
+    "$vlip" join stopped-set/stop0001.vlp --out stopped-restored --decrypt --key-file key &&
+    cmp -s stopped.bin stopped-restored/stopped.bin || { cat -A typescript; return 1; }
+}
+
 # A file-size limit ("ulimit -f") is a full disk: the write fails, the job says so and takes
 # back its folder, and no signal ends the tool. The first segment would be cut at 102,400 bytes,
 # 65,536 bytes short of its payload, which the header's size field cannot see.
@@ -202,4 +216,5 @@ check "split asks twice without echo, join once" prompt_twice_without_echo
 check "two strings that differ stop the split" prompts_that_differ
 check "an empty string is taken with a note" empty_string_note
 check "a join at a terminal asks for the medium" medium_prompt
+check "Ctrl+Z and fg at the prompt echo nothing" stopped_at_the_prompt
 checks_done
