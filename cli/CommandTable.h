@@ -199,7 +199,11 @@ inline constexpr NoteSpec kNotes[] = {
      "The encryption string is read from the first line of --key-file, or asked for on the "
      "terminal without echo (twice for a split, to catch a typing error); it is never taken from "
      "the command line, where other users could "
-     "see it. An empty string means the built-in default string."},
+     "see it. An empty string means the built-in default string. A string from a file or a "
+     "pipe (--key-file FILE, where FILE may be a pipe such as /dev/stdin or <(COMMAND)) is its "
+     "first line as it stands, read once without a second asking, so a typing error in it is "
+     "not caught. Without any terminal or console (a service, a scheduled job) the string is "
+     "the first line of standard input, read without a prompt."},
     {"CHECKSUM FILE", kForSplit | kForJoin | kForVerify,
      "Every split also writes PREFIX.sha256 (repo.sha256 for report.doc) beside the last "
      "segment: one line in the format of sha256sum for each segment file, then one for the "

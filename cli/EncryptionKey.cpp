@@ -3,6 +3,7 @@
 #include "cli/ConsoleText.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
+#include "platform/Wipe.h"
 
 namespace {
 
@@ -42,9 +43,10 @@ bool ReadKeyFile(const std::string& typed, std::string* key, std::string* error)
   size_t end = text.find('\n');
   if (end != std::string::npos) text.erase(end);
   if (!text.empty() && text.back() == '\r') text.pop_back();
-  if (!RefuseNul(text, "in key file " + Shown(path), error)) return false;
-  *key = text;
-  return true;
+  bool usable = RefuseNul(text, "in key file " + Shown(path), error);
+  if (usable) *key = text;
+  platform::Wipe(&text);  // what the file holds beyond the first line goes too
+  return usable;
 }
 
 }  // namespace
@@ -62,13 +64,13 @@ bool ObtainEncryptionString(const std::string& keyFile, bool confirm, std::strin
   if (!RefuseNul(*key, "read from the console", error)) return false;
   if (!confirm || !prompted) return true;
   std::string again;
-  if (!platform::ReadSecretLine("Encryption string again: ", &again)) {
+  bool read = platform::ReadSecretLine("Encryption string again: ", &again);
+  bool same = read && again == *key;
+  platform::Wipe(&again);
+  if (!read) {
     *error = unread;
-    return false;
-  }
-  if (again != *key) {
+  } else if (!same) {
     *error = "the two encryption strings differ; nothing was written";
-    return false;
   }
-  return true;
+  return same;
 }
