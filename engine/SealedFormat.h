@@ -71,14 +71,14 @@ constexpr uint32_t kChunkTagSize = platform::kAesGcmTagSize;
 constexpr uint32_t kStoredChunkSize = kChunkSize + kChunkTagSize;
 
 // The cost that new sets are sealed with: 256 MiB, 3 passes, 4 lanes, four times the memory of
-// RFC 9106's second recommendation. It takes 0.3 s here on four cores, 0.4 s on two, 0.65 s on
-// one, natively and under Wine alike.
+// RFC 9106's second recommendation. It takes 0.3 s here on four cores, 0.4 to 0.55 s on two,
+// 0.7 s on one, natively and under Wine alike: well within a second on any of them.
 constexpr platform::Argon2Cost kDefaultSealedCost{256 * 1024, 3, 4};
 // The most that a reader spends on a set's key, so that a crafted set cannot take all memory or
 // hours: 1 GiB of memory, 10 passes, 16 lanes, and memory times passes at most four times the
-// default's (3 GiB passes: about 1.2 s on four cores, 2.6 s on one). Below that, only what
-// Argon2 itself requires (a pass, a lane, 8 KiB a lane): a cheaper set weakens only the secret
-// of whoever made it.
+// default's (3 GiB passes: 1.2 to 1.7 s on four cores, 2 s on two, 2.7 s on one). Below that,
+// only what Argon2 itself requires (a pass, a lane, 8 KiB a lane): a cheaper set weakens only
+// the secret of whoever made it.
 constexpr uint32_t kMaxSealedMemoryKiB = 1024 * 1024;
 constexpr uint32_t kMaxSealedPasses = 10;
 constexpr uint32_t kMaxSealedLanes = 16;
