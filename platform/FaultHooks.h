@@ -4,7 +4,8 @@
 //
 // What a backend reports for an injected fault, in its own codes: a write over budget stores
 // what fits and fails as a full disk (ErrorKind::DiskFull); the failing open, create,
-// folder creation and replace fail as access denied (ErrorKind::AccessDenied). A read over
+// folder creation and replace fail as access denied (ErrorKind::AccessDenied); the random source
+// fails as the system's generator does (ErrorKind::Other). A read over
 // budget is not an error: it delivers fewer bytes, as from a file that shrank. A read that the
 // plan fails fails as an I/O error (ErrorKind::Other), as from a medium taken out. A SHA-256
 // update that the plan fails fails as the system's hash does (ErrorKind::Other), and the
@@ -33,6 +34,8 @@ bool FaultCreate(const std::string& path);
 bool FaultCreateFolder();
 // True when renaming a file into place must fail.
 bool FaultReplace();
+// True when the random source must fail.
+bool FaultRandom();
 // The size to report for an open file whose size is `size`.
 uint64_t FaultFileSize(uint64_t size);
 

@@ -88,6 +88,10 @@ bool FaultReplace() {
   return plan.failReplace;
 }
 
+bool FaultRandom() {
+  return plan.failRandom;
+}
+
 uint64_t FaultFileSize(uint64_t size) {
   return size + plan.addedFileSize;
 }

@@ -33,6 +33,8 @@ struct FaultPlan {
   bool failCreateFolder = false;
   // Renaming a file into place fails.
   bool failReplace = false;
+  // The system's random source gives nothing.
+  bool failRandom = false;
   // A file's size is reported this many bytes larger, as for a file larger than the test
   // machine's file system can hold.
   uint64_t addedFileSize = 0;

@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/FaultHooks.h"
+
 namespace platform {
 
 bool RandomBytes(void* data, size_t size, OsError* error) {
   auto* bytes = static_cast<uint8_t*>(data);
   while (size > 0) {
-    ssize_t got = getrandom(bytes, size, 0);
+    ssize_t got = FaultRandom() ? (errno = ENOSYS, -1) : getrandom(bytes, size, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       int code = got < 0 ? errno : EIO;

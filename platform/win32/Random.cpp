@@ -6,6 +6,8 @@
 #include "platform/Random.h"
 
 #include <windows.h>
+
+#include "platform/FaultHooks.h"
 // windows.h first: bcrypt.h needs its types.
 #include <bcrypt.h>
 
@@ -18,7 +20,10 @@ bool RandomBytes(void* data, size_t size, OsError* error) {
   auto* bytes = static_cast<UCHAR*>(data);
   while (size > 0) {
     ULONG part = size > 0x40000000 ? 0x40000000 : static_cast<ULONG>(size);
-    NTSTATUS status = BCryptGenRandom(nullptr, bytes, part, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    // An injected fault fails as STATUS_NOT_IMPLEMENTED (ntstatus.h clashes with windows.h).
+    NTSTATUS status = FaultRandom()
+                          ? static_cast<NTSTATUS>(0xC0000002)
+                          : BCryptGenRandom(nullptr, bytes, part, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     if (!BCRYPT_SUCCESS(status)) {
       if (error) {
         char text[64];

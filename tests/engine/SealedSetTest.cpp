@@ -12,6 +12,7 @@
 
 #include "engine/SealedCipher.h"
 #include "engine/SealedFormat.h"
+#include "platform/Faults.h"
 
 namespace {
 
@@ -240,12 +241,19 @@ TEST_P(SealedTamperTest, IsRefusedNamingTheSegment) {
 INSTANTIATE_TEST_SUITE_P(Changes, SealedTamperTest, testing::ValuesIn(kTamperCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A new set needs a string of the user's; there is no default string for it.
-TEST(SealedSetTest, NewSetRefusesAnEmptyString) {
+// A new set needs a string of the user's (there is no default string for it) and random bytes
+// from the system for its salt and nonces (there is no weaker source for them).
+TEST(SealedSetTest, NewSetNeedsAStringAndRandomBytes) {
   SealedCipher cipher;
   platform::OsError error;
   EXPECT_STREQ(SealedCipher::ForNewSet("", SegmentHeader(), kQuickCost, &cipher, &error),
                kEmptyEncryptionString);
+  platform::Faults().failRandom = true;
+  EXPECT_STREQ(SealedCipher::ForNewSet(kString, SegmentHeader(), kQuickCost, &cipher, &error),
+               kNoRandomBytes);
+  platform::ResetFaults();
+  EXPECT_EQ(error.kind, platform::ErrorKind::Other);
+  EXPECT_NE(error.message.find("getrandom"), std::string::npos) << error.message;
 }
 
 // A block that does not lie on its segment's chunks is a fault of the caller, refused before
