@@ -1,6 +1,8 @@
 // Vlip.exe's entry: the module handle, the program folder, the shell association, the settings,
 // then the main window as a modal dialog whose loop is the program's main loop. A job that runs
-// ends the process itself; the end here is for a main window closed without one.
+// ends the process itself; the end here is for a main window closed without one. Started with
+// "/register" or "/unregister" (an installer's calls), it only writes or removes the association
+// and ends, with exit code 0 when that went through and 1 when it did not.
 #include <windows.h>
 // After windows.h, which they build on.
 #include <commctrl.h>
@@ -8,6 +10,7 @@
 
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/EncryptionSetting.h"
 #include "app/Settings.h"
 #include "app/ShellRegistration.h"
@@ -42,6 +45,13 @@ void FindProgramFolder() {
   FolderOfPath(job.programFolder);
 }
 
+// The switch in the first argument, if it is one.
+RegistrationSwitch SwitchOfCommandLine() {
+  char first[16];  // room for the longest switch; a longer argument is none
+  if (GetCommandArgument(1, first) != kArgumentFound) return RegistrationSwitch::None;
+  return RegistrationSwitchOf(first);
+}
+
 void FillUiActions() {
   uiActions.runJob = [](View& owner) {
     Win32JobHost host(WindowOf(owner));
@@ -58,6 +68,14 @@ void FillUiActions() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   job.instanceHandle = reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr));
   FindProgramFolder();
+  switch (SwitchOfCommandLine()) {
+    case RegistrationSwitch::Register:
+      ExitProcess(RegisterShellVerbs() ? 0 : 1);
+    case RegistrationSwitch::Unregister:
+      ExitProcess(UnregisterShellVerbs() ? 0 : 1);
+    case RegistrationSwitch::None:
+      break;
+  }
   RegisterShellVerbs();
   LoadSettings();
   LoadEncryptionSetting(job.programFolder);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -26,5 +27,30 @@ std::string ReadRegistryText(RegistryRoot root, const std::string& key, const ch
 // The user's desktop folder without a trailing separator, at most `maxBytes` bytes with the
 // terminator; empty when it cannot be found.
 std::string DesktopFolder(uint32_t maxBytes);
+
+// What the shell association does with the registry, as one interface, so that its logic runs
+// over an in-memory registry in the tests. Keys are paths below `root` with backslashes;
+// `valueName` nullptr is the key's default value. Nothing here creates a key except WriteText.
+class RegistryStore {
+ public:
+  virtual ~RegistryStore() = default;
+  // As WriteRegistryText.
+  virtual bool WriteText(RegistryRoot root, const std::string& key, const char* valueName,
+                         const std::string& data) = 0;
+  // The REG_SZ value up to its first NUL; nullopt when the key or the value is missing or the
+  // value is of another type.
+  virtual std::optional<std::string> QueryText(RegistryRoot root, const std::string& key,
+                                               const char* valueName) = 0;
+  // Deletes one value. True when it is gone, also when it was never there; false when it stays
+  // (no right to change the key).
+  virtual bool DeleteValue(RegistryRoot root, const std::string& key, const char* valueName) = 0;
+  // Deletes `key` only when it holds neither a value nor a subkey. True when it was deleted.
+  virtual bool DeleteKeyIfEmpty(RegistryRoot root, const std::string& key) = 0;
+  // Tells the shell that file associations changed, so that it drops what it has cached.
+  virtual void NotifyAssociationsChanged() = 0;
+};
+
+// The system's registry. On POSIX every write and delete fails and nothing is found.
+RegistryStore& SystemRegistry();
 
 }  // namespace platform

@@ -46,4 +46,26 @@ std::string DesktopFolder(uint32_t maxBytes) {
   return folder;
 }
 
+namespace {
+
+class NoRegistry : public RegistryStore {
+ public:
+  bool WriteText(RegistryRoot, const std::string&, const char*, const std::string&) override {
+    return false;
+  }
+  std::optional<std::string> QueryText(RegistryRoot, const std::string&, const char*) override {
+    return std::nullopt;
+  }
+  bool DeleteValue(RegistryRoot, const std::string&, const char*) override { return false; }
+  bool DeleteKeyIfEmpty(RegistryRoot, const std::string&) override { return false; }
+  void NotifyAssociationsChanged() override {}
+};
+
+}  // namespace
+
+RegistryStore& SystemRegistry() {
+  static NoRegistry registry;
+  return registry;
+}
+
 }  // namespace platform
