@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "desktop/Dpi.h"
 #include "desktop/Win32View.h"
 #include "resources/resource.h"
 #include "ui/MessageWindow.h"
@@ -29,24 +30,13 @@ HostRecord* RecordOf(HWND dialog) {
   return reinterpret_cast<HostRecord*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
-// The program icon on the task bar and in the task switcher; the dialogs have no system menu,
-// so no caption shows it. Shared icons: the system keeps one copy for all dialogs.
-void SetWindowIcons(HWND dialog) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  auto big = reinterpret_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
-                                                GetSystemMetrics(SM_CXICON),
-                                                GetSystemMetrics(SM_CYICON), LR_SHARED));
-  auto small = reinterpret_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PROGRAM),
-                                                  IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                  GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-  if (big) SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (small) SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-}
-
 // Posted to itself when the dialog is first shown; what follows the showing waits until it is
 // over, since a dialog is shown (raised and activated) only when its modal loop first finds the
 // queue empty.
 constexpr UINT kDialogShown = WM_APP + 1;
+// Posted to itself after a DPI change, with the new DPI, so that the icons are loaded again once
+// the dialog's own handling has laid it out anew.
+constexpr UINT kDpiApplied = WM_APP + 2;
 
 // The first dropped name, whole: the logic decides what is too long.
 std::string FirstDroppedName(HDROP drop) {
@@ -85,7 +75,7 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     auto* record = reinterpret_cast<HostRecord*>(lParam);
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
     record->view.reset(new Win32View(dialog));
-    SetWindowIcons(dialog);
+    record->view->ApplyDpi(DpiOfWindow(dialog));
     if (record->placement != DialogPlacement::Normal) {
       SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
@@ -124,6 +114,15 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       // (a job's notice over the progress window) takes it: it is the one to answer.
       if (record->placement == DialogPlacement::Topmost) SetForegroundWindow(dialog);
       if (record->shown) SetEvent(record->shown);
+      return TRUE;
+    case WM_DPICHANGED:
+      // Under per-monitor awareness (v2) the dialog manager moves the dialog to the suggested
+      // place, lays out its controls from the template at the new DPI and makes its font again;
+      // the icons follow.
+      PostMessageA(dialog, kDpiApplied, LOWORD(wParam), 0);
+      return FALSE;
+    case kDpiApplied:
+      view.ApplyDpi(static_cast<UINT>(wParam));
       return TRUE;
     case WM_CLOSE:
       // The window's close command is the second button's command, as Escape is.

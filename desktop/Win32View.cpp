@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/DialogHost.h"
+#include "desktop/Dpi.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr char kChooserTitle[] = "Vlip 1.3";
 // Pairs of description and pattern, ended by an empty pair.
 constexpr char kChooserFilters[] = "All Files\0*.*\0Vlip Files\0*.Vlp\0";
 constexpr char kFolderChooserTitle[] = "Directory to customise:";
+constexpr int kTooltipWidth = 400;  // pixels at 96 DPI, after which a tip wraps
 
 HINSTANCE Instance() {
   return GetModuleHandleA(nullptr);
@@ -89,7 +91,7 @@ void Win32View::SetTooltip(int control, const std::string& text) {
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
                                nullptr, Instance(), nullptr);
     if (!tooltip_) return;
-    SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+    SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, ScaleForDpi(kTooltipWidth, DpiOfWindow(window_)));
   }
   // The tool is the control's own window; TTF_SUBCLASS lets the tooltip watch the mouse over it.
   // The tooltip keeps its own copy of the text.
@@ -107,10 +109,12 @@ void Win32View::SetTooltip(int control, const std::string& text) {
 }
 
 void Win32View::SetButtonIcon(int control, int icon) {
-  HWND item = Control(control);
-  if (!item) return;
-  HICON image = LoadIconA(Instance(), MAKEINTRESOURCEA(icon));
-  if (image) SendMessageA(item, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(image));
+  icons_.SetButtonIcon(control, icon);
+}
+
+void Win32View::ApplyDpi(UINT dpi) {
+  icons_.ApplyDpi(dpi);
+  if (tooltip_) SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, ScaleForDpi(kTooltipWidth, dpi));
 }
 
 void Win32View::SetBarPosition(int control, int position) {

@@ -12,15 +12,19 @@
 #include <set>
 #include <string>
 
+#include "desktop/WindowIcons.h"
 #include "ui/View.h"
 
 class Win32View : public View {
  public:
-  explicit Win32View(HWND window) : window_(window) {}
+  explicit Win32View(HWND window) : window_(window), icons_(window) {}
   Win32View(const Win32View&) = delete;
   Win32View& operator=(const Win32View&) = delete;
 
   HWND Window() const { return window_; }
+  // Shows the dialog's icons and sizes its tooltips for `dpi`: when the dialog opens and after
+  // each DPI change.
+  void ApplyDpi(UINT dpi);
 
   std::string FieldText(int control) const override;
   void SetFieldText(int control, const std::string& text) override;
@@ -49,6 +53,7 @@ class Win32View : public View {
   HWND Control(int control) const { return GetDlgItem(window_, control); }
 
   HWND window_;
+  WindowIcons icons_;
   // One tooltip window for the whole dialog, made on first use. It is owned by the dialog's
   // top-level window and is destroyed with it.
   HWND tooltip_ = nullptr;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "desktop/Dpi.h"
 #include "desktop/Win32View.h"
 #include "resources/resource.h"
 #include "ui/Wizard.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-// The greeting's font: Times New Roman, 30 logical units high, weight 50.
+// The greeting's font: Times New Roman, 30 logical units high at 96 DPI (scaled with the page's
+// DPI, as the page's own font is), weight 50.
 constexpr char kGreetingFace[] = "Times New Roman";
 constexpr int kGreetingHeight = 30;
 constexpr int kGreetingWeight = 50;
@@ -63,6 +65,20 @@ LONG_PTR PageAnswer(int target) {
   return kWizardTemplates[target];
 }
 
+// Gives the greeting (page 1 only) its font for the page's DPI, and deletes the one it replaces.
+void SetGreetingFont(HWND page, PageRecord& record) {
+  HWND greeting = GetDlgItem(page, IDC_WIZ_GREETING);
+  if (!greeting) return;
+  HFONT font =
+      CreateFontA(ScaleForDpi(kGreetingHeight, DpiOfWindow(page)), 0, 0, 0, kGreetingWeight, FALSE,
+                  FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kGreetingFace);
+  if (!font) return;
+  SendMessageA(greeting, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (record.greetingFont) DeleteObject(record.greetingFont);
+  record.greetingFont = font;
+}
+
 void InitPage(HWND page, PageRecord& record) {
   for (const WizardFieldLimit& limit : kWizardFieldLimits) {
     if (HWND field = GetDlgItem(page, limit.control)) {
@@ -72,15 +88,7 @@ void InitPage(HWND page, PageRecord& record) {
   record.view.reset(new Win32View(page));
   record.frame.reset(new SheetFrame(page));
   record.logic->OnInit(*record.view);
-  if (HWND greeting = GetDlgItem(page, IDC_WIZ_GREETING)) {
-    record.greetingFont =
-        CreateFontA(kGreetingHeight, 0, 0, 0, kGreetingWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    DEFAULT_PITCH | FF_DONTCARE, kGreetingFace);
-    if (record.greetingFont) {
-      SendMessageA(greeting, WM_SETFONT, reinterpret_cast<WPARAM>(record.greetingFont), TRUE);
-    }
-  }
+  SetGreetingFont(page, record);
 }
 
 INT_PTR Notify(HWND page, PageRecord& record, const NMHDR& header) {
@@ -128,6 +136,11 @@ INT_PTR CALLBACK WizardPageProc(HWND page, UINT message, WPARAM wParam, LPARAM l
       return TRUE;
     case WM_NOTIFY:
       return Notify(page, *record, *reinterpret_cast<const NMHDR*>(lParam));
+    case WM_DPICHANGED_AFTERPARENT:
+      // The frame has moved to a monitor of another DPI and laid the page out anew, its own font
+      // given to every control: the greeting gets its large one back, at the new DPI.
+      SetGreetingFont(page, *record);
+      return TRUE;
     default:
       return FALSE;
   }

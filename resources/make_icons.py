@@ -5,7 +5,9 @@
   hourglass.ico (501) an hourglass
   segment.ico   (502) the same cut page on a document sheet
 
-Each file holds 16, 32 and 48 pixel images as 32-bit bitmaps and a 256 pixel image as PNG.
+Each file holds the sizes that Windows picks at 100% to 200% scaling and beyond (small icons of
+16, 20, 24 and 32 pixels, large ones of 32, 40, 48 and 64, and 96, 128 and 256 for higher scales
+and the shell's large views): up to 64 pixels as 32-bit bitmaps, the larger ones as PNG.
 The shapes are plain geometry in a 0..1 square, filled with 4x4 supersampling so that the small
 sizes stay smooth. Standard library only; run it again after changing a shape and commit the
 .ico files it writes.
@@ -15,7 +17,8 @@ import os
 import struct
 import zlib
 
-SIZES = (16, 32, 48, 256)
+SIZES = (16, 20, 24, 32, 40, 48, 64, 96, 128, 256)
+PNG_FROM = 96  # sizes from this one on are stored as PNG, which keeps the program small
 SAMPLES = 4  # supersampling per axis
 
 # Colours as (red, green, blue, alpha).
@@ -205,7 +208,7 @@ def write_icon(path, layers):
     images = []
     for size in SIZES:
         pixels = render(layers(size), size)
-        images.append((size, png_entry(pixels) if size >= 256 else bitmap_entry(pixels)))
+        images.append((size, png_entry(pixels) if size >= PNG_FROM else bitmap_entry(pixels)))
     offset = 6 + 16 * len(images)
     directory = struct.pack("<HHH", 0, 1, len(images))
     for size, data in images:

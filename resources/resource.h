@@ -13,7 +13,7 @@
 #define IDD_WIZARD_DESTINATION 1114
 #define IDD_WIZARD_OPTIONS 1115
 
-/* Icons */
+/* Icons; also the control numbers of the icon statics that show them */
 #define IDI_PROGRAM 500
 #define IDI_HOURGLASS 501
 #define IDI_SEGMENT 502

@@ -3,7 +3,8 @@
 # server of our own is started and stopped again when the sourcing shell exits.
 #
 # Settings (environment): VLIP_WINEPREFIX (default: build/wineprefix in the repo),
-# VLIP_DISPLAY_NUMBER (default: a free number that Xvfb picks).
+# VLIP_DISPLAY_NUMBER (default: a free number that Xvfb picks). The screen is 2048 by 1536, room
+# for the end-to-end runs' virtual desktops at twice the usual DPI (1024 by 768 at 96 DPI).
 
 VLIP_ROOT=${VLIP_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 export WINEPREFIX=${VLIP_WINEPREFIX:-$VLIP_ROOT/build/wineprefix}
@@ -21,10 +22,10 @@ vlip_start_display() {
   local chosen n
   chosen=$(mktemp) || return 1
   if [ -n "${VLIP_DISPLAY_NUMBER:-}" ]; then
-    Xvfb ":$VLIP_DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$VLIP_DISPLAY_NUMBER" -screen 0 2048x1536x24 -nolisten tcp >/dev/null 2>&1 &
     echo "$VLIP_DISPLAY_NUMBER" >"$chosen"
   else
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$chosen" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$chosen" >/dev/null 2>&1 &
   fi
   VLIP_XVFB_PID=$!
   trap 'vlip_stop_wine' EXIT
@@ -47,6 +48,14 @@ vlip_prepare_prefix() {
     wineboot -i >/dev/null 2>&1 || return 1
     wineserver -w
   fi
+}
+
+# The DPI that Windows programs started from now on in this prefix see (96 is 100% scaling).
+# Wine 8 reads it when a process starts, from HKCU\Control Panel\Desktop\LogPixels, and only
+# when that is missing from the machine's HKLM\System\CurrentControlSet\Hardware
+# Profiles\Current\Software\Fonts\LogPixels.
+vlip_set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }
 
 vlip_start_display && vlip_prepare_prefix

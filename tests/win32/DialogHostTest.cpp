@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,102 @@ TEST(DialogHostTest, ShowMessageOpensATopmostMessageWindowOwnedByTheDialog) {
   EXPECT_EQ(seen.owner, dialog);
   EXPECT_TRUE(seen.topmost);
   EXPECT_EQ(seen.line2, "Cannot find first file!");
+}
+
+// The width of an icon's image in pixels; 0 for no icon.
+int IconWidth(HICON icon) {
+  ICONINFO info = {};
+  if (!icon || !GetIconInfo(icon, &info)) return 0;
+  BITMAP bitmap = {};
+  GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+// The sizes of the icons a dialog shows: its own (large and small), its icon statics and the
+// Info button's.
+struct IconSizes {
+  int big, small, program, hourglass, info;
+  bool operator==(const IconSizes& o) const {
+    return big == o.big && small == o.small && program == o.program && hourglass == o.hourglass &&
+           info == o.info;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const IconSizes& s) {
+  return out << "window " << s.big << "/" << s.small << ", statics " << s.program << "/"
+             << s.hourglass << ", button " << s.info;
+}
+
+IconSizes IconSizesOf(HWND dialog) {
+  auto icon = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return window
+               ? IconWidth(reinterpret_cast<HICON>(SendMessageA(window, message, wParam, lParam)))
+               : 0;
+  };
+  return {icon(dialog, WM_GETICON, ICON_BIG, 0), icon(dialog, WM_GETICON, ICON_SMALL, 0),
+          icon(GetDlgItem(dialog, IDI_PROGRAM), STM_GETICON, 0, 0),
+          icon(GetDlgItem(dialog, IDI_HOURGLASS), STM_GETICON, 0, 0),
+          icon(GetDlgItem(dialog, IDC_INFO), BM_GETIMAGE, IMAGE_ICON, 0)};
+}
+
+// What the windows of `templateId` show at `dpi`: large icons in their statics and buttons.
+IconSizes ExpectedAt(UINT dpi, bool hourglass, bool info) {
+  const int big = GetSystemMetricsForDpi(SM_CXICON, dpi);
+  return {big, GetSystemMetricsForDpi(SM_CXSMICON, dpi), big, hourglass ? big : 0, info ? big : 0};
+}
+
+// Every icon is loaded at the size for the window's DPI (not the system's, not stretched from
+// another size) and again after the window moves to a monitor of another DPI. The icon statics
+// keep clear of the other controls.
+TEST(DpiTest, IconsTakeTheSizeForTheWindowsDpiAndFollowADpiChange) {
+  struct Case {
+    int templateId;
+    bool hourglass, info;
+  };
+  for (const Case& c : {Case{IDD_MAIN, false, true}, Case{IDD_MESSAGE, true, false}}) {
+    SCOPED_TRACE(c.templateId);
+    const UINT otherDpi = 120;    // 125%: none of the DPIs that run.sh runs the tests at
+    const int kReadIcons = 9999;  // a command of no control
+    ScriptedLogic logic;
+    IconSizes opened = {}, changed = {};
+    UINT dpi = 0;
+    logic.init = [&](View& view) {
+      HWND dialog = WindowOf(view);
+      dpi = GetDpiForWindow(dialog);
+      if (c.info) view.SetButtonIcon(IDC_INFO, IDI_HOURGLASS);
+      opened = IconSizesOf(dialog);
+      for (int icon : {IDI_PROGRAM, IDI_HOURGLASS}) {
+        HWND shown = GetDlgItem(dialog, icon);
+        if (!shown) continue;
+        RECT place, other, overlap;
+        GetWindowRect(shown, &place);
+        for (HWND child = GetWindow(dialog, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+          GetWindowRect(child, &other);
+          if (child != shown && (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) &&
+              IntersectRect(&overlap, &place, &other)) {
+            ADD_FAILURE() << "icon " << icon << " overlaps control " << GetDlgCtrlID(child);
+          }
+        }
+      }
+      RECT frame;
+      GetWindowRect(dialog, &frame);
+      SendMessageA(dialog, WM_DPICHANGED, MAKEWPARAM(otherDpi, otherDpi),
+                   reinterpret_cast<LPARAM>(&frame));
+      // Read once the dialog has handled what the change posted.
+      PostMessageA(dialog, WM_COMMAND, kReadIcons, 0);
+    };
+    logic.command = [&](View& view, int control) {
+      if (control != kReadIcons) return;
+      changed = IconSizesOf(WindowOf(view));
+      view.EndWindow(7);
+    };
+    ASSERT_EQ(RunScripted(c.templateId, logic), 7);
+    EXPECT_EQ(opened, ExpectedAt(dpi, c.hourglass, c.info)) << "at " << dpi << " DPI";
+    EXPECT_EQ(changed, ExpectedAt(otherDpi, c.hourglass, c.info));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The texts of the setup wizard's pages fit their controls and the controls fit the page, in
-// the font the page is drawn with here: a label too narrow for its words loses the last ones
-// ("split", "it!"), and a control past the page's edge is cut there.
+// The texts of every window and wizard page fit their controls and the controls fit the window,
+// in the font the window is drawn with here, at the DPI that this run has (run.sh runs these
+// tests at 96, 144 and 192 DPI, where the font's widths do not grow exactly with the dialog
+// units): a label too narrow for its words loses the last ones ("split", "it!"), and a control
+// past the window's edge is cut there.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -64,42 +66,44 @@ std::string Misfit(HWND control) {
   return "";
 }
 
-class WizardTextTest : public ::testing::TestWithParam<int> {};
+class DpiTemplateTextTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(WizardTextTest, EveryTextFitsItsControlAndThePage) {
-  // A page is a child dialog; a plain window stands in for the wizard's frame.
+TEST_P(DpiTemplateTextTest, EveryTextFitsItsControlAndTheWindow) {
+  // A page is a child dialog; a plain window stands in for the wizard's frame. The program's
+  // windows are dialogs of their own.
   HWND frame = CreateWindowExA(0, "STATIC", "frame", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(frame, nullptr);
-  HWND page = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(GetParam()), frame,
-                                 QuietPage, 0);
-  ASSERT_NE(page, nullptr);
-  RECT pageArea;
-  GetClientRect(page, &pageArea);
+  const bool isPage = GetParam() != IDD_MAIN && GetParam() != IDD_MESSAGE;
+  HWND window = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(GetParam()),
+                                   isPage ? frame : nullptr, QuietPage, 0);
+  ASSERT_NE(window, nullptr);
+  RECT area;
+  GetClientRect(window, &area);
 
   std::vector<std::string> misfits;
-  for (HWND control = GetWindow(page, GW_CHILD); control;
+  for (HWND control = GetWindow(window, GW_CHILD); control;
        control = GetWindow(control, GW_HWNDNEXT)) {
     char text[512] = "";
     GetWindowTextA(control, text, sizeof text);
     RECT place;
     GetWindowRect(control, &place);
-    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&place), 2);
-    if (place.left < 0 || place.top < 0 || place.right > pageArea.right ||
-        place.bottom > pageArea.bottom) {
-      misfits.push_back("\"" + std::string(text) + "\" reaches past the page");
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+    if (place.left < 0 || place.top < 0 || place.right > area.right || place.bottom > area.bottom) {
+      misfits.push_back("\"" + std::string(text) + "\" reaches past the window");
     }
     const std::string misfit = Misfit(control);
     if (!misfit.empty()) misfits.push_back(misfit);
   }
-  DestroyWindow(page);
+  DestroyWindow(window);
   DestroyWindow(frame);
   EXPECT_EQ(misfits, std::vector<std::string>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, WizardTextTest,
-                         ::testing::Values(IDD_WIZARD_FILE, IDD_WIZARD_METHOD,
-                                           IDD_WIZARD_DESTINATION, IDD_WIZARD_OPTIONS),
+INSTANTIATE_TEST_SUITE_P(Templates, DpiTemplateTextTest,
+                         ::testing::Values(IDD_MESSAGE, IDD_MAIN, IDD_WIZARD_FILE,
+                                           IDD_WIZARD_METHOD, IDD_WIZARD_DESTINATION,
+                                           IDD_WIZARD_OPTIONS),
                          [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the Win32 backend and dialog host tests (vlip_win32_tests.exe) under Wine, with a
-# display for the dialogs.
+# display for the dialogs: all of them at 96 DPI, the Dpi* tests also at 144 and 192 DPI.
 # Usage: tests/win32/run.sh WINDOWS-BUILD-FOLDER   (e.g. build/windows)
 # Exit status: 0 all passed, 1 a test failed, 2 the setup failed.
 set -uo pipefail
@@ -16,6 +16,13 @@ if ! source "$root/scripts/wine-env.sh"; then
   echo "setup: the Wine prefix or the display could not be set up"
   exit 2
 fi
-timeout 300 wine "$exe" --gtest_color=no
-status=$?
-[ $status -eq 0 ] || exit 1
+vlip_set_dpi 96 || { echo "setup: the DPI setting cannot be written"; exit 2; }
+status=0
+timeout 300 wine "$exe" --gtest_color=no || status=1
+# The layout, icon and font tests (*Dpi*) again at 150% and 200% scaling.
+for dpi in 144 192; do
+  echo "=== the Dpi* tests at $dpi DPI"
+  vlip_set_dpi "$dpi" && timeout 120 wine "$exe" --gtest_color=no --gtest_filter='*Dpi*' || status=1
+done
+vlip_set_dpi 96
+exit $status
