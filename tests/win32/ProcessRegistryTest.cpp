@@ -86,6 +86,32 @@ TEST_F(RegistryTest, AValueWithoutTerminatorIsReadWhole) {
   EXPECT_EQ(ReadRegistryText(RegistryRoot::CurrentUser, kKey, "Bare", 3), "");
 }
 
+// What /unregister relies on: a lookup creates nothing and tells a missing value from an empty
+// one; a key goes only when it holds neither a value (the default value included) nor a subkey.
+TEST_F(RegistryTest, TheStoreFindsDeletesValuesAndDeletesOnlyEmptyKeys) {
+  RegistryStore& registry = SystemRegistry();
+  const std::string key = std::string(kKey) + "\\Vlip";
+  EXPECT_EQ(registry.QueryText(RegistryRoot::CurrentUser, key, nullptr), std::nullopt);
+  HKEY probe;
+  EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &probe), ERROR_SUCCESS);
+  EXPECT_TRUE(registry.DeleteValue(RegistryRoot::CurrentUser, key, nullptr));  // never there
+
+  ASSERT_TRUE(registry.WriteText(RegistryRoot::CurrentUser, key, nullptr, ""));
+  ASSERT_TRUE(registry.WriteText(RegistryRoot::CurrentUser, key + "\\shell", nullptr, "UnVlip"));
+  EXPECT_EQ(registry.QueryText(RegistryRoot::CurrentUser, key, nullptr), "");
+  EXPECT_EQ(registry.QueryText(RegistryRoot::CurrentUser, key + "\\shell", nullptr), "UnVlip");
+  EXPECT_EQ(registry.QueryText(RegistryRoot::CurrentUser, key, "Missing"), std::nullopt);
+
+  EXPECT_FALSE(registry.DeleteKeyIfEmpty(RegistryRoot::CurrentUser, key + "\\shell"));  // a value
+  EXPECT_TRUE(registry.DeleteValue(RegistryRoot::CurrentUser, key + "\\shell", nullptr));
+  EXPECT_FALSE(registry.DeleteKeyIfEmpty(RegistryRoot::CurrentUser, key));  // a subkey
+  EXPECT_TRUE(registry.DeleteKeyIfEmpty(RegistryRoot::CurrentUser, key + "\\shell"));
+  EXPECT_FALSE(registry.DeleteKeyIfEmpty(RegistryRoot::CurrentUser, key));  // its default value
+  EXPECT_TRUE(registry.DeleteValue(RegistryRoot::CurrentUser, key, nullptr));
+  EXPECT_TRUE(registry.DeleteKeyIfEmpty(RegistryRoot::CurrentUser, key));
+  EXPECT_FALSE(registry.DeleteKeyIfEmpty(RegistryRoot::CurrentUser, key));  // gone already
+}
+
 // The desktop entry of the user's shell folders; the test puts the prefix's own entry back.
 class DesktopFolderTest : public ::testing::Test {
  protected:
