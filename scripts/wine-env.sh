@@ -9,7 +9,9 @@
 VLIP_ROOT=${VLIP_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 export WINEPREFIX=${VLIP_WINEPREFIX:-$VLIP_ROOT/build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml="}
+# No Mono or Gecko installer; and no entries in the Linux desktop's menus for the Start-menu
+# shortcuts that the installer's tests make (winemenubuilder would write them into $HOME).
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree=;mshtml=;winemenubuilder.exe=d"}
 export WINEARCH=win64
 # Wine reads Unix file names in the locale's character set; outside a UTF-8 locale (LANG unset,
 # as on a bare CI machine) a name in another script cannot be opened at all.

@@ -67,6 +67,15 @@ bool TargetProcess::Start(const std::vector<std::string>& words, std::string& er
   return true;
 }
 
+bool TargetProcess::ProgramPath(std::string& path) const {
+  if (process_ == nullptr) return false;
+  char buffer[MAX_PATH * 4];
+  DWORD size = sizeof buffer;
+  if (!QueryFullProcessImageNameA(process_, 0, buffer, &size)) return false;
+  path.assign(buffer, size);
+  return true;
+}
+
 bool TargetProcess::Running() const {
   return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
 }

@@ -38,6 +38,9 @@ class TargetProcess {
   // asked for; false when it could not be read.
   bool ModuleValue(DWORD& value);
 
+  // The full path of the program file that the process runs; false when it cannot be read.
+  bool ProgramPath(std::string& path) const;
+
   // Ends a running process with exit code 1 and waits for it.
   void Terminate();
 

@@ -40,6 +40,14 @@ drive_w=$(winepath -w "$drive_exe" 2>/dev/null) || setup_error "winepath does no
 
 problem() { echo "    $*"; return 1; }
 
+# Every scenario runs at 96 DPI unless it sets another (dpi.sh), also after a run that was
+# stopped while it ran at another.
+vlip_set_dpi 96 || setup_error "the DPI setting cannot be written"
+
+# The Wine virtual desktop that drive() runs the scenarios in: its name and size.
+desktop_name=vlip-e2e-$$
+desktop_size=1024x768
+
 # A fresh scenario folder $dir (Windows form $dir_w) with prog/, in/ and out/, and their
 # Windows forms exported for the scripts as E2E_PROG, E2E_IN and E2E_OUT. The program folder's name may be given.
 new_scenario() {
@@ -86,7 +94,7 @@ drive() {
   script_w=$(winepath -w "$script") || return 99
   local -a run=(wine "$drive_w" -o "$dir_w\\$1.result" "$script_w")
   if [ "${E2E_DESKTOP:-1}" = 1 ]; then
-    run=(wine explorer "/desktop=vlip-e2e-$$,1024x768" "${run[@]:1}")
+    run=(wine explorer "/desktop=$desktop_name,$desktop_size" "${run[@]:1}")
   fi
   rm -f "$result"
   timeout 120 "${run[@]}" >"$log" 2>&1
@@ -351,7 +359,8 @@ scenario_large_source() {
   expect_files "$dir/out" || return 1
 }
 
-# Every start writes the shell association; here from a folder whose name has blanks.
+# Every start writes the shell association, machine-wide and per user; here from a folder whose
+# name has blanks.
 scenario_registry_after_start() {
   new_scenario "Program Files (e2e)" && write_settings 0 0 0 || return 99
   drive registry-after-start || return $?
@@ -369,7 +378,17 @@ scenario_registry_after_start() {
   expect_registry 'HKCR\Applications\Vlip.exe\DefaultIcon' "" "$exe,2" || return 1
   # Added to the eight: the class's default verb and "open", for the shell's own lookups.
   expect_registry 'HKCR\Vlip\shell' "" UnVlip || return 1
-  expect_registry 'HKCR\Vlip\shell\open\command' "" "$command"
+  expect_registry 'HKCR\Vlip\shell\open\command' "" "$command" || return 1
+  # The class values again in the user's own classes, which need no administrator rights.
+  local user='HKCU\Software\Classes'
+  expect_registry "$user\Applications\Vlip.exe\shell" "" UnVlip || return 1
+  expect_registry "$user\Applications\Vlip.exe\shell\UnVlip\Command" "" "$command" || return 1
+  expect_registry "$user\Applications\Vlip.exe\DefaultIcon" "" "$exe,2" || return 1
+  expect_registry "$user\.vlp" "" Vlip || return 1
+  expect_registry "$user\Vlip\shell" "" UnVlip || return 1
+  expect_registry "$user\Vlip\shell\UnVlip\Command" "" "$command" || return 1
+  expect_registry "$user\Vlip\shell\open\command" "" "$command" || return 1
+  expect_registry "$user\Vlip\DefaultIcon" "" "$exe,2"
 }
 
 # A segment opened through the shell, by the command interpreter's "start" in a batch file,
@@ -439,6 +458,10 @@ all_scenarios=(split_from_main_window settings_out_of_range join_from_argument m
   names_in_other_scripts)
 # shellcheck source=wizard.sh
 . "$here/wizard.sh"
+# shellcheck source=dpi.sh
+. "$here/dpi.sh"
+# shellcheck source=installer.sh
+. "$here/installer.sh"
 
 # --- run -----------------------------------------------------------------------------------
 

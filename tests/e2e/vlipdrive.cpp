@@ -31,6 +31,9 @@
 //   expect-centred                  the current window stands in the middle of its screen's work
 //                                   area (to a pixel, for the rounding of odd sizes)
 //   expect-file PATH 0|1            a file or folder exists (1) or not (0)
+//   expect-program PATH             the program under test runs the program file PATH (for one
+//                                   that the shell started)
+//   screenshot FILE                 saves the current window as the screen shows it, as a BMP
 //   move-file FROM TO               move a file, as a user changes the medium in the drive
 //   wait-exit [TIMEOUT]             wait for the program to end
 //   expect-exit CODE|module         its 32-bit exit code; "module" is the value of its module
@@ -48,6 +51,7 @@
 #include <vector>
 
 #include "tests/e2e/Controls.h"
+#include "tests/e2e/Screenshot.h"
 #include "tests/e2e/Script.h"
 #include "tests/e2e/TargetProcess.h"
 
@@ -103,6 +107,8 @@ class Driver {
   bool ExpectOnTop(const Words& args);
   bool ExpectCentred(const Words& args);
   bool ExpectFile(const Words& args);
+  bool ExpectProgram(const Words& args);
+  bool ScreenshotStep(const Words& args);
   bool MoveFileStep(const Words& args);
   bool WaitExit(const Words& args);
   bool ExpectExit(const Words& args);
@@ -142,6 +148,8 @@ const Driver::StepKind Driver::kSteps[] = {
     {"expect-on-top", 0, 0, &Driver::ExpectOnTop},
     {"expect-centred", 0, 0, &Driver::ExpectCentred},
     {"expect-file", 2, 2, &Driver::ExpectFile},
+    {"expect-program", 1, 1, &Driver::ExpectProgram},
+    {"screenshot", 1, 1, &Driver::ScreenshotStep},
     {"move-file", 2, 2, &Driver::MoveFileStep},
     {"wait-exit", 0, 1, &Driver::WaitExit},
     {"expect-exit", 1, 1, &Driver::ExpectExit},
@@ -519,6 +527,30 @@ bool Driver::ExpectFile(const Words& args) {
   return false;
 }
 
+bool Driver::ExpectProgram(const Words& args) {
+  std::string path;
+  if (!target_.ProgramPath(path)) {
+    seen_ = target_.Started() ? "its program file cannot be read" : "no program started";
+    return false;
+  }
+  if (lstrcmpiA(path.c_str(), args[0].c_str()) == 0) return true;
+  seen_ = "it runs " + Shown(path);
+  return false;
+}
+
+bool Driver::ScreenshotStep(const Words& args) {
+  if (window_ == nullptr || !IsWindow(window_)) {
+    seen_ = "no current window";
+    return false;
+  }
+  // What the program had to draw is drawn once it has answered.
+  if (!SendTimed(window_, WM_NULL, 0, 0)) {
+    seen_ = "the program did not answer";
+    return false;
+  }
+  return SaveWindowImage(window_, args[0], seen_);
+}
+
 bool Driver::MoveFileStep(const Words& args) {
   if (MoveFileA(args[0].c_str(), args[1].c_str())) return true;
   seen_ = "MoveFile failed, error " + std::to_string(GetLastError());
@@ -583,6 +615,8 @@ int RunScript(const char* script, bool verbose) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Window places and screenshots in the screen's own pixels, at any DPI.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   bool verbose = false;
   const char* resultFile = nullptr;
   const char* script = nullptr;
