@@ -108,7 +108,8 @@ Section "Uninstall"
   Delete "$INSTDIR\ReadMe.htm"
   Delete "$INSTDIR\Uninstall.exe"
   ${If} $KeepSettings == 0
-  ${AndIf} ${Cmd} `MessageBox MB_YESNO|MB_ICONQUESTION "Keep your Vlip settings (dVlip.dat and Vlip.ini) in $INSTDIR?" /SD IDNO IDNO`
+  ; "No" is the default: the settings stay only when the user asks for it.
+  ${AndIf} ${Cmd} `MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "Keep your Vlip settings (dVlip.dat and Vlip.ini)?$\r$\n$\r$\nThey stay in $INSTDIR." /SD IDNO IDNO`
     Delete "$INSTDIR\dVlip.dat"
     Delete "$INSTDIR\Vlip.ini"
   ${EndIf}
