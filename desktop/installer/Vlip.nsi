@@ -111,6 +111,7 @@ Section "Uninstall"
   ; "No" is the default: the settings stay only when the user asks for it.
   ${AndIf} ${Cmd} `MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 "Keep your Vlip settings (dVlip.dat and Vlip.ini)?$\r$\n$\r$\nThey stay in $INSTDIR." /SD IDNO IDNO`
     Delete "$INSTDIR\dVlip.dat"
+    Delete "$INSTDIR\dVlip.dat.new"  ; what a save cut short leaves beside it
     Delete "$INSTDIR\Vlip.ini"
   ${EndIf}
   Delete "${SHORTCUT}"
