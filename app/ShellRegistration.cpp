@@ -15,8 +15,11 @@ using platform::RegistryStore;
 constexpr char kProgramName[] = "Vlip.exe";
 constexpr char kVerb[] = "UnVlip";
 constexpr char kFileClass[] = "Vlip";
-constexpr char kCommandTail[] = "Vlip.exe\" \"%1\"";  // after `"` and the program folder
-constexpr char kIconTail[] = "Vlip.exe,2";            // icon index 2: the segment-file icon
+// What follows the program folder: in the command, the program and the shell's placeholder for
+// the chosen file (after a `"` and the folder); in the icon text, the program and icon index 2,
+// the segment-file icon.
+const std::string kCommandTail = std::string(kProgramName) + "\" \"%1\"";
+const std::string kIconTail = std::string(kProgramName) + ",2";
 // The classes tree per user and machine-wide, below "Software" of HKEY_CURRENT_USER and of
 // HKEY_LOCAL_MACHINE; HKEY_CLASSES_ROOT is a view of the two.
 constexpr char kSoftware[] = "Software";
