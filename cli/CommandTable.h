@@ -213,7 +213,8 @@ inline constexpr NoteSpec kNotes[] = {
     {"EXIT STATUS", kForSplit | kForJoin | kForVerify | kForInfo,
      "0 when the command did its work, 1 when it failed (one line on standard error says why, "
      "and nothing is left half-written), 2 for a usage error. A split or a join that Ctrl+C, "
-     "SIGTERM or SIGHUP stops removes what it had written, says \"vlip: interrupted\" and "
-     "exits with 128 plus the signal's number (130, 143, 129); a second signal ends it at "
-     "once."},
+     "SIGTERM or SIGHUP stops (on Windows also a closed console window, a logoff or a "
+     "shutdown) removes what it had written, says \"vlip: interrupted\" and exits with 128 "
+     "plus the signal's number (130, 143, 129); signals that follow the first do not cut that "
+     "short."},
 };

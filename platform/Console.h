@@ -20,17 +20,23 @@ unsigned TerminalColumns();
 // terminal (a user typed it) rather than read from standard input.
 bool ReadSecretLine(const std::string& prompt, std::string* line, bool* prompted = nullptr);
 
-// Interrupts during a job. From CatchInterrupts() on, the first Ctrl+C, SIGTERM or SIGHUP
-// (Windows: Ctrl+C or Ctrl+Break) no longer ends the process: it is recorded for
-// InterruptSignal(), so that the job can stop and take back its files. It also puts the default
-// back, so that a second one ends the process at once, and it ends a blocking read of the
-// terminal (POSIX: the read is not restarted), so that a prompt ends too. A signal that the
-// process ignores (nohup) stays ignored.
+// Interrupts during a job. From CatchInterrupts() on, Ctrl+C, SIGTERM and SIGHUP (Windows:
+// Ctrl+C, Ctrl+Break, a closed console window, a logoff or a shutdown) no longer end the process:
+// the first one is recorded for InterruptSignal(), so that the job can stop and take back its
+// files, and the ones after it change nothing, so that none of them can end the process during
+// that clean-up. The first one also ends a blocking read of the terminal (POSIX: the read is not
+// restarted), so that a prompt ends too. Windows ends the process when the handler of a closed
+// window, a logoff or a shutdown returns, so that handler waits until ReleaseInterrupts() (the
+// job is done and has cleaned up); Windows itself ends the process a few seconds after the event
+// in any case. A signal that the process ignores (nohup) stays ignored.
 void CatchInterrupts();
-// Puts back what the signals did before CatchInterrupts(); the recorded one is kept.
+// Called when the job is over and has cleaned up. Puts back what the signals did before
+// CatchInterrupts(), unless one was recorded: the process is then about to end with that one's
+// status, and a later signal must not end it first with another.
 void ReleaseInterrupts();
-// The signal recorded since CatchInterrupts() (SIGINT, SIGTERM, SIGHUP; Windows: SIGINT or
-// SIGBREAK); 0 while none came. Safe to ask from any thread.
+// The signal recorded since CatchInterrupts() (SIGINT, SIGTERM, SIGHUP; Windows: SIGINT for
+// Ctrl+C, SIGBREAK for Ctrl+Break, 1 (SIGHUP's number: a terminal that hangs up) for a closed
+// window, SIGTERM for a logoff or a shutdown); 0 while none came. Safe to ask from any thread.
 int InterruptSignal();
 
 // A path as the user typed it, in the program's spelling ("\" as separator). POSIX: every "/"

@@ -93,10 +93,9 @@ std::atomic<int> interruptSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the signal handler uses them");
 
+// Only the first signal is recorded; later ones are absorbed, so that none can end the process
+// while the job takes back its files (a closed terminal sends SIGHUP twice).
 void RecordInterrupt(int signalNumber) {
-  for (size_t i = 0; i < kInterruptCount; ++i) {
-    if (interruptCaught[i].load()) signal(kInterruptSignals[i], SIG_DFL);
-  }
   int none = 0;
   interruptSignal.compare_exchange_strong(none, signalNumber);
 }
@@ -213,7 +212,7 @@ void CatchInterrupts() {
   sigemptyset(&action.sa_mask);
   for (int each : kInterruptSignals) sigaddset(&action.sa_mask, each);
   for (size_t i = 0; i < kInterruptCount; ++i) {
-    interruptCaught[i] = false;
+    if (interruptCaught[i]) continue;  // still caught after an interrupted job
     if (sigaction(kInterruptSignals[i], nullptr, &interruptPrevious[i]) != 0 ||
         interruptPrevious[i].sa_handler == SIG_IGN)
       continue;
@@ -223,6 +222,9 @@ void CatchInterrupts() {
 }
 
 void ReleaseInterrupts() {
+  // After an interrupt the process ends with the first signal's status: a later one, put back to
+  // its default, would end it first with its own.
+  if (interruptSignal.load() != 0) return;
   for (size_t i = 0; i < kInterruptCount; ++i) {
     if (interruptCaught[i].exchange(false))
       sigaction(kInterruptSignals[i], &interruptPrevious[i], nullptr);

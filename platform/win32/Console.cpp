@@ -13,6 +13,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/win32/ConsoleEvents.h"
 #include "platform/win32/FullPath.h"
 
 namespace platform {
@@ -29,17 +30,46 @@ BOOL WINAPI RestoreEcho(DWORD) {
   return FALSE;  // the default handling (ending the process) follows
 }
 
-// The console's Ctrl+C or Ctrl+Break during a job. The system calls the handler on a thread of
-// its own. The first event is recorded and handled; a later one goes on to the default handling,
-// which ends the process. A console whose Ctrl+C is ignored (a new process group) never calls it.
+// The console's events during a job, which the system delivers to the handler on a thread of
+// its own. The first one is recorded and every one is handled, so that none ends the process
+// while the job stops and takes back its files. A console whose Ctrl+C is ignored (a new process
+// group) never calls it for Ctrl+C.
 std::atomic<int> interruptSignal{0};
+bool handlerRegistered = false;  // changed by the job's thread only
+// Set once the job is over and has cleaned up (manual reset; created once, never closed).
+HANDLE jobOver = nullptr;
 
-BOOL WINAPI RecordInterrupt(DWORD event) {
-  int signalNumber = event == CTRL_C_EVENT ? SIGINT : event == CTRL_BREAK_EVENT ? SIGBREAK : 0;
-  if (signalNumber == 0) return FALSE;  // a closed window or a logoff: the process ends
-  int none = 0;
-  return interruptSignal.compare_exchange_strong(none, signalNumber) ? TRUE : FALSE;
+int SignalOfEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return SIGINT;
+    case CTRL_BREAK_EVENT:
+      return SIGBREAK;
+    case CTRL_CLOSE_EVENT:
+      return kConsoleClosedSignal;
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      return SIGTERM;
+    default:
+      return 0;
+  }
 }
+
+}  // namespace
+
+BOOL WINAPI HandleConsoleEvent(DWORD event) {
+  int signalNumber = SignalOfEvent(event);
+  if (signalNumber == 0) return FALSE;
+  int none = 0;
+  interruptSignal.compare_exchange_strong(none, signalNumber);
+  // For these the system ends the process as soon as the handler returns (and a few seconds
+  // after the event at the latest): the handler holds on until the job has cleaned up.
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+    WaitForSingleObject(jobOver, INFINITE);
+  return TRUE;
+}
+
+namespace {
 
 void WriteError(const std::string& text) {
   DWORD written = 0;
@@ -117,11 +147,18 @@ bool ReadSecretLine(const std::string& prompt, std::string* line, bool* prompted
 
 void CatchInterrupts() {
   interruptSignal = 0;
-  SetConsoleCtrlHandler(RecordInterrupt, TRUE);
+  if (!jobOver) jobOver = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (jobOver) ResetEvent(jobOver);
+  if (!handlerRegistered) handlerRegistered = SetConsoleCtrlHandler(HandleConsoleEvent, TRUE);
 }
 
 void ReleaseInterrupts() {
-  SetConsoleCtrlHandler(RecordInterrupt, FALSE);
+  if (jobOver) SetEvent(jobOver);
+  // After an interrupt the process ends with the first event's status; a later Ctrl+C must not
+  // end it first.
+  if (interruptSignal.load() != 0 || !handlerRegistered) return;
+  SetConsoleCtrlHandler(HandleConsoleEvent, FALSE);
+  handlerRegistered = false;
 }
 
 int InterruptSignal() {

@@ -6,7 +6,7 @@
 # (`cmd /c`), for source names holding every character that the interpreter could take for its
 # own ("%" expansion, "+" of "Copy", separators, "!" with delayed expansion on). Also folders
 # typed relative to a drive ("D:", "\"), on a drive letter of the test's own, and sources typed
-# with a trailing dot or space, which Windows drops.
+# with a trailing dot or space, which Windows drops, and a second Ctrl+C during a split.
 # Usage: tests/cli/wine_roundtrip.sh WINDOWS-BUILD-FOLDER   (e.g. build/windows)
 # Exit status: 0 all passed, 1 a check failed, 2 the setup failed.
 set -uo pipefail
@@ -192,6 +192,25 @@ windows1252_key() {
   [ "$(od -An -tx1 -j 639 -N 8 set/zero0001.vlp | tr -d ' ')" = "636166e9636166e9" ]
 }
 
+# Two Ctrl+C a few milliseconds apart during a split (Wine hands a SIGINT to the program as the
+# console's Ctrl+C): the second one comes while the first one's clean-up runs, and must not end
+# vlip.exe then. Wine 8 passes SIGTERM and SIGHUP to no handler of the program, and ends it.
+second_ctrl_c_waits() {
+  rm -rf out && truncate -s 300M sparse.bin
+  env --default-signal=INT wine "$exe" split sparse.bin --out out --size 10000 >/dev/null 2>err &
+  local pid=$! status
+  for ((tick = 0; tick < 3000; tick++)); do
+    compgen -G "out/*.partial" >/dev/null && break
+    sleep 0.01
+  done
+  kill -INT "$pid" && sleep 0.005 && kill -INT "$pid"
+  wait "$pid"
+  status=$?
+  rm -f sparse.bin
+  [ "$status" -eq 130 ] && grep -q 'vlip: interrupted' err && [ ! -e out ] ||
+    { echo "status $status, left: $(ls out 2>/dev/null | head -3 | tr '\n' ' ')$(cat err)"; return 1; }
+}
+
 # Every character that a Windows file name may hold beside letters and digits, each in the
 # piece names' prefix and in the rest of the name.
 batch_characters=(' ' '!' '#' '$' '%' '&' "'" '(' ')' '+' ',' '-' '.' ';' '=' '@' '[' ']' '^' '_'
@@ -236,6 +255,7 @@ check "--out / restores into the drive's root" drive_relative_folders / . '\out'
 check "--segments-from D: searches the drive's current folder" \
   drive_relative_folders '\out' out "$drive:" sub
 check "--segments-from \\ searches the drive's root" drive_relative_folders '\out' out '\' .
+check "a second Ctrl+C does not cut the clean-up short" second_ctrl_c_waits
 for ending in . ' ' '. .'; do
   check "a source typed as 'trail.bin$ending' is split as trail.bin" dropped_ending_split "$ending"
 done

@@ -4,8 +4,9 @@
 # typed at a terminal during a split and at the join's prompt for a medium. Each time the tool
 # must say "vlip: interrupted", exit with 128 plus the signal's number and take back what it
 # wrote: a split leaves no output folder, a join --force leaves the older file of the restored
-# name as it was and nothing beside it, and nothing is left in the temporary folder. A signal
-# that the tool was started with ignored (nohup) stays ignored.
+# name as it was and nothing beside it, and nothing is left in the temporary folder. Signals
+# that come after the first, during that clean-up, change neither. A signal that the tool was
+# started with ignored (nohup) stays ignored.
 #
 # Usage: tests/kill/signal_test.sh PATH-TO-VLIP
 set -uo pipefail
@@ -101,6 +102,64 @@ split HUP 129
 join INT 130
 join TERM 143
 join HUP 129
+CASES
+
+# Waits until process $1 has taken every signal sent to it (none is pending any more), or has
+# ended.
+await_taken() {
+  local pending
+  for ((tick = 0; tick < 3000; tick++)); do
+    pending=$(awk '/^(ShdPnd|SigPnd):/ { print $2 }' "/proc/$1/status" 2>/dev/null | tr -d '0\n')
+    [ -z "$pending" ] && return 0
+    sleep 0.001
+  done
+}
+
+# Waits until a job of kind $1, process $2, has much to take back: a split 30 segments, a join a
+# partial file of 300 MB. False when the process ended first.
+await_much_written() {
+  for ((tick = 0; tick < 3000; tick++)); do
+    case "$1" in
+      split) [ "$(ls out 2>/dev/null | wc -l)" -ge 30 ] && return 0 ;;
+      join) [ -n "$(find restored -name '*.partial' -size +300M 2>/dev/null)" ] && return 0 ;;
+    esac
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.01
+  done
+  return 1
+}
+
+# Later signals while the job takes back its files: a closed terminal sends two SIGHUPs (one from
+# the shell, one from the kernel), an impatient user a second SIGINT, a system going down SIGTERM
+# and then SIGHUP. Whatever follows, the first one decides the status and nothing is left. The
+# later ones are sent once the first has been taken, so that they come during the clean-up (sent
+# together, the system would take the lowest-numbered first, and two of a kind as one), and the
+# split is cut into small segments, so that its clean-up has many to remove.
+while read -r kind signals status; do
+  what="$kind, SIG${signals//,/ then SIG}"
+  arguments=$(prepare "$kind")
+  [ "$kind" = split ] && arguments="split source.bin --out out --size $((segment_kb / 10))"
+  # shellcheck disable=SC2086
+  env --default-signal=INT,TERM,HUP "$vlip" $arguments >/dev/null 2>err &
+  pid=$!
+  if await_much_written "$kind" "$pid"; then
+    for signal in ${signals//,/ }; do
+      kill -s "$signal" "$pid" 2>/dev/null
+      await_taken "$pid"
+    done
+  else
+    fail "$what: the job ended before it had written much"
+  fi
+  wait "$pid"
+  check_stopped "$what" $? "$status" err
+  check_left "$kind" "$what"
+done <<'CASES'
+split HUP,HUP 129
+split TERM,HUP 143
+split INT,INT 130
+split INT,TERM,HUP 130
+join HUP,HUP 129
+join TERM,INT 143
 CASES
 
 # Ctrl+C typed at a terminal: during a split, once its progress line shows, and at the join's
