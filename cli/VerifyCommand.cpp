@@ -39,12 +39,17 @@ int RunVerify(const CliOptions& options) {
   }
 
   uint32_t bad = 0;
+  uint32_t busy = 0;  // being written by another job: not checked, but not damaged either
   for (uint32_t number = 1; number <= job.segmentCount; ++number) {
     const std::string path = SegmentOnDisk(number);
     const std::string name = Printable(FileNameOfPath(path.c_str()));
     platform::Sha256Digest digest;
     platform::OsError failed;
-    if (!DigestOfFile(path, &digest, &failed)) {
+    const bool hashed = DigestOfFile(path, &digest, &failed);
+    if (!hashed && failed.kind == platform::ErrorKind::InUse) {
+      ++busy;
+      std::printf("%s: busy, in use by another process: not checked\n", name.c_str());
+    } else if (!hashed) {
       ++bad;
       if (failed.kind == platform::ErrorKind::NotFound)
         std::printf("%s: missing\n", name.c_str());
@@ -61,6 +66,10 @@ int RunVerify(const CliOptions& options) {
   if (bad != 0)
     return PrintFailure(std::to_string(bad) + " of " + std::to_string(job.segmentCount) +
                         " segments are missing or damaged");
+  if (busy != 0)
+    return PrintFailure(std::to_string(busy) + " of " + std::to_string(job.segmentCount) +
+                        " segments are in use by another process and were not checked; verify "
+                        "again when it is done");
   std::printf("All %u segments are present and intact.\n", static_cast<unsigned>(job.segmentCount));
   return EndStandardOutput();
 }

@@ -24,6 +24,7 @@ enum class ErrorKind {
   AlreadyExists,
   DiskFull,
   NotRegularFile,
+  InUse,  // another open of the file excludes this one (a sharing violation, a lock held)
   Other
 };
 
@@ -71,7 +72,10 @@ struct OpenOptions {
 // is not a regular one (ErrorKind::NotRegularFile).
 constexpr char kNotRegularFile[] = "Not a regular file (a pipe, a device or a folder)";
 
-// An open file, opened without sharing. Move-only; closes on destruction.
+// An open file. A file opened for reading only is shared with other readers; one opened for
+// writing is shared with nobody: while it is open nobody else can open it, and it cannot be
+// opened for writing while another open holds it (ErrorKind::InUse). Move-only; closes on
+// destruction.
 class File {
  public:
   File() = default;

@@ -16,10 +16,12 @@
 // applies. On create: READONLY gives mode 0444, anything else 0666, the umask applying in both
 // cases; the other bits have no POSIX counterpart and are dropped.
 //
-// Sharing: Windows opens these files without sharing. POSIX has no mandatory locks, so every
-// open takes flock(LOCK_EX | LOCK_NB) as the advisory stand-in; a file that another open holds
-// fails to open as a sharing violation would (access denied). The lock is taken before an
-// existing file is emptied, so a file held elsewhere is never truncated.
+// Sharing: the Windows backend shares a file opened for reading with other readers only, and
+// one opened for writing with nobody. POSIX has no mandatory locks, so every open takes flock()
+// as the advisory stand-in, LOCK_SH to read and LOCK_EX to write, without waiting (LOCK_NB); a
+// file that another open holds against this one fails to open as a sharing violation would
+// (ErrorKind::InUse). The lock is taken before an existing file is emptied, so a file held
+// elsewhere is never truncated.
 #include "platform/Files.h"
 
 #include <dirent.h>
@@ -61,8 +63,9 @@ ErrorKind KindOf(int code) {
     case EACCES:
     case EPERM:
     case EROFS:
-    case EWOULDBLOCK:
       return ErrorKind::AccessDenied;
+    case EWOULDBLOCK:
+      return ErrorKind::InUse;
     case EEXIST:
       return ErrorKind::AlreadyExists;
     case ENOSPC:
@@ -158,9 +161,11 @@ mode_t CreateMode(uint32_t attributes) {
   return (attributes & kAttributeReadOnly) ? 0444 : 0666;
 }
 
-// Takes the no-sharing lock on `fd`; false when another open holds the file.
-bool LockExclusive(int fd, OsError* error) {
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+// Takes the lock that `access` shares the file with (readers with readers, writers with
+// nobody); false when another open holds the file against it.
+bool Lock(int fd, Access access, OsError* error) {
+  int kind = access == Access::Read ? LOCK_SH : LOCK_EX;
+  if (flock(fd, kind | LOCK_NB) == 0) return true;
   return FailErrno(error);
 }
 
@@ -208,7 +213,7 @@ File File::Open(const std::string& path, const OpenOptions& options, OsError* er
     close(fd);
     return File();
   }
-  if (!LockExclusive(fd, error)) {
+  if (!Lock(fd, options.access, error)) {
     close(fd);
     return File();
   }

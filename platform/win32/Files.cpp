@@ -1,8 +1,9 @@
 // Win32 backend of platform/Files.h, on the ANSI API (the members that need no system call are
 // in Files.cpp).
 //
-// Sharing: every file is opened with share mode 0, so nobody else can open it while the job
-// holds it (a second open fails with a sharing violation, reported as access denied).
+// Sharing: a file opened for reading only is shared with other readers (FILE_SHARE_READ), so
+// that two jobs can read one set; a file opened for writing is shared with nobody (share mode 0).
+// An open that another one excludes fails with a sharing violation (ErrorKind::InUse).
 //
 // Attributes on create: only the bits that a file may be created with are passed on
 // (read-only, hidden, system, archive, not content indexed). The attributes of a restored file
@@ -48,10 +49,11 @@ ErrorKind KindOf(DWORD code) {
     case ERROR_NOT_READY:
       return ErrorKind::NotFound;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
     case ERROR_WRITE_PROTECT:
       return ErrorKind::AccessDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return ErrorKind::InUse;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
       return ErrorKind::AlreadyExists;
@@ -147,7 +149,8 @@ File File::Open(const std::string& path, const OpenOptions& options, OsError* er
   }
   DWORD flags = options.attributes & kCreatableAttributes;
   if (flags == 0) flags = FILE_ATTRIBUTE_NORMAL;
-  HANDLE handle = CreateFileA(path.c_str(), DesiredAccess(options.access), 0, nullptr,
+  DWORD sharing = options.access == Access::Read ? FILE_SHARE_READ : 0;
+  HANDLE handle = CreateFileA(path.c_str(), DesiredAccess(options.access), sharing, nullptr,
                               CreationDisposition(options.disposition), flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     FailLast(error);

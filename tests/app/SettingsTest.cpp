@@ -152,7 +152,10 @@ TEST_F(SettingsTest, FolderTooLongToNameTheFile) {
 TEST_F(SettingsTest, FileHeldByAnotherOpenIsNeitherReadNorReplaced) {
   const std::vector<uint8_t> held = SettingsFile("VLIP1302", 0, 1, 0, "C:\\held.doc", "");
   WriteBytes(kSettingsFileName, held);
-  platform::File holder = platform::File::Open(ProgramPath(kSettingsFileName), {});
+  // Another program writing it, which shares it with nobody.
+  platform::File holder =
+      platform::File::Open(ProgramPath(kSettingsFileName),
+                           {platform::Access::Write, platform::Disposition::OpenExisting});
   ASSERT_TRUE(holder.IsOpen());
   LoadSettings();
   EXPECT_EQ(job.wizardAtStart, 1u);

@@ -123,7 +123,11 @@ class ToolTest : public TempFolderTest {
     EXPECT_EQ(restored.st_mtime, kLastWrite);
   }
   // Holds `name` open (and so locked) while the tool runs, as another job would.
-  void Hold(const std::string& name) { held_ = platform::File::Open(ProgramPath(name), {}); }
+  // Holds the file `name` open as a job that writes it does, or one that reads it.
+  void Hold(const std::string& name, platform::Access access = platform::Access::ReadWrite) {
+    held_ = platform::File::Open(ProgramPath(name), {access, platform::Disposition::OpenExisting});
+    ASSERT_TRUE(held_.IsOpen());
+  }
 
  private:
   platform::File held_;
@@ -407,6 +411,31 @@ TEST_F(ToolTest, InfoKnowsTheFileSizeFromAWholeSet) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
   }
+}
+
+// A set that another job reads (a verify, a join) at the same moment is read as well: by
+// `verify`, by `info` and by a join.
+TEST_F(ToolTest, ASetThatAnotherJobReadsCanBeReadToo) {
+  MakeSet();
+  Hold("set/data0002.vlp", platform::Access::Read);
+  ToolRun verify = Run(Words("verify set/data0001.vlp"));
+  EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+  ToolRun info = Run(Words("info set/data0001.vlp"));
+  EXPECT_NE(info.out.find("File size:      250000 bytes"), std::string::npos) << info.out;
+  ExpectJoinRestores("data0003.vlp", "data.bin", ReadBytes("data.bin"));
+}
+
+// A segment that a job is writing cannot be checked yet, but it is not damaged: `verify` says
+// that it is busy.
+TEST_F(ToolTest, VerifySaysASegmentBeingWrittenIsBusyNotDamaged) {
+  MakeSet();
+  Hold("set/data0002.vlp");
+  ToolRun run = Run(Words("verify set/data0001.vlp"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("data0002.vlp: busy"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("damaged"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("1 of 3 segments are in use by another process"), std::string::npos)
+      << run.err;
 }
 
 // A set made by the binary is byte for byte the set that the main window's sizing procedures

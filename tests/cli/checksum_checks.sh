@@ -2,7 +2,8 @@
 # The checksum file beside a set, checked with the system's own sha256sum, and the joins that it
 # stops: a damaged segment, a missing segment, a wrong encryption string, an unusable checksum
 # file. Each stop names what is wrong and leaves no restored file; a set without its checksum
-# file joins as before, with a word on standard error; `vlip verify` lists what is wrong.
+# file joins as before, with a word on standard error; `vlip verify` lists what is wrong. Jobs
+# that read one set at the same time do not stop each other.
 # Usage: tests/cli/checksum_checks.sh PATH-TO-VLIP
 set -uo pipefail
 # shellcheck source=checks.sh
@@ -119,6 +120,25 @@ verify_lists_what_is_wrong() {
     [ "$(cat err)" = "vlip: 2 of 3 segments are missing or damaged" ]
 }
 
+# Jobs that read one set at the same time: two joins, two verifies and an info, all started
+# together on a set large enough for them to overlap. None is in another's way.
+readers_of_one_set_all_succeed() {
+  local pids=() failed=0 pid
+  rm -rf big one two && mkdir one two && truncate -s 120M big.bin &&
+    "$vlip" split big.bin --out big --size 10000 >/dev/null 2>&1 || return 1
+  "$vlip" join big/big.0005.vlp --out one >/dev/null 2>join1 & pids+=($!)
+  "$vlip" verify big/big.0001.vlp >/dev/null 2>verify1 & pids+=($!)
+  "$vlip" join big/big.0002.vlp --out two >/dev/null 2>join2 & pids+=($!)
+  "$vlip" verify big/big.0003.vlp >/dev/null 2>verify2 & pids+=($!)
+  "$vlip" info big/big.0001.vlp >info.txt 2>info.err & pids+=($!)
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  grep -q '^File size:      125829120 bytes' info.txt || failed=1
+  cmp -s big.bin one/big.bin && cmp -s big.bin two/big.bin || failed=1
+  [ $failed -eq 0 ] || cat join1 verify1 join2 verify2 info.err info.txt
+  rm -rf big big.bin one two
+  return $failed
+}
+
 check "sha256sum -c accepts the checksum file of every split" sha256sum_accepts_every_split
 check "a damaged segment stops the join, named" damaged_segment_stops_the_join
 check "a missing segment stops the join, named" missing_segment_stops_the_join
@@ -127,4 +147,6 @@ check "an unusable checksum file stops the join; --no-verify joins" \
   unusable_checksum_file_stops_the_join
 check "a set without its checksum file joins as before" set_without_checksum_file_joins_as_before
 check "verify lists each missing or damaged segment" verify_lists_what_is_wrong
+check "joins, verifies and info of one set at the same time all succeed" \
+  readers_of_one_set_all_succeed
 checks_done

@@ -1,4 +1,4 @@
-// The POSIX file backend: paths, time stamps, attributes, no sharing, truncation and path
+// The POSIX file backend: paths, time stamps, attributes, sharing, truncation and path
 // comparison.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "platform/Files.h"
+#include "tests/platform/SharingChecks.h"
 #include "tests/platform/TruncateChecks.h"
 #include "tests/support/TempFolder.h"
 
@@ -184,21 +185,14 @@ TEST_F(FilesTest, ReadOnlyAttributeCreatesReadOnlyFileThatThisHandleCanWrite) {
   EXPECT_TRUE(GetAttributes(ProgramPath("ro")) & kAttributeReadOnly);
 }
 
-TEST_F(FilesTest, AnOpenFileIsNotShared) {
+TEST_F(FilesTest, ReadersShareAFileAndAWriterExcludesEveryOtherOpen) {
   WriteBytes("held", PatternBytes(10));
-  File holder = File::Open(ProgramPath("held"), Opening(Access::Read));
-  ASSERT_TRUE(holder.IsOpen());
-
+  ExpectReadersShareAndWritersExclude(ProgramPath("held"));
+  File writer = File::Open(ProgramPath("held"), Opening(Access::Write));
   OsError error;
   EXPECT_FALSE(File::Open(ProgramPath("held"), Opening(Access::Read), &error).IsOpen());
-  EXPECT_EQ(error.kind, ErrorKind::AccessDenied);
   EXPECT_EQ(error.message, "The file is in use by another process");
-  // Creating over a held file fails without emptying it.
-  EXPECT_FALSE(File::Open(ProgramPath("held"), Creating()).IsOpen());
   EXPECT_EQ(ReadBytes("held"), PatternBytes(10));
-
-  holder.Close();
-  EXPECT_TRUE(File::Open(ProgramPath("held"), Opening(Access::Read)).IsOpen());
 }
 
 // A FIFO (or a device) of a file's name is refused at once, for reading and for writing,

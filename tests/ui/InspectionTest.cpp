@@ -234,8 +234,9 @@ TEST_F(InspectionTest, FirstSegmentInUseGivesItsReasonAndChangesNothing) {
   Inspect(WriteSource("report.doc", 5000));
   const Snapshot before = Take();
   WriteFirstSegment("ABCD0001.vlp");
-  platform::File otherJob =
-      platform::File::Open(ProgramPath("ABCD0001.vlp"), platform::OpenOptions());
+  platform::OpenOptions writing;  // a job still writing the set
+  writing.access = platform::Access::ReadWrite;
+  platform::File otherJob = platform::File::Open(ProgramPath("ABCD0001.vlp"), writing);
   ASSERT_TRUE(otherJob.IsOpen());
   Inspect(ProgramPath("ABCD0001.vlp"));
   EXPECT_TRUE(Take() == before);

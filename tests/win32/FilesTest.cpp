@@ -1,4 +1,4 @@
-// The Win32 file backend: errors in the layer's vocabulary, no sharing, attributes given on
+// The Win32 file backend: errors in the layer's vocabulary, sharing, attributes given on
 // create, truncation, renames, time stamps, path comparison and the fault plan's hooks; and a
 // job's partial file, created read-only, taken back when the job fails.
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include "engine/JobFiles.h"
 #include "platform/Faults.h"
 #include "platform/Files.h"
+#include "tests/platform/SharingChecks.h"
 #include "tests/platform/TruncateChecks.h"
 #include "tests/win32/Win32TempFolder.h"
 
@@ -107,12 +108,12 @@ const FailureCase kFailures[] = {
        return Opens(folder + "\\present", Creating(Disposition::CreateNew), error);
      },
      ErrorKind::AlreadyExists, ERROR_FILE_EXISTS},
-    {"SecondOpenOfAHeldFile",
+    {"ReadOfAFileBeingWritten",
      [](const std::string& folder, OsError* error) {
-       File held = File::Open(folder + "\\present", Opening());
+       File held = File::Open(folder + "\\present", Opening(Access::ReadWrite));
        return !held.IsOpen() || Opens(folder + "\\present", Opening(), error);
      },
-     ErrorKind::AccessDenied, ERROR_SHARING_VIOLATION},
+     ErrorKind::InUse, ERROR_SHARING_VIOLATION},
     {"ExistingFolder",
      [](const std::string& folder, OsError* error) { return CreateFolder(folder, error); },
      ErrorKind::AlreadyExists, ERROR_ALREADY_EXISTS},
@@ -122,6 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Files, FailureKindTest, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
                            return std::string(info.param.name);
                          });
+
+TEST_F(FilesTest, ReadersShareAFileAndAWriterExcludesEveryOtherOpen) {
+  WriteBytes("held", {1, 2, 3});
+  ExpectReadersShareAndWritersExclude(Path("held"));
+}
 
 // A restored file's attributes come from a set's header: attribute bits are applied, while
 // bits that CreateFileA would take as options (delete on close, overlapped I/O) are not.
