@@ -22,6 +22,16 @@ std::string Duration(double seconds) {
   return text;
 }
 
+// The percentage shown. The job's own figure gives each segment an equal share, which runs
+// ahead of the bytes when the last segment is short: the line shows the bytes instead, as every
+// tool that copies data does.
+uint32_t ShownPercent(const ProgressFigures& f) {
+  if (f.percent >= 100) return 100;
+  if (f.total == 0) return f.percent;
+  uint64_t byBytes = f.done * 100 / f.total;
+  return byBytes > 99 ? 99 : static_cast<uint32_t>(byBytes);
+}
+
 // The figures in the order shown; `keep` ranks them for a short width (0 is kept longest).
 struct Figure {
   std::string text;
@@ -80,7 +90,7 @@ std::string ByteCount(uint64_t bytes) {
 }
 
 std::string ProgressLine(const ProgressFigures& figures, const std::string& title, size_t width) {
-  uint32_t percent = figures.percent > 100 ? 100 : figures.percent;
+  uint32_t percent = ShownPercent(figures);
   std::string tail = FittingFigures(Figures(figures, percent), width);
   std::string line = tail;  // cut below when even the percentage does not fit
   if (tail.size() < width) {

@@ -8,14 +8,16 @@
 #include <string>
 
 struct ProgressFigures {
-  uint32_t percent = 0;  // 0 to 100; more counts as 100
+  uint32_t percent = 0;  // the job's own, 0 to 100 (more counts as 100); 100: the job is done
   uint64_t done = 0;     // payload bytes copied
   uint64_t total = 0;    // payload bytes the job copies; 0 when not known
   double seconds = 0;    // since the copy began
 };
 
-// One line of exactly `width` characters. The figures are kept whole as long as they fit: the
-// bar goes first when the width is short, then the title is cut, then the figures.
+// One line of exactly `width` characters. The percentage is the bytes done over the total when
+// the total is known (below 100 until the job is done), else the job's own. The figures are kept
+// whole as long as they fit: the bar goes first when the width is short, then the title is cut,
+// then the figures.
 std::string ProgressLine(const ProgressFigures& figures, const std::string& title, size_t width);
 
 // A byte count as "812 B", "9.54 KiB", "12.3 MiB", "1023 GiB".

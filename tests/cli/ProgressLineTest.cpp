@@ -46,12 +46,24 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TitleCut", kMidway, "Vlipping File 3", 30, "Vlipping File   45%  0:02 left"},
         LineCase{"PercentOnly", kMidway, "Vlipping File 3", 12, "         45%"},
         LineCase{"NarrowerThanThePercent", kMidway, "Vlipping File 3", 3, " 45"},
+        // The percentage is that of the bytes, whatever the job's own figure says (a split of
+        // 5 GiB into two segments, the second one short), and 100 only once the job is done.
+        LineCase{"PercentOfTheBytes",
+                 {47, 3801088000, uint64_t{5} << 30, 10.0},
+                 "Vlipping File 2",
+                 79,
+                 "Vlipping File 2 [##########.....]  70%  3.54 GiB/5.00 GiB  362 MiB/s  0:04 left"},
+        LineCase{"AllBytesBeforeTheEnd",
+                 {94, 27 * kMiB, 27 * kMiB, 2.0},
+                 "x",
+                 40,
+                 "x     99%  27.0 MiB/27.0 MiB  13.5 MiB/s"},
         // No rate and no time left while the rate still says more about the start than speed.
         LineCase{"JustStarted",
-                 {3, 1000, 27 * kMiB, 0.2},
+                 {3, 900000, 27 * kMiB, 0.2},
                  "UnVlipping data.bin",
                  60,
-                 "UnVlipping data.bin [..............]   3%  0.98 KiB/27.0 MiB"},
+                 "UnVlipping data.bin [...............]   3%  879 KiB/27.0 MiB"},
         LineCase{
             "Finished",
             {100, 27 * kMiB, 27 * kMiB, 2.4},
