@@ -91,7 +91,9 @@ inline constexpr OptionSpec kOptions[] = {
      "a size that "
      "would need more is refused."},
     {OptionTarget::Count, "count", "N", kForSplit,
-     "N segments of equal size (the last one may be smaller)."},
+     "N segments: N - 1 of one size and a last one with the rest, which may be smaller than the "
+     "others or up to N - 1 bytes larger. A count whose segments would be larger than the "
+     "largest segment a set holds is raised to the smallest count that fits, with a warning."},
     {OptionTarget::Preset, "preset", "NAME", kForSplit,
      "Segments that fit the medium NAME, one of the presets below; EMail when no layout is "
      "given."},
@@ -186,6 +188,10 @@ inline constexpr ExampleSpec kExamples[] = {
      "Cuts report.doc into enciphered segments of 2 MB with the string on the first line of "
      "key.txt."},
 };
+
+// The manual pages that the manual page's SEE ALSO names, all of section 1: the format of the
+// checksum file, the split that cuts a file for a machine without Vlip, and recovery files.
+inline constexpr const char* kSeeAlso[] = {"sha256sum", "split", "par2"};
 
 // Paragraphs that the help text and the manual page both carry, each under its heading.
 struct NoteSpec {

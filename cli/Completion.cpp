@@ -41,6 +41,12 @@ std::string BashCompletion() {
       "_vlip() {\n"
       "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
       "  COMPREPLY=()\n"
+      "  # bash splits \"--preset=zip\" at the \"=\" into \"--preset\", \"=\" and \"zip\"\n"
+      "  if [ \"$cur\" = = ]; then\n"
+      "    cur=\n"
+      "  elif [ \"$prev\" = = ] && [ \"$COMP_CWORD\" -ge 2 ]; then\n"
+      "    prev=${COMP_WORDS[COMP_CWORD - 2]}\n"
+      "  fi\n"
       "  if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
       "    mapfile -t COMPREPLY < <(compgen -W \"" +
       commands + "help " + OptionForm(kHelpOption) + " " + OptionForm(kVersionOption) +

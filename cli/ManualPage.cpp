@@ -1,5 +1,7 @@
 #include "cli/ManualPage.h"
 
+#include <iterator>
+
 #include "cli/CommandTable.h"
 #include "cli/Usage.h"
 #include "engine/Sizing.h"
@@ -7,6 +9,7 @@
 namespace {
 
 constexpr const char* kManualDate = "2026-12-20";  // the date of the manual's last change
+constexpr size_t kLineLength = 80;                 // mandoc's style: no input line longer than this
 
 // `text` as roff text: backslashes and minus signs escaped, no request at a line's start.
 std::string Roff(const std::string& text) {
@@ -54,6 +57,37 @@ std::string Heading(const char* heading) {
   return std::string(".SH \"") + heading + "\"\n";
 }
 
+// `line`, a line of text, cut at blanks into lines of at most kLineLength bytes where it can
+// be (a word longer than that stays whole). In text a line end is a blank, so the output reads
+// the same; a line that would begin with a control character is escaped.
+std::string WrappedText(const std::string& line) {
+  std::string out;
+  size_t start = 0;
+  while (line.size() - start > kLineLength) {
+    size_t cut = line.rfind(' ', start + kLineLength);
+    if (cut == std::string::npos || cut <= start) cut = line.find(' ', start + kLineLength);
+    if (cut == std::string::npos) break;
+    out += line.substr(start, cut - start) + "\n";
+    start = cut + 1;
+    if (line[start] == '.' || line[start] == '\'') out += "\\&";
+  }
+  return out + line.substr(start) + "\n";
+}
+
+// `page` with every text line wrapped; requests (lines that begin with ".") stay as they are.
+std::string WrappedPage(const std::string& page) {
+  std::string out;
+  size_t start = 0;
+  while (start < page.size()) {
+    size_t end = page.find('\n', start);
+    if (end == std::string::npos) end = page.size();
+    std::string line = page.substr(start, end - start);
+    out += line.compare(0, 1, ".") == 0 ? line + "\n" : WrappedText(line);
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ManualPage() {
@@ -89,7 +123,13 @@ std::string ManualPage() {
   for (const NoteSpec& note : kNotes)
     page += Heading(note.heading) + Roff(TableText(note.text)) + "\n";
   page += Heading("EXAMPLES");
-  for (const ExampleSpec& example : kExamples)
-    page += ".PP\n" + Bold(example.line) + "\n.RS\n" + Roff(example.text) + "\n.RE\n";
-  return page;
+  for (const ExampleSpec& example : kExamples) {
+    if (&example != kExamples) page += ".PP\n";  // a heading starts a paragraph itself
+    page += Bold(example.line) + "\n.RS\n" + Roff(example.text) + "\n.RE\n";
+  }
+  page += Heading("SEE ALSO");
+  const size_t others = std::size(kSeeAlso);
+  for (size_t i = 0; i < others; ++i)
+    page += std::string(".BR ") + kSeeAlso[i] + " (1)" + (i + 1 < others ? "," : "") + "\n";
+  return WrappedPage(page);
 }

@@ -113,6 +113,12 @@ int RunSplit(const CliOptions& options) {
   job.sourceReady = 1;
   if (const char* problem = LayoutProblem())
     return PrintFailure("cannot split " + Shown(job.sourcePath) + " this way: " + problem);
+  // The count rule raises a count whose segments would not fit; the user asked for fewer.
+  if (options.layout.kind == LayoutEntry::Count && job.segmentCount != options.layout.value)
+    PrintWarning("--count " + std::to_string(options.layout.value) + " would make segments " +
+                 "larger than " + std::to_string(kMaxSegmentSize) +
+                 " bytes, the largest a set holds: " + Shown(job.sourcePath) + " is cut into " +
+                 std::to_string(job.segmentCount) + " segments instead");
 
   // Room for "\" and a segment's name, whose prefix takes up to 16 bytes in UTF-8.
   const std::string prefix = SegmentPrefixOf(FileNameOfPath(job.sourcePath).c_str());

@@ -142,7 +142,10 @@ std::string PresetsNote() {
 }
 
 std::string PresetSize(int index) {
-  return std::to_string(kSizePresets[index].kilobytes) + " KB";
+  const uint32_t kilobytes = PresetSegmentKilobytes(static_cast<uint32_t>(index));
+  std::string text = std::to_string(kilobytes) + " KB";
+  if (kilobytes != kSizePresets[index].kilobytes) text += ", the largest segment a set holds";
+  return text;
 }
 
 std::string UsageText(Command topic) {

@@ -28,5 +28,6 @@ std::vector<std::string> SynopsisPieces(const CommandSpec& command);
 std::string TableText(const char* text);
 // The sentence about the names that --preset takes.
 std::string PresetsNote();
-// The size of the preset `index` of the preset table: "900 KB".
+// The size of the segments that the preset `index` of the preset table gives: "900 KB", or
+// "3906250 KB, the largest segment a set holds" for one larger than that.
 std::string PresetSize(int index);

@@ -111,6 +111,11 @@ SegmentLayout LayoutByCount(SourceSize sourceSize, uint32_t segmentCount) {
   return LayoutBySize(sourceSize, kMaxSegmentSize);
 }
 
+uint32_t PresetSegmentKilobytes(uint32_t presetIndex) {
+  const uint32_t kilobytes = kSizePresets[presetIndex].kilobytes;
+  return kilobytes > kMaxSegmentKilobytes ? kMaxSegmentKilobytes : kilobytes;
+}
+
 uint32_t PresetKilobytes(SourceSize sourceSize, uint32_t presetIndex, bool* wholeSource) {
   *wholeSource = false;
   if (presetIndex >= kPresetCount) return 0;

@@ -66,6 +66,10 @@ uint32_t SmallestFittingKilobytes(SourceSize sourceSize);
 // segments would exceed `kMaxSegmentSize` is raised to the smallest count whose segments fit (for
 // a source near `kLargestSource`, segments of `kMaxSegmentSize`).
 SegmentLayout LayoutByCount(SourceSize sourceSize, uint32_t segmentCount);
+// The size in KB of the segments that the preset `presetIndex` (below kPresetCount) cuts a source
+// larger than itself into: its own, or the largest segment when it is larger than that (the DVD's
+// 4,928,000 KB give segments of 3,906,250 KB). What the help shows for a preset.
+uint32_t PresetSegmentKilobytes(uint32_t presetIndex);
 // The size in KB that a preset puts into the size field: its own, or the whole source rounded up
 // to KB when the preset is larger than the source (`*wholeSource` then says so).
 uint32_t PresetKilobytes(SourceSize sourceSize, uint32_t presetIndex, bool* wholeSource);

@@ -10,6 +10,7 @@
 #include "cli/Usage.h"
 #include "engine/JobState.h"
 #include "engine/SegmentHeader.h"
+#include "engine/Sizing.h"
 #include "tests/cli/Words.h"
 
 namespace {
@@ -218,6 +219,21 @@ TEST(OptionsTest, HelpStatesTheLimitsTheToolEnforces) {
   }
   // Every constant that a table text names is one that the help knows.
   EXPECT_EQ(UsageText(Command::Help).find('{'), std::string::npos) << UsageText(Command::Help);
+}
+
+// Each preset's size in the help is that of the segments the split makes with it of a source
+// larger than the preset: the DVD's 4,928,000 KB give segments of the largest size.
+TEST(OptionsTest, HelpGivesEachPresetTheSizeOfItsSegments) {
+  const std::string help = UsageText(Command::Split);
+  for (uint32_t i = 0; i < kPresetCount; ++i) {
+    const SourceSize twice = uint64_t{kSizePresets[i].kilobytes} * kKilobyte * 2;
+    const SegmentLayout layout =
+        LayoutOfEntry(twice, LayoutEntry{LayoutEntry::Preset, i}, SegmentLayout());
+    std::string line = std::string("  ") + kSizePresets[i].mainLabel;
+    line.resize(11, ' ');
+    line += std::to_string(layout.segmentSize / kKilobyte) + " KB";
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
 }
 
 }  // namespace

@@ -657,11 +657,14 @@ INSTANTIATE_TEST_SUITE_P(Tool, AnyCaseTest,
                          });
 
 // A source over 4 GiB, with real bytes at its start, across the 4 GiB line and at its end,
-// split in two segments of just over 2 GiB and joined byte for byte.
+// split in two segments of just over 2 GiB and joined byte for byte. It was asked for as one
+// segment, which would be larger than a segment may be: the split says that it makes two.
 TEST_F(ToolTest, SourceOver4GiBRoundTrip) {
   if (!RoomForLargeRoundTrip(folder())) GTEST_SKIP() << "no room for 9 GB of segments and file";
   ASSERT_TRUE(MakeLargeSource(Path("large.bin")));
-  RunOk({"split", "large.bin", "--out", "set", "--count", "2"});
+  RunOk({"split", "large.bin", "--out", "set", "--count", "1"},
+        "vlip: warning: --count 1 would make segments larger than 4000000000 bytes, the largest "
+        "a set holds: large.bin is cut into 2 segments instead\n");
   std::vector<std::string> names = SegmentNames("larg", 2);
   for (const std::string& name : names) ASSERT_TRUE(Exists("set/" + name)) << name;
   EXPECT_EQ(std::filesystem::file_size(Path("set/" + names[0])),

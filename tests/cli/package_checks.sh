@@ -45,6 +45,17 @@ manual_renders() {
   zcat x/usr/share/man/man1/vlip.1.gz | grep -q '^\.SH "EXIT STATUS"'
 }
 
+# mandoc's checker, down to its style remarks (lines longer than 80 bytes and the like).
+manual_passes_mandoc_lint() {
+  zcat x/usr/share/man/man1/vlip.1.gz >vlip.1 && mandoc -T lint -W style vlip.1
+}
+
+manual_refers_to_its_peers() {
+  [ "$(zcat x/usr/share/man/man1/vlip.1.gz | sed -n '/^\.SH "SEE ALSO"/,$p' | grep -c '^\.BR')" -eq 3 ] &&
+    MANWIDTH=80 man -l x/usr/share/man/man1/vlip.1.gz 2>/dev/null |
+    grep -q 'sha256sum(1), split(1), par2(1)'
+}
+
 depends_on_libc() { dpkg-deb -f "$deb" Depends | grep -q 'libc6'; }
 
 lintian_finds_no_error() {
@@ -61,6 +72,12 @@ check "package vlip_${version}_amd64.deb" package_name
 check "package holds exactly its files" package_files
 check "vlip from the package runs" packaged_vlip_runs
 check "manual page renders without warnings" manual_renders
+if command -v mandoc >/dev/null; then
+  check "mandoc -T lint finds nothing in the manual page" manual_passes_mandoc_lint
+else
+  check "mandoc is installed (scripts/setup)" false
+fi
+check "manual page names sha256sum, split and par2 under SEE ALSO" manual_refers_to_its_peers
 check "package depends on libc" depends_on_libc
 if command -v lintian >/dev/null; then
   check "lintian finds no error" lintian_finds_no_error
