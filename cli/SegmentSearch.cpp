@@ -49,5 +49,6 @@ std::string SegmentOnDisk(uint32_t number) {
 }
 
 std::string ChecksumOnDisk(bool* found) {
-  return FindSegment(ChecksumPath(job.segmentBase), found);
+  return LocateChecksumFile(
+      job.segmentBase, [](const std::string& path) { return FindSegment(path); }, found);
 }

@@ -74,7 +74,14 @@ bool ParseLine(std::string line, Sha256Digest* digest, std::string* name) {
 }  // namespace
 
 std::string ChecksumPath(const std::string& setBase) {
-  return setBase + kChecksumExtension;
+  return NameBesideSet(setBase, kChecksumExtension);
+}
+
+std::vector<std::string> ChecksumPaths(const std::string& setBase) {
+  std::vector<std::string> paths = {ChecksumPath(setBase)};
+  std::string earlier = setBase + kChecksumExtension;
+  if (earlier != paths[0]) paths.push_back(earlier);
+  return paths;
 }
 
 std::string ChecksumNameKey(std::string name) {

@@ -34,8 +34,12 @@ struct SetDigests {
 };
 
 // The checksum file of the set whose base (folder, "\" and prefix, or the prefix alone) is
-// `setBase`: "repo.sha256" for "repo".
+// `setBase`: "repo.sha256" for "repo", "mib.sha256" for "mib." (NameBesideSet).
 std::string ChecksumPath(const std::string& setBase);
+// The names under which a set's checksum file may lie, the one that a split writes first:
+// earlier versions joined a prefix that ends in a dot and the extension as they were
+// ("mib..sha256"), and their sets are still to be found.
+std::vector<std::string> ChecksumPaths(const std::string& setBase);
 
 // `name` as the checksum file's names are compared: its ASCII letters lowered, as Windows finds
 // files without regard to their case. Two names whose keys are equal name the same file.

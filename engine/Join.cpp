@@ -20,6 +20,12 @@ using platform::OsError;
 namespace {
 
 constexpr char kSizeMismatch[] = "Segments do not add up to the file's size";
+
+// The set's checksum file, where the host finds the set's files.
+std::string LocatedChecksumFile(JobHost& host) {
+  return LocateChecksumFile(job.segmentBase,
+                            [&host](const std::string& path) { return host.LocateSegment(path); });
+}
 constexpr char kCannotReadSegment[] = "Cannot read segment";
 
 // Everything that can be refused before the description is shown or a file is made.
@@ -49,7 +55,7 @@ bool CheckBeforeWriting(JobHost& host, char (&restoredPath)[300], JobFailure* fa
     }
   }
   // The checksum file is the set's too: read before the file takes its name, then lost.
-  if (platform::SamePath(host.LocateSegment(ChecksumPath(job.segmentBase)), restoredPath)) {
+  if (platform::SamePath(LocatedChecksumFile(host), restoredPath)) {
     *failure = Failure("Restored file would overwrite the checksum file", restoredPath);
     return false;
   }
@@ -187,8 +193,8 @@ bool CheckAgainstChecksumFile(JobHost& host, SetHashing& hashing, ChecksumFound*
   if (!hashing.EndSet(failure)) return false;
   SetDigests expected;
   // The host finds it as it finds the segments (a console also looks in other folders).
-  *found = ReadChecksumFile(host.LocateSegment(ChecksumPath(job.segmentBase)), job.segmentPrefix,
-                            job.sourceName, job.segmentCount, &expected, failure);
+  *found = ReadChecksumFile(LocatedChecksumFile(host), job.segmentPrefix, job.sourceName,
+                            job.segmentCount, &expected, failure);
   if (*found != ChecksumFound::Read) return *found == ChecksumFound::Absent;
   std::vector<uint32_t> damaged = DamagedSegments(expected, hashing.digests().segments);
   if (!damaged.empty()) {

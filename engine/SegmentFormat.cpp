@@ -32,3 +32,13 @@ std::string SegmentName(const std::string& prefix, uint32_t number) {
 std::string SegmentPath(const std::string& base, uint32_t number) {
   return SegmentName(base, number);
 }
+
+std::string NameBesideSet(const std::string& setBase, const char* extension) {
+  std::string name = setBase;
+  if (extension[0] == '.') {
+    // Only the prefix's dots, never those of the folder before it.
+    size_t prefixStart = name.find_last_of('\\') + 1;
+    while (name.size() > prefixStart && name.back() == '.') name.pop_back();
+  }
+  return name + extension;
+}

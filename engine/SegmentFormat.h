@@ -24,3 +24,8 @@ std::string FileNameOfPath(const char* path);
 std::string SegmentName(const std::string& prefix, uint32_t number);
 // The path of segment `number` of the set whose base (folder, "\" and prefix) is `base`.
 std::string SegmentPath(const std::string& base, uint32_t number);
+// The name of the file with `extension` (".sha256") that lies beside the set whose base
+// (folder, "\" and prefix, or the prefix alone) is `setBase`. Never two dots in a row where the
+// two meet: the dots that end a prefix give way to the extension's ("mib." and ".sha256" give
+// "mib.sha256"). Every file named after a set's prefix is named by this rule.
+std::string NameBesideSet(const std::string& setBase, const char* extension);

@@ -4,6 +4,7 @@
 
 #include "engine/SegmentFormat.h"
 #include "engine/Text.h"
+#include "platform/Files.h"
 
 using platform::File;
 using platform::OsError;
@@ -40,6 +41,20 @@ bool SetHashing::BackToSegmentStart(JobFailure* failure) {
     return false;
   }
   return true;
+}
+
+std::string LocateChecksumFile(const std::string& setBase,
+                               const std::function<std::string(const std::string&)>& locate,
+                               bool* found) {
+  for (const std::string& name : ChecksumPaths(setBase)) {
+    std::string located = locate(name);
+    if (platform::NameTaken(located)) {
+      if (found) *found = true;
+      return located;
+    }
+  }
+  if (found) *found = false;
+  return locate(ChecksumPath(setBase));
 }
 
 ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefix,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,14 @@ enum class ChecksumFound {
   Read,      // read, and every line is one of the set's
   Unusable,  // it cannot be read, is too large, or does not parse: `failure` says why
 };
+
+// Where the checksum file of the set at `setBase` lies: `locate` gives the path under which a
+// file of the set is found (the host's LocateSegment), tried for each of ChecksumPaths in turn.
+// The first such path that names something; ChecksumPath's when none does, with `found`, when
+// given, false.
+std::string LocateChecksumFile(const std::string& setBase,
+                               const std::function<std::string(const std::string&)>& locate,
+                               bool* found = nullptr);
 
 // Reads the checksum file at `path`, as the host located it, for the set of
 // `segmentCount` segments named from `prefix` and made from `sourceName` (see ParseChecksumText).

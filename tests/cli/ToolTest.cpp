@@ -283,16 +283,46 @@ TEST_F(ToolTest, Windows1252NameIsRestoredAsItsText) {
   const std::string stored = "\xE9t\xE9.txt";
   std::copy(stored.begin(), stored.end(), first.begin() + 311);
   WriteBytes("set/ete.0001.vlp", first);
-  ASSERT_EQ(unlink(Path("set/ete..sha256").c_str()), 0);
+  ASSERT_EQ(unlink(Path("set/ete.sha256").c_str()), 0);
 
   ToolRun info = Run({"info", "set/ete.0001.vlp"});
   EXPECT_NE(info.out.find("File name:      \xC3\xA9t\xC3\xA9.txt\n"), std::string::npos)
       << info.out;
   MakeFolder("restored");
   RunOk({"join", "set/ete.0001.vlp", "--out", "restored"},
-        "vlip: the set has no checksum file set/ete..sha256: the restored file was not verified\n");
+        "vlip: the set has no checksum file set/ete.sha256: the restored file was not verified\n");
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"\xC3\xA9t\xC3\xA9.txt"});
   EXPECT_TRUE(ReadBytes("restored/\xC3\xA9t\xC3\xA9.txt") == source);
+}
+
+// The checksum file of a set whose prefix ends in a dot is "mib.sha256", without two dots in a
+// row; a set whose checksum file an earlier version named "mib..sha256" is still verified,
+// shown and checked by a join.
+TEST_F(ToolTest, ChecksumFileNeverHasTwoDotsInARowAndIsFoundEitherWay) {
+  std::vector<uint8_t> source = MakeSource("mib.bin", 250000);
+  RunOk({"split", "mib.bin", "--out", "set", "--size", "100"});
+  EXPECT_EQ(ListFiles("set"), (std::vector<std::string>{"mib.0001.vlp", "mib.0002.vlp",
+                                                        "mib.0003.vlp", "mib.sha256"}));
+  for (const char* name : {"mib.sha256", "mib..sha256"}) {
+    SCOPED_TRACE(name);
+    if (!Exists(std::string("set/") + name))
+      std::filesystem::rename(Path("set/mib.sha256"), Path(std::string("set/") + name));
+    ToolRun verify = Run(Words("verify set/mib.0002.vlp"));
+    EXPECT_EQ(verify.status, 0) << verify.err;
+    ToolRun info = Run(Words("info set/mib.0002.vlp"));
+    EXPECT_NE(info.out.find(std::string("Checksum file:  set/") + name + "\n"), std::string::npos)
+        << info.out;
+    std::filesystem::remove_all(Path("restored"));
+    ExpectJoinRestores(
+        "mib.0003.vlp", "mib.bin", source, "--verbose",
+        std::string("vlip: restored restored/mib.bin, verified against set/") + name + "\n");
+  }
+  // The checksum file is read, not only found: a damaged segment stops the join.
+  std::vector<uint8_t> second = ReadBytes("set/mib.0002.vlp");
+  second[100] ^= 1;
+  WriteBytes("set/mib.0002.vlp", second);
+  EXPECT_EQ(Run(Words("join set/mib.0001.vlp --out restored --force")).err,
+            "vlip: Segment mib.0002.vlp is damaged\n");
 }
 
 TEST_F(ToolTest, BatWritesRawPiecesAndTheBatchFile) {

@@ -114,7 +114,7 @@ progress_line() {
     awk -v width=$((columns - 1)) 'length != width { bad = 1 } END { exit bad || NR == 0 }' frames &&
       tail -1 frames | grep -q '^Finished \[#*\] 100%  2.86 MiB/2.86 MiB' &&
       [ "$(tail -c 2 typescript | od -An -c | tr -d ' ')" = '\r\n' ] &&
-      [ "$(tr -d '\r' <typescript | tail -1)" = 'vlip: split bar.bin into 6 segments and the checksum file bar..sha256 in bar-set' ] &&
+      [ "$(tr -d '\r' <typescript | tail -1)" = 'vlip: split bar.bin into 6 segments and the checksum file bar.sha256 in bar-set' ] &&
       [ "$(ls bar-set | wc -l)" -eq 7 ] || { echo "  at $columns columns:"; cat -A typescript; return 1; }
   done
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "engine/BatchFile.h"
+#include "engine/ChecksumFile.h"
 #include "engine/FirstSegment.h"
 #include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
@@ -55,6 +56,22 @@ TEST(NamesTest, PaddedNumberAndFileNameOfPath) {
   EXPECT_EQ(FileNameOfPath("C:\\dir\\"), "");
   EXPECT_EQ(SegmentName("abXX", 7), "abXX0007.vlp");
   EXPECT_EQ(SegmentPath("C:\\dir\\repo", 9999), "C:\\dir\\repo9999.vlp");
+}
+
+// The files beside a set take the set's base and their extension, never with two dots in a row
+// where the two meet.
+TEST(NamesTest, NameBesideSetNeverDoublesADot) {
+  const struct {
+    const char* base;
+    const char* name;
+  } cases[] = {
+      {"repo", "repo.sha256"}, {"C:\\dir\\mib.", "C:\\dir\\mib.sha256"}, {"ab..", "ab.sha256"},
+      {"....", ".sha256"},     {"..\\a.b.", "..\\a.b.sha256"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameBesideSet(c.base, ".sha256"), c.name) << c.base;
+  EXPECT_EQ(ChecksumPaths("set\\mib."),
+            (std::vector<std::string>{"set\\mib.sha256", "set\\mib..sha256"}));
+  EXPECT_EQ(ChecksumPaths("set\\repo"), std::vector<std::string>{"set\\repo.sha256"});
 }
 
 class HeaderTest : public ::testing::Test {
