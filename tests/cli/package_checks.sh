@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of vlip, made by CPack from a native build: its name, exactly the files
 # it holds, that the vlip inside it runs, that its manual page renders without a warning, that
-# lintian finds no error in it, and that `cmake --install` puts the same files under a prefix.
+# it states the project's licence, that lintian finds no error in it, and that `cmake --install`
+# puts the same files under a prefix.
 # Usage: tests/cli/package_checks.sh NATIVE-BUILD-FOLDER VERSION
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -63,6 +64,23 @@ lintian_finds_no_error() {
   ! grep '^E:' lintian.log
 }
 
+# The package states the project's licence: the copyright file's Expat paragraph is the text of
+# LICENSE (DEP-5 indents it by one blank and writes an empty line as "."), and the ReadMe of the
+# Windows zip holds it as well.
+copyright_states_the_licence() {
+  local root=$here/../..
+  sed -n '/^Permission/,$p' "$root/LICENSE" >licence.txt
+  # The stand-alone paragraph: "License: Expat" after an empty line, and its text.
+  awk 'last == "" && $0 == "License: Expat" { on = 1 } on && $0 != "License: Expat" { print }
+       { last = $0 }' x/usr/share/doc/vlip/copyright | sed 's/^ //; s/^\.$//' >stated.txt
+  grep -q '^Files: \*$' x/usr/share/doc/vlip/copyright &&
+    grep -A2 '^Files: \*$' x/usr/share/doc/vlip/copyright | grep -q '^License: Expat$' &&
+    diff licence.txt stated.txt &&
+    while IFS= read -r line; do
+      [ -z "$line" ] || grep -qF -- "$line" "$root/resources/ReadMe.htm" || { echo "  ReadMe.htm lacks: $line"; return 1; }
+    done <"$root/LICENSE"
+}
+
 install_puts_the_same_files() {
   cmake --install "$build" --prefix "$work/prefix" >/dev/null &&
     [ "$(cd prefix && find . -type f | sed 's|^\./|usr/|' | sort)" = "$expected" ]
@@ -79,6 +97,7 @@ else
 fi
 check "manual page names sha256sum, split and par2 under SEE ALSO" manual_refers_to_its_peers
 check "package depends on libc" depends_on_libc
+check "the copyright file and ReadMe.htm state the licence of LICENSE" copyright_states_the_licence
 if command -v lintian >/dev/null; then
   check "lintian finds no error" lintian_finds_no_error
 else
