@@ -3,13 +3,19 @@
 # it holds, that the vlip inside it runs, that its manual page renders without a warning, that
 # it states the project's licence, that lintian finds no error in it, and that `cmake --install`
 # puts the same files under a prefix.
-# Usage: tests/cli/package_checks.sh NATIVE-BUILD-FOLDER VERSION
+# A hardened build (not one for the sanitizers) must also pass hardening-check, give lintian no
+# hardening remark, and give, with SOURCE_DATE_EPOCH set, the same package byte for byte as a
+# second build of the same tree in another folder.
+# Usage: tests/cli/package_checks.sh NATIVE-BUILD-FOLDER VERSION [hardened]
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=checks.sh
 source "$here/checks.sh"
 build=$(realpath "${1:?the native build folder}")
 version=${2:?the project version}
+hardened=${3:-}
+# Any fixed moment: the changelog's.
+export SOURCE_DATE_EPOCH=1797810300
 work=$(mktemp -d /tmp/vlip-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -60,8 +66,33 @@ manual_refers_to_its_peers() {
 depends_on_libc() { dpkg-deb -f "$deb" Depends | grep -q 'libc6'; }
 
 lintian_finds_no_error() {
-  lintian "$deb" >lintian.log 2>&1
+  lintian -I "$deb" >lintian.log 2>&1
   ! grep '^E:' lintian.log
+}
+
+# Debian's hardening features, as Debian's own tool finds them in the packaged binary. Not
+# control-flow protection: Debian 12's C start-up files carry no mark of it, so no program linked
+# here has it (its own /usr/bin/ls neither), and its build flags do not ask for it.
+hardening_check_passes() {
+  hardening-check --quiet --nocfprotection x/usr/bin/vlip
+}
+
+lintian_makes_no_hardening_remark() {
+  ! grep -E '^[EWI]: vlip: hardening-' lintian.log
+}
+
+# A second build of the same tree, in another folder, with the same settings, packaged with the
+# same SOURCE_DATE_EPOCH.
+package_is_reproducible() {
+  local setting settings=()
+  for setting in CMAKE_BUILD_TYPE CMAKE_C_COMPILER CMAKE_CXX_COMPILER VLIP_WERROR; do
+    settings+=("-D$(grep "^$setting:" "$build/CMakeCache.txt" | head -1)")
+  done
+  cmake -S "$here/../.." -B "$work/again" -G Ninja "${settings[@]}" >again.log 2>&1 &&
+    cmake --build "$work/again" -j4 --target vlip vlip_manual >>again.log 2>&1 &&
+    cpack --config "$work/again/CPackConfig.cmake" -B "$work/again-out" >>again.log 2>&1 ||
+    { tail -20 again.log; return 1; }
+  cmp "$deb" "$work/again-out/vlip_${version}_amd64.deb"
 }
 
 # The package states the project's licence: the copyright file's Expat paragraph is the text of
@@ -102,6 +133,17 @@ if command -v lintian >/dev/null; then
   check "lintian finds no error" lintian_finds_no_error
 else
   check "lintian is installed (scripts/setup)" false
+fi
+if [ "$hardened" = hardened ]; then
+  if command -v hardening-check >/dev/null; then
+    check "hardening-check passes on the packaged vlip" hardening_check_passes
+  else
+    check "hardening-check is installed (scripts/setup)" false
+  fi
+  check "lintian makes no hardening remark" lintian_makes_no_hardening_remark
+  check "a second build of the tree gives the same package" package_is_reproducible
+else
+  echo "skip hardening and reproducibility: not a hardened build (sanitizers)"
 fi
 check "cmake --install puts the same files" install_puts_the_same_files
 checks_done
