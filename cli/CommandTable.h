@@ -92,8 +92,9 @@ inline constexpr OptionSpec kOptions[] = {
      "would need more is refused."},
     {OptionTarget::Count, "count", "N", kForSplit,
      "N segments: N - 1 of one size and a last one with the rest, which may be smaller than the "
-     "others or up to N - 1 bytes larger. A count whose segments would be larger than the "
-     "largest segment a set holds is raised to the smallest count that fits, with a warning."},
+     "others or up to N - 1 bytes larger. A count whose segments would be larger than "
+     "{kMaxSegmentSize} bytes, the largest a set holds, is raised to the smallest count that "
+     "fits, with a warning."},
     {OptionTarget::Preset, "preset", "NAME", kForSplit,
      "Segments that fit the medium NAME, one of the presets below; EMail when no layout is "
      "given."},

@@ -122,6 +122,7 @@ std::string TableText(const char* text) {
     std::string value;
   } constants[] = {
       {"{kMaxSegmentCount}", std::to_string(kMaxSegmentCount)},
+      {"{kMaxSegmentSize}", std::to_string(kMaxSegmentSize)},
       {"{kMaxHeaderText}", std::to_string(kMaxHeaderText)},
       {"{kBatchFileName}", kBatchFileName},
   };

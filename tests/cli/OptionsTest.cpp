@@ -206,6 +206,7 @@ TEST(OptionsTest, HelpStatesTheLimitsTheToolEnforces) {
     std::string limit;
   } cases[] = {
       {"size", std::to_string(kMaxSegmentCount)},
+      {"count", std::to_string(kMaxSegmentSize)},
       {"description", std::to_string(kMaxHeaderText)},
   };
   for (const auto& c : cases) {
