@@ -14,8 +14,9 @@
 //   the header's size field, and whose bytes are those payloads (deciphered as the format
 //   says, when asked);
 // - otherwise the job was refused with a notice, for a reason the set shows (a segment with no
-//   payload, payloads that do not add up to the header's size, a path the output folder cannot
-//   hold), or it waited for a segment that is missing; and the output folder is empty;
+//   payload, a segment before the last whose payload differs from the first one's, payloads
+//   that do not add up to the header's size, a path the output folder cannot hold), or it waited
+//   for a segment that is missing; and the output folder is empty;
 // - nothing is left in the temporary folder.
 #include <cstring>
 #include <filesystem>
@@ -151,16 +152,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   bool missing = count > files.size();
   bool empty = false;
+  bool uneven = false;  // a segment before the last whose payload is not the first one's
   uint64_t payloads = 0;
   for (uint32_t i = 0; i < count && i < files.size(); ++i) {
     const size_t offset = i == 0 ? 639 : 8;
     empty = empty || files[i].size() <= offset;
     if (files[i].size() > offset) payloads += files[i].size() - offset;
+    if (i > 0 && i + 1 < count && files[0].size() > 639)
+      uneven = uneven || files[i].size() - 8 != files[0].size() - 639;
   }
   const uint32_t headerSize = files[0].size() >= 613 ? files[0][611] | (files[0][612] << 8) : 0;
   const bool adds = (payloads & 0xFFFF) == headerSize;
   if (!ended && result.outcome == JobOutcome::Finished) {
-    Require(!missing && !empty && adds, "a set that cannot be whole was joined");
+    Require(!missing && !empty && !uneven && adds, "a set that cannot be whole was joined");
     Require(made, "a finished join made no file");
     Require(restored == Payloads(files, count, decipher),
             "the restored file is not the set's payloads");
@@ -173,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(host.notices == 1, "a stopped join gave no notice");
       // A name that this folder cannot hold is refused; anything else must show in the set.
       bool longName = (ProgramPathOf(out) + "\\" + name).size() >= 300 || name.size() > 255 - 8;
-      Require(empty || !adds || longName, "a joinable set was refused");
+      Require(empty || uneven || !adds || longName, "a joinable set was refused");
     }
   }
   return 0;
