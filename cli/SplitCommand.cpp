@@ -109,9 +109,13 @@ int RunSplit(const CliOptions& options) {
   if (options.layout.kind != LayoutEntry::Count && !SizeFitsInASet(options.layout, &error))
     return PrintFailure(error);
   // The layout the main window would show after the same entry; the CLI's entries are never 0.
-  SetJobLayout(LayoutOfEntry(job.sourceSize, options.layout, JobLayout()));
+  const SegmentLayout start{job.segmentSize, job.segmentCount, job.lastSegmentSize};
+  const SegmentLayout layout = LayoutOfEntry(job.sourceSize, options.layout, start);
+  job.segmentSize = layout.segmentSize;
+  job.segmentCount = layout.segmentCount;
+  job.lastSegmentSize = layout.lastSegmentSize;
   job.sourceReady = 1;
-  if (const char* problem = LayoutProblem())
+  if (const char* problem = LayoutProblem(job.sourceSize, layout))
     return PrintFailure("cannot split " + Shown(job.sourcePath) + " this way: " + problem);
   // The count rule raises a count whose segments would not fit; the user asked for fewer.
   if (options.layout.kind == LayoutEntry::Count && job.segmentCount != options.layout.value)

@@ -2,9 +2,6 @@
 
 #include <string>
 
-#include "engine/JobState.h"
-#include "resources/resource.h"
-
 // Sizes in KB are those of the KB column, whatever the labels say.
 const SizePreset kSizePresets[kPresetCount] = {
     {900, "EMail"},      {1400, "Floppy"},    {122000, "Sup Flop"},
@@ -16,14 +13,12 @@ namespace {
 
 constexpr uint64_t kMaxNumber = 0xFFFFFFFFu;
 
-// The bytes of a size entry. They saturate rather than wrap, so that every entry above the
-// largest segment ends at the largest segment.
-uint32_t EntryBytes(uint32_t kilobytes) {
+}  // namespace
+
+uint32_t SizeEntryBytes(uint32_t kilobytes) {
   const uint64_t bytes = uint64_t{kilobytes} * kKilobyte;
   return static_cast<uint32_t>(bytes > kMaxNumber ? kMaxNumber : bytes);
 }
-
-}  // namespace
 
 const char* SourceSizeProblem(uint64_t fileSize) {
   return fileSize > kLargestSource
@@ -58,7 +53,7 @@ SegmentLayout LayoutBySize(SourceSize sourceSize, uint32_t segmentSize) {
 }
 
 uint64_t SegmentsOfSizeEntry(SourceSize sourceSize, uint32_t kilobytes) {
-  return SegmentsOfSize(sourceSize, WithinLargestSegment(EntryBytes(kilobytes)));
+  return SegmentsOfSize(sourceSize, WithinLargestSegment(SizeEntryBytes(kilobytes)));
 }
 
 uint32_t SmallestFittingKilobytes(SourceSize sourceSize) {
@@ -141,7 +136,7 @@ SegmentLayout LayoutOfEntry(SourceSize sourceSize, const LayoutEntry& entry,
       return LayoutOfEntry(sourceSize, LayoutEntry{LayoutEntry::Size, kilobytes}, current);
     }
     case LayoutEntry::Size: {
-      const uint32_t segmentSize = EntryBytes(entry.value);
+      const uint32_t segmentSize = SizeEntryBytes(entry.value);
       if (segmentSize == 0) {
         layout.segmentSize = 0;
         return layout;
@@ -161,123 +156,17 @@ SegmentLayout LayoutOfEntry(SourceSize sourceSize, const LayoutEntry& entry,
   return current;
 }
 
-SegmentLayout JobLayout() {
-  SegmentLayout layout;
-  layout.segmentSize = job.segmentSize;
-  layout.segmentCount = job.segmentCount;
-  layout.lastSegmentSize = job.lastSegmentSize;
-  return layout;
-}
-
-void SetJobLayout(const SegmentLayout& layout) {
-  job.segmentSize = layout.segmentSize;
-  job.segmentCount = layout.segmentCount;
-  job.lastSegmentSize = layout.lastSegmentSize;
-}
-
-uint32_t ReadFieldNumber(const FieldView& view, int control) {
-  const std::string text = view.FieldText(control);
-  size_t at = 0;
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-  uint64_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = value * 10 + static_cast<uint64_t>(text[at] - '0');
-    if (value > kMaxNumber) return 0;
-  }
-  return static_cast<uint32_t>(value);
-}
-
-void WriteFieldNumber(FieldView& view, int control, uint32_t value) {
-  view.SetFieldText(control, std::to_string(value));
-}
-
-void SizeToCount(FieldView& view) {
-  if (job.segmentSize == 0) return;
-  if (job.segmentSize > kMaxSegmentSize) {
-    job.segmentSize = kMaxSegmentSize;
-    WriteFieldNumber(view, IDC_SIZE_FIELD, kMaxSegmentKilobytes);
-  }
-  SetJobLayout(LayoutBySize(job.sourceSize, job.segmentSize));
-}
-
-void CountToSize(FieldView& view) {
-  if (job.segmentCount == 0) return;
-  const SegmentLayout layout = LayoutByCount(job.sourceSize, job.segmentCount);
-  if (layout.segmentCount != job.segmentCount) {
-    // The count that the layout can have is shown in place of the one entered.
-    job.segmentCount = layout.segmentCount;
-    WriteFieldNumber(view, IDC_COUNT_FIELD, layout.segmentCount);
-  }
-  SetJobLayout(layout);
-  WriteFieldNumber(view, IDC_SIZE_FIELD, job.segmentSize / kKilobyte);
-}
-
-uint32_t PresetSize(FieldView& view, uint32_t presetIndex) {
-  bool wholeSource = false;
-  const uint32_t kilobytes = PresetKilobytes(job.sourceSize, presetIndex, &wholeSource);
-  if (wholeSource) WriteFieldNumber(view, IDC_COUNT_FIELD, 1);
-  return kilobytes;
-}
-
-void ApplySizeEntry(FieldView& view) {
-  if (!job.sourceReady) return;
-  job.sourceReady = 0;
-  job.segmentSize = EntryBytes(ReadFieldNumber(view, IDC_SIZE_FIELD));
-  SizeToCount(view);
-  WriteFieldNumber(view, IDC_COUNT_FIELD, job.segmentCount);
-  job.sourceReady = 1;
-  if (job.segmentCount > kMaxSegmentCount) {
-    // With the guard set, this write runs the count field's handler, which lowers the count.
-    WriteFieldNumber(view, IDC_COUNT_FIELD, kMaxSegmentCount);
-    if (job.segmentCount > kMaxSegmentCount) {
-      // The view has no handler on its count field; lower the count here so that no handler
-      // ever leaves more than 9999 segments behind.
-      job.sourceReady = 0;
-      job.segmentCount = kMaxSegmentCount;
-      CountToSize(view);
-      job.sourceReady = 1;
-    }
-  }
-}
-
-void ApplyCountEntry(FieldView& view) {
-  if (!job.sourceReady) return;
-  job.sourceReady = 0;
-  job.segmentCount = ReadFieldNumber(view, IDC_COUNT_FIELD);
-  CountToSize(view);
-  job.sourceReady = 1;
-}
-
-bool ApplyFieldEntry(FieldView& view, int control) {
-  if (control == IDC_SIZE_FIELD) {
-    ApplySizeEntry(view);
-  } else if (control == IDC_COUNT_FIELD) {
-    ApplyCountEntry(view);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-void ApplyPreset(FieldView& view, uint32_t presetIndex) {
-  if (presetIndex >= kPresetCount) return;  // no choice (an empty list's selection)
-  job.sourceReady = 0;
-  const uint32_t kilobytes = PresetSize(view, presetIndex);
-  job.sourceReady = 1;
-  // The size field's handler derives the whole layout from the new size.
-  WriteFieldNumber(view, IDC_SIZE_FIELD, kilobytes);
-}
-
-const char* LayoutProblem() {
-  if (const char* problem = SourceSizeProblem(job.sourceSize)) return problem;
-  if (job.segmentCount == 0) return "No segments to write";
-  if (job.segmentCount > kMaxSegmentCount) return "More than 9999 segments";
-  if (job.segmentSize == 0) return "Segment size is 0";
-  if (job.segmentSize > kMaxSegmentSize || job.lastSegmentSize > kMaxSegmentSize) {
+const char* LayoutProblem(SourceSize sourceSize, const SegmentLayout& layout) {
+  if (const char* problem = SourceSizeProblem(sourceSize)) return problem;
+  if (layout.segmentCount == 0) return "No segments to write";
+  if (layout.segmentCount > kMaxSegmentCount) return "More than 9999 segments";
+  if (layout.segmentSize == 0) return "Segment size is 0";
+  if (layout.segmentSize > kMaxSegmentSize || layout.lastSegmentSize > kMaxSegmentSize) {
     return "Segment larger than 4,000,000,000 bytes";
   }
-  const uint64_t fullSegments = job.lastSegmentSize == 0 ? job.segmentCount : job.segmentCount - 1;
-  if (fullSegments * job.segmentSize + job.lastSegmentSize != job.sourceSize) {
+  const uint64_t fullSegments =
+      layout.lastSegmentSize == 0 ? layout.segmentCount : layout.segmentCount - 1;
+  if (fullSegments * layout.segmentSize + layout.lastSegmentSize != sourceSize) {
     return "Layout does not match the source size";
   }
   return nullptr;

@@ -1,17 +1,11 @@
 // Segment sizing: turning a segment size, a segment count or a preset into the layout of a split
-// (`segmentSize`, `segmentCount`, `lastSegmentSize`).
-//
-// Two levels. The layout functions are pure: a source size and an entry in, a `SegmentLayout`
-// out; the command-line tool uses them directly. The procedures below them (`SizeToCount`,
-// `CountToSize`, `PresetSize` and the three `Apply` handlers) are what a window runs: they do the
-// same arithmetic through the layout functions, on `job`, and read and write the size field
-// (1007, whole KB) and the count field (1012) of the view they are given, in the order and with
-// the notifications that the windows rely on.
+// (`segmentSize`, `segmentCount`, `lastSegmentSize`). The functions are pure: a source size and
+// an entry in, a `SegmentLayout` out. The command-line tool uses them directly; the windows run
+// them through the handlers of their size and count fields (ui/SizingFields.h).
 #pragma once
 
 #include <cstdint>
 
-#include "engine/FieldView.h"
 #include "engine/JobState.h"
 
 struct SizePreset {
@@ -51,6 +45,9 @@ struct LayoutEntry {
   uint32_t value = 0;
 };
 
+// The bytes of a size entry of `kilobytes` KB. They saturate at 4,294,967,295 rather than wrap, so
+// that every entry above the largest segment ends at the largest segment.
+uint32_t SizeEntryBytes(uint32_t kilobytes);
 // Segments of `segmentSize` bytes (1 or more; above `kMaxSegmentSize` it is lowered to that):
 // as many as the source needs, even above 9999, the last one holding what is left.
 SegmentLayout LayoutBySize(SourceSize sourceSize, uint32_t segmentSize);
@@ -79,29 +76,8 @@ uint32_t PresetKilobytes(SourceSize sourceSize, uint32_t presetIndex, bool* whol
 SegmentLayout LayoutOfEntry(SourceSize sourceSize, const LayoutEntry& entry,
                             const SegmentLayout& current);
 
-// The layout that `job` holds, and its replacement.
-SegmentLayout JobLayout();
-void SetJobLayout(const SegmentLayout& layout);
-
-// A field's text as an unsigned number: leading blanks skipped, digits up to the first
-// non-digit; empty, non-numeric and above 4,294,967,295 read as 0.
-uint32_t ReadFieldNumber(const FieldView& view, int control);
-void WriteFieldNumber(FieldView& view, int control, uint32_t value);
-
-void SizeToCount(FieldView& view);
-void CountToSize(FieldView& view);
-// The preset's size in KB, or the whole source rounded up to KB (writing 1 into the count
-// field) when the preset is larger than the source.
-uint32_t PresetSize(FieldView& view, uint32_t presetIndex);
-// The handlers of the size field, the count field and a preset choice.
-void ApplySizeEntry(FieldView& view);
-void ApplyCountEntry(FieldView& view);
-void ApplyPreset(FieldView& view, uint32_t presetIndex);
-// Runs the size field's or the count field's handler when `control` is one of the two fields;
-// false, doing nothing, for any other control. The windows route their field notifications here.
-bool ApplyFieldEntry(FieldView& view, int control);
-
-// Why the split layout in `job` cannot be written, or nullptr when it can: a source too large,
-// no segments, more than 9999, an empty payload, a segment above `kMaxSegmentSize`, or one that
-// does not add up to the source size. The split and the windows ask before a split starts.
-const char* LayoutProblem();
+// Why `layout` cannot be written as the split of a source of `sourceSize` bytes, or nullptr when
+// it can: a source too large, no segments, more than 9999, an empty payload, a segment above
+// `kMaxSegmentSize`, or a layout that does not add up to the source size. The split and the
+// windows ask before a split starts.
+const char* LayoutProblem(SourceSize sourceSize, const SegmentLayout& layout);

@@ -22,7 +22,8 @@ namespace {
 
 // Everything that can be refused before a byte is written.
 bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure) {
-  if (const char* problem = LayoutProblem()) {
+  const SegmentLayout layout{job.segmentSize, job.segmentCount, job.lastSegmentSize};
+  if (const char* problem = LayoutProblem(job.sourceSize, layout)) {
     *failure = Failure(problem, job.sourcePath);
     return false;
   }

@@ -12,6 +12,7 @@
 #include "resources/resource.h"
 #include "ui/MessageWindow.h"
 #include "ui/OutputDestination.h"
+#include "ui/SizingFields.h"
 #include "ui/UpdateControls.h"
 
 namespace {

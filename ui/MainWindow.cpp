@@ -13,6 +13,7 @@
 #include "ui/Inspection.h"
 #include "ui/MessageWindow.h"
 #include "ui/OutputDestination.h"
+#include "ui/SizingFields.h"
 #include "ui/UpdateControls.h"
 #include "ui/WizardOptionsPage.h"
 
@@ -227,7 +228,7 @@ void MainWindowLogic::Start(View& view) {
     }
   }
   if (job.splitting) {
-    if (const char* problem = LayoutProblem()) {
+    if (const char* problem = JobLayoutProblem()) {
       ShowNotice(view, problem);
       return;
     }

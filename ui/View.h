@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/FieldView.h"
+#include "ui/FieldView.h"
 
 // The file chooser's buffer for the path it proposes and delivers, in bytes with the terminator.
 constexpr size_t kChooserPathCapacity = 260;

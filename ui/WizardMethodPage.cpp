@@ -3,6 +3,7 @@
 #include "engine/JobState.h"
 #include "engine/Sizing.h"
 #include "resources/resource.h"
+#include "ui/SizingFields.h"
 
 namespace {
 

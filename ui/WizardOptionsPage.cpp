@@ -8,6 +8,7 @@
 #include "engine/Utf8.h"
 #include "resources/resource.h"
 #include "ui/MessageWindow.h"
+#include "ui/SizingFields.h"
 #include "ui/WizardFieldLimits.h"
 
 namespace {
@@ -99,7 +100,7 @@ bool WizardOptionsPage::OnFinish(View& view) {
   if (job.splitting) {
     // The sizes must fit the file now chosen, which may not be the one they were made for.
     method_.RefitLayout();
-    if (const char* problem = LayoutProblem()) {
+    if (const char* problem = JobLayoutProblem()) {
       ShowNotice(view, problem);
       return false;
     }

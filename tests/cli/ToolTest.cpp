@@ -30,6 +30,7 @@
 #include "tests/support/LargeSource.h"
 #include "tests/support/TempFolder.h"
 #include "ui/MemoryView.h"
+#include "ui/SizingFields.h"
 
 namespace {
 

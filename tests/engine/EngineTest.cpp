@@ -10,7 +10,6 @@
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
-#include "tests/support/NoFields.h"
 
 void EngineTest::SetUp() {
   TempFolderTest::SetUp();
@@ -34,14 +33,11 @@ void EngineTest::PrepareSplit(const std::string& name, const std::vector<uint8_t
   CopyText(job.sourcePath, ProgramPath(name).c_str());
   CopyText(job.outputFolder, ProgramPath(outFolder).c_str());
   job.sourceSize = static_cast<uint32_t>(bytes.size());
-  NoFields view;
-  if (bySize) {
-    job.segmentSize = amount;
-    SizeToCount(view);
-  } else {
-    job.segmentCount = amount;
-    CountToSize(view);
-  }
+  const SegmentLayout layout =
+      bySize ? LayoutBySize(job.sourceSize, amount) : LayoutByCount(job.sourceSize, amount);
+  job.segmentSize = layout.segmentSize;
+  job.segmentCount = layout.segmentCount;
+  job.lastSegmentSize = layout.lastSegmentSize;
 }
 
 void EngineTest::PrepareJoin(const std::string& firstSegment, const std::string& outFolder) {

@@ -17,7 +17,6 @@
 #include "engine/Text.h"
 #include "platform/Faults.h"
 #include "tests/support/FakeJobHost.h"
-#include "tests/support/NoFields.h"
 
 namespace {
 
@@ -156,9 +155,10 @@ void JobFixture::PrepareSplit(bool raw, bool enciphered, bool removable) {
   CopyText(job.sourcePath, ProgramPath("data.bin").c_str());
   CopyText(job.outputFolder, ProgramPath("out").c_str());
   job.sourceSize = static_cast<uint32_t>(source.size());
-  job.segmentSize = segmentBytes;
-  NoFields view;
-  SizeToCount(view);
+  const SegmentLayout layout = LayoutBySize(job.sourceSize, segmentBytes);
+  job.segmentSize = layout.segmentSize;
+  job.segmentCount = layout.segmentCount;
+  job.lastSegmentSize = layout.lastSegmentSize;
 }
 
 void JobFixture::PrepareJoin(bool enciphered) {

@@ -15,6 +15,7 @@
 #include "tests/ui/UiFixture.h"
 #include "ui/Inspection.h"
 #include "ui/MainWindow.h"
+#include "ui/SizingFields.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(InspectionTest, SourceAboveTheLargestIsRefusedOneOf4GiBIsTaken) {
   EXPECT_EQ(job.sourceSize, size);
   EXPECT_EQ(view.FieldText(IDC_SIZE_DISPLAY), "4295090753");
   EXPECT_EQ(job.segmentCount, 4661u);  // 900 KB segments
-  EXPECT_EQ(LayoutProblem(), nullptr);
+  EXPECT_EQ(JobLayoutProblem(), nullptr);
 }
 
 TEST_F(InspectionTest, SegmentLoadsHeaderOfFirstSegment) {

@@ -12,6 +12,7 @@
 #include "ui/Actions.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageWindow.h"
+#include "ui/SizingFields.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(MainWindowTest, CancelledWizardWindowShowsWhatJobHolds) {
   EXPECT_EQ(Field(IDC_COUNT_FIELD), "4");
   EXPECT_EQ(job.segmentCount, 4u);
   EXPECT_EQ(job.lastSegmentSize, 235200u);
-  EXPECT_EQ(LayoutProblem(), nullptr);
+  EXPECT_EQ(JobLayoutProblem(), nullptr);
   EXPECT_TRUE(view.IsChecked(IDC_ENCRYPT));
   EXPECT_TRUE(view.IsEnabled(IDC_ENCRYPTION_FIELD));
   EXPECT_EQ(view.Selection(IDC_DESTINATION_LIST), 1);  // "Floppy"

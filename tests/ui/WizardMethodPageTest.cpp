@@ -9,6 +9,7 @@
 #include "engine/Sizing.h"
 #include "resources/resource.h"
 #include "tests/ui/WizardFixture.h"
+#include "ui/SizingFields.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_P(PresetButtonTest, AppliesItsPreset) {
   method().Choose(preset.button, 0);
   EXPECT_EQ(method().FieldText(IDC_SIZE_FIELD), preset.sizeField);
   EXPECT_EQ(method().FieldText(IDC_COUNT_FIELD), preset.countField);
-  EXPECT_EQ(LayoutProblem(), nullptr);
+  EXPECT_EQ(JobLayoutProblem(), nullptr);
   for (int button = IDC_WIZ_PRESET_FIRST; button <= IDC_WIZ_PRESET_LAST; ++button) {
     EXPECT_EQ(method().IsChecked(button), button == preset.button) << button;
   }
@@ -102,7 +103,7 @@ TEST_F(MethodPageTest, ASizeForMoreThan9999SegmentsEndsAt9999) {
   method().Type(IDC_SIZE_FIELD, "1");
   EXPECT_EQ(method().FieldText(IDC_COUNT_FIELD), "9999");
   EXPECT_EQ(job.segmentCount, 9999u);
-  EXPECT_EQ(LayoutProblem(), nullptr);
+  EXPECT_EQ(JobLayoutProblem(), nullptr);
 }
 
 TEST_F(MethodPageTest, DivideByNumberTakesATypedCount) {
@@ -141,7 +142,7 @@ TEST_P(RefitTest, ANewFileOnPageOneGetsALayoutOfItsOwn) {
   ChooseFile(MakeSource("small.doc", 700000));
   ASSERT_TRUE(sheet->Next());
   EXPECT_EQ(LayoutTotal(), 700000u);
-  EXPECT_EQ(LayoutProblem(), nullptr);
+  EXPECT_EQ(JobLayoutProblem(), nullptr);
   EXPECT_TRUE(method().IsChecked(refit.choice));
 }
 

@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string>
 
-#include "engine/Sizing.h"
 #include "resources/resource.h"
 #include "ui/MemoryView.h"
+#include "ui/SizingFields.h"
 
 namespace {
 
