@@ -9,7 +9,6 @@
 #include "desktop/Dpi.h"
 #include "desktop/Win32View.h"
 #include "resources/resource.h"
-#include "ui/MessageWindow.h"
 
 static_assert(std::is_same<decltype(&HostDialogProc), DLGPROC>::value,
               "the dialog procedure has the exact DLGPROC type");
@@ -20,6 +19,7 @@ namespace {
 // the dialog.
 struct HostRecord {
   WindowLogic* logic;
+  MessageOpener openMessage;
   DialogPlacement placement;
   std::unique_ptr<Win32View> view;
   HANDLE shown;   // set once the dialog has first been shown; nullptr: nobody waits for that
@@ -74,7 +74,7 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   if (message == WM_INITDIALOG) {
     auto* record = reinterpret_cast<HostRecord*>(lParam);
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
-    record->view.reset(new Win32View(dialog));
+    record->view.reset(new Win32View(dialog, record->openMessage));
     record->view->ApplyDpi(DpiOfWindow(dialog));
     if (record->placement != DialogPlacement::Normal) {
       SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -133,14 +133,9 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   }
 }
 
-INT_PTR RunDialog(int templateId, HWND owner, WindowLogic& logic, DialogPlacement placement,
-                  HANDLE shown) {
-  HostRecord record{&logic, placement, nullptr, shown, false};
+INT_PTR RunDialog(int templateId, HWND owner, WindowLogic& logic, MessageOpener openMessage,
+                  DialogPlacement placement, HANDLE shown) {
+  HostRecord record{&logic, openMessage, placement, nullptr, shown, false};
   return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), owner,
                          HostDialogProc, reinterpret_cast<LPARAM>(&record));
-}
-
-void RunMessageWindow(HWND owner) {
-  MessageWindowLogic logic;
-  RunDialog(IDD_MESSAGE, owner, logic, DialogPlacement::Topmost);
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "desktop/Win32View.h"
 #include "ui/View.h"
 
 enum class DialogPlacement {
@@ -14,14 +15,11 @@ enum class DialogPlacement {
 
 // Runs dialog template `templateId` modally, owned by `owner` (NULL: no owner), with `logic`
 // handling it; returns the result that the logic ended it with (EndWindow), or -1 when the
-// dialog could not be created. `shown`, when given, is an event that is set once the dialog is
-// on the screen.
-INT_PTR RunDialog(int templateId, HWND owner, WindowLogic& logic,
+// dialog could not be created. The dialog's view opens the message windows that the logic asks
+// for with `openMessage` (nullptr: a window that asks for none, such as the message window
+// itself). `shown`, when given, is an event that is set once the dialog is on the screen.
+INT_PTR RunDialog(int templateId, HWND owner, WindowLogic& logic, MessageOpener openMessage,
                   DialogPlacement placement = DialogPlacement::Normal, HANDLE shown = nullptr);
-
-// Opens the message window (template 1005, topmost) for the request in `messageRequest`, owned
-// by `owner`, and returns when it closes.
-void RunMessageWindow(HWND owner);
 
 // The dialog procedure itself, of the exact DLGPROC type. Its lParam at WM_INITDIALOG is the
 // host record that RunDialog passes.

@@ -15,6 +15,7 @@
 #include "app/Settings.h"
 #include "app/ShellRegistration.h"
 #include "desktop/DialogHost.h"
+#include "desktop/MessageWindowHost.h"
 #include "desktop/Win32JobHost.h"
 #include "desktop/Win32View.h"
 #include "desktop/WizardHost.h"
@@ -88,7 +89,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   FillUiActions();
 
   MainWindowLogic mainWindow;
-  RunDialog(IDD_MAIN, nullptr, mainWindow);
+  RunDialog(IDD_MAIN, nullptr, mainWindow, RunMessageWindow);
   // The exit code is the module handle's value, cut to the 32 bits of an exit code.
   ExitProcess(static_cast<UINT>(job.instanceHandle));
 }

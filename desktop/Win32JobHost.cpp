@@ -1,6 +1,7 @@
 #include "desktop/Win32JobHost.h"
 
 #include "desktop/DialogHost.h"
+#include "desktop/MessageWindowHost.h"
 #include "engine/MessageRequest.h"
 #include "platform/Process.h"
 #include "resources/resource.h"
@@ -41,5 +42,6 @@ void ProgressThread(void* shown) {
   // The kind is fixed here rather than read back: a notice that the job raises meanwhile
   // rewrites `messageKind`, and must not make this window anything but the progress window.
   MessageWindowLogic logic(kMessageProgress);
-  RunDialog(IDD_MESSAGE, nullptr, logic, DialogPlacement::Topmost, static_cast<HANDLE>(shown));
+  RunDialog(IDD_MESSAGE, nullptr, logic, nullptr, DialogPlacement::Topmost,
+            static_cast<HANDLE>(shown));
 }

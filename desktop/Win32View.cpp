@@ -8,7 +8,6 @@
 
 #include <vector>
 
-#include "desktop/DialogHost.h"
 #include "desktop/Dpi.h"
 
 namespace {
@@ -123,7 +122,7 @@ void Win32View::SetBarPosition(int control, int position) {
 }
 
 void Win32View::ShowMessage() {
-  RunMessageWindow(window_);
+  if (openMessage_) openMessage_(window_);
 }
 
 // The chooser works on a copy of `path`: a proposed name that the chooser refuses (the main

@@ -15,9 +15,15 @@
 #include "desktop/WindowIcons.h"
 #include "ui/View.h"
 
+// Opens the message window for the current `messageRequest`, owned by `owner`, and returns when
+// it closes (desktop/MessageWindowHost's RunMessageWindow).
+using MessageOpener = void (*)(HWND owner);
+
 class Win32View : public View {
  public:
-  explicit Win32View(HWND window) : window_(window), icons_(window) {}
+  // The view of dialog `window`, whose message windows `openMessage` opens (nullptr: none).
+  Win32View(HWND window, MessageOpener openMessage)
+      : window_(window), openMessage_(openMessage), icons_(window) {}
   Win32View(const Win32View&) = delete;
   Win32View& operator=(const Win32View&) = delete;
 
@@ -39,7 +45,8 @@ class Win32View : public View {
   void SetTooltip(int control, const std::string& text) override;
   void SetButtonIcon(int control, int icon) override;
   void SetBarPosition(int control, int position) override;
-  // The message window (template 1005) for the current request, owned by this dialog.
+  // The message window (template 1005) for the current request, owned by this dialog, through
+  // the opener the view was given.
   void ShowMessage() override;
   bool ChooseFile(char* path, size_t capacity) override;
   bool ChooseFolder(std::string* folder) override;
@@ -53,6 +60,7 @@ class Win32View : public View {
   HWND Control(int control) const { return GetDlgItem(window_, control); }
 
   HWND window_;
+  MessageOpener openMessage_;
   WindowIcons icons_;
   // One tooltip window for the whole dialog, made on first use. It is owned by the dialog's
   // top-level window and is destroyed with it.

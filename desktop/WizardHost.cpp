@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "desktop/Dpi.h"
+#include "desktop/MessageWindowHost.h"
 #include "desktop/Win32View.h"
 #include "resources/resource.h"
 #include "ui/Wizard.h"
@@ -85,7 +86,7 @@ void InitPage(HWND page, PageRecord& record) {
       SendMessageA(field, EM_LIMITTEXT, static_cast<WPARAM>(limit.characters), 0);
     }
   }
-  record.view.reset(new Win32View(page));
+  record.view.reset(new Win32View(page, RunMessageWindow));
   record.frame.reset(new SheetFrame(page));
   record.logic->OnInit(*record.view);
   SetGreetingFont(page, record);

@@ -28,8 +28,8 @@
 #include "tests/support/FakeJobHost.h"
 #include "tests/support/FirstSegment.h"
 #include "tests/support/LargeSource.h"
+#include "tests/support/MemoryView.h"
 #include "tests/support/TempFolder.h"
-#include "ui/MemoryView.h"
 #include "ui/SizingFields.h"
 
 namespace {

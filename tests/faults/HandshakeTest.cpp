@@ -16,7 +16,7 @@
 #include "engine/MessageRequest.h"
 #include "resources/resource.h"
 #include "tests/faults/JobFixture.h"
-#include "ui/MemoryView.h"
+#include "tests/support/MemoryView.h"
 #include "ui/MessageWindow.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "engine/Utf8.h"
 #include "engine/Windows1252.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/MemoryView.h"
 #include "ui/Inspection.h"
-#include "ui/MemoryView.h"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include "engine/RunJob.h"
 #include "engine/Text.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/MemoryView.h"
 #include "ui/Inspection.h"
-#include "ui/MemoryView.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "resources/resource.h"
-#include "ui/MemoryView.h"
+#include "tests/support/MemoryView.h"
 #include "ui/SizingFields.h"
 
 namespace {

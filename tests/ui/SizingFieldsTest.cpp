@@ -10,7 +10,7 @@
 #include "engine/JobState.h"
 #include "engine/Sizing.h"
 #include "resources/resource.h"
-#include "ui/MemoryView.h"
+#include "tests/support/MemoryView.h"
 #include "ui/SizingFields.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MemoryView.h"
 #include "tests/support/TempFolder.h"
-#include "ui/MemoryView.h"
 
 // The main window's controls (template 1006), with the states and texts they start with.
 void DeclareMainWindow(MemoryView& view);

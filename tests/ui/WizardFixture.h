@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/MemoryView.h"
 #include "tests/support/TempFolder.h"
-#include "ui/MemoryView.h"
+#include "tests/support/WizardMemorySheet.h"
 #include "ui/Wizard.h"
-#include "ui/WizardMemorySheet.h"
 
 // The command line that the fixture's wizard reads: the program and, when not empty, this one
 // argument.

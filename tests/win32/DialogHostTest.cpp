@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "desktop/DialogHost.h"
+#include "desktop/MessageWindowHost.h"
 #include "desktop/Win32View.h"
 #include "engine/MessageRequest.h"
 #include "resources/resource.h"
@@ -59,7 +60,7 @@ INT_PTR RunScripted(int templateId, ScriptedLogic& logic, HWND owner = nullptr) 
              [](HWND dialog, UINT, UINT_PTR, DWORD) { EndDialog(dialog, kGiveUp); });
     if (init) init(view);
   };
-  return RunDialog(templateId, owner, logic);
+  return RunDialog(templateId, owner, logic, RunMessageWindow);
 }
 
 TEST(DialogHostTest, WritingAnEditFieldNotifiesBeforeTheWriteReturnsButACaptionDoesNot) {

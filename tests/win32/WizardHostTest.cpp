@@ -8,7 +8,7 @@
 #include "desktop/WizardHost.h"
 #include "engine/JobState.h"
 #include "resources/resource.h"
-#include "ui/MemoryView.h"
+#include "tests/support/MemoryView.h"
 
 namespace {
 

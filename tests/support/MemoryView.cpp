@@ -1,4 +1,4 @@
-#include "ui/MemoryView.h"
+#include "tests/support/MemoryView.h"
 
 #include "engine/JobState.h"
 #include "engine/MessageRequest.h"

@@ -1,4 +1,4 @@
-// A window held in memory: the View that the tests and the command-line front end use.
+// A window held in memory: the View that the tests and the fuzz targets use.
 //
 // It keeps what a real dialog keeps for the logic: texts, check states, enabled and shown
 // states, list items and selections, tooltips. Only controls that were declared exist; the rest

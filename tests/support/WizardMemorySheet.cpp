@@ -1,4 +1,4 @@
-#include "ui/WizardMemorySheet.h"
+#include "tests/support/WizardMemorySheet.h"
 
 WizardMemorySheet::WizardMemorySheet(Wizard& wizard) : wizard_(wizard) {
   // The controls that the templates give each page (labels aside).

@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "ui/MemoryView.h"
+#include "tests/support/MemoryView.h"
 #include "ui/Wizard.h"
 
 class WizardMemorySheet : public WizardFrame {
