@@ -60,7 +60,7 @@ uint32_t BlockPlace(uint64_t readOffset, uint64_t writeOffset) {
 CopyOutcome CopySegment(JobHost& host, CopyDirection direction, uint32_t payloadSize, CopyEnd from,
                         CopyEnd to, bool cipher, JobFailure* failure, CopyDigests digests) {
   const char* readFailure =
-      direction == CopyDirection::Split ? "Cannot read source file" : "Cannot read segment";
+      direction == CopyDirection::Split ? kCannotReadSource : kCannotReadSegment;
   job.blockSize = transferBlockSize;
   const size_t entrySize = TransferEntrySize();
   uint32_t remaining = payloadSize;
@@ -104,7 +104,7 @@ CopyOutcome CopySegment(JobHost& host, CopyDirection direction, uint32_t payload
     }
     if (digests.written) digests.written->Lend(written, job.blockSize);
     if (!to.file->Write(written, job.blockSize, &error)) {
-      *failure = Failure("Write error", to.name, error);
+      *failure = Failure(kWriteError, to.name, error);
       return CopyOutcome::Stopped;
     }
     remaining -= job.blockSize;

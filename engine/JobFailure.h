@@ -10,6 +10,10 @@
 
 // The failure of a job that the host asked to stop (JobHost::StopRequested).
 constexpr char kJobCancelled[] = "Job cancelled";
+// The failures that more than one step of a job reports.
+constexpr char kWriteError[] = "Write error";
+constexpr char kCannotReadSource[] = "Cannot read source file";
+constexpr char kCannotReadSegment[] = "Cannot read segment";
 
 struct JobFailure {
   const char* what = nullptr;   // a short fixed text, e.g. "Write error"; nullptr: no failure

@@ -67,7 +67,7 @@ bool OutputFile::Create(const std::string& finalPath, uint32_t attributes, JobFa
 bool OutputFile::Keep(JobFailure* failure) {
   OsError error;
   if (!file_.Close(&error)) {
-    *failure = Failure("Write error", partialPath_, error);
+    *failure = Failure(kWriteError, partialPath_, error);
     return false;
   }
   if (!platform::ReplaceFile(partialPath_, finalPath_, &error)) {

@@ -26,7 +26,6 @@ std::string LocatedChecksumFile(JobHost& host) {
   return LocateChecksumFile(job.segmentBase,
                             [&host](const std::string& path) { return host.LocateSegment(path); });
 }
-constexpr char kCannotReadSegment[] = "Cannot read segment";
 
 // Everything that can be refused before the description is shown or a file is made.
 bool CheckBeforeWriting(JobHost& host, char (&restoredPath)[300], JobFailure* failure) {
@@ -175,7 +174,7 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
     segment.Close();
     if (!hashing.BackToSegmentStart(failure)) return false;
     if (!restored.file().Truncate(restoredSize, &error)) {
-      *failure = Failure("Write error", restored.partialPath(), error);
+      *failure = Failure(kWriteError, restored.partialPath(), error);
       return false;
     }
     // Without a media change the failed read, as CopySegment gave it, is the job's failure.

@@ -15,7 +15,6 @@ namespace {
 constexpr char kCannotRead[] = "Cannot read checksum file";
 constexpr char kUnusable[] = "Checksum file cannot be used";
 constexpr char kCannotHash[] = "Cannot compute SHA-256";
-constexpr uint32_t kReadBlock = 1 << 20;
 
 // Line 2 of a damage notice, which the message window shows without copying it.
 char damageLine[64];
@@ -96,11 +95,11 @@ ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefi
 bool DigestOfFile(const std::string& path, Sha256Digest* digest, OsError* error) {
   File file = File::Open(path, platform::OpenOptions(), error);
   if (!file.IsOpen()) return false;
-  std::vector<uint8_t> block(kReadBlock);
+  std::vector<uint8_t> block(kBlockSize);
   platform::Sha256 hash;
   for (;;) {
     uint32_t got = 0;
-    if (!file.Read(block.data(), kReadBlock, &got, error)) return false;
+    if (!file.Read(block.data(), kBlockSize, &got, error)) return false;
     if (got == 0) break;
     if (!hash.Update(block.data(), got, error)) return false;
   }

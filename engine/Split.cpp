@@ -37,7 +37,7 @@ bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure)
   }
   uint64_t size = 0;
   if (!source->Size(&size, &error)) {
-    *failure = Failure("Cannot read source file", job.sourcePath, error);
+    *failure = Failure(kCannotReadSource, job.sourcePath, error);
     return false;
   }
   if (const char* problem = SourceSizeProblem(size)) {
@@ -104,7 +104,7 @@ bool StartSet(File& source, const std::string& setBase, JobFiles& files, SetHash
     if (!files.Create(batchPath, platform::kAttributeNormal, failure)) return false;
     std::string text = BatchText(job.segmentPrefix, job.segmentCount, job.sourceName);
     if (!files.current().file().Write(text.data(), static_cast<uint32_t>(text.size()), &error)) {
-      *failure = Failure("Write error", batchPath, error);
+      *failure = Failure(kWriteError, batchPath, error);
       return false;
     }
     if (!files.KeepCurrent(failure)) return false;
@@ -117,7 +117,7 @@ bool StartSet(File& source, const std::string& setBase, JobFiles& files, SetHash
   if (!files.Create(SegmentPath(setBase, 1), platform::kAttributeNormal, failure)) return false;
   platform::FileTimes times;
   if (!source.GetTimes(&times, &error)) {
-    *failure = Failure("Cannot read source file", job.sourcePath, error);
+    *failure = Failure(kCannotReadSource, job.sourcePath, error);
     return false;
   }
   job.creationTime = times.creation;
@@ -126,7 +126,7 @@ bool StartSet(File& source, const std::string& setBase, JobFiles& files, SetHash
   uint8_t header[kHeaderLength];
   EncodeHeader(HeaderOfJob(), header);
   if (!files.current().file().Write(header, kHeaderLength, &error)) {
-    *failure = Failure("Write error", files.current().finalPath(), error);
+    *failure = Failure(kWriteError, files.current().finalPath(), error);
     return false;
   }
   hashing.segment().Add(header, kHeaderLength);
@@ -150,7 +150,7 @@ bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint6
     if (!files.Create(segmentPath, platform::kAttributeNormal, failure)) return false;
     OsError error;
     if (headers && !files.current().file().Write(kMagic, kMagicLength, &error)) {
-      *failure = Failure("Write error", segmentPath, error);
+      *failure = Failure(kWriteError, segmentPath, error);
       return false;
     }
     if (headers) hashing.segment().Add(kMagic, kMagicLength);
@@ -200,7 +200,7 @@ bool WriteChecksumFile(const std::string& setBase, JobFiles& files, SetHashing& 
   std::string text = ChecksumText(job.segmentPrefix, job.sourceName, hashing.digests());
   OsError error;
   if (!files.current().file().Write(text.data(), static_cast<uint32_t>(text.size()), &error)) {
-    *failure = Failure("Write error", path, error);
+    *failure = Failure(kWriteError, path, error);
     return false;
   }
   return files.KeepCurrent(failure);
