@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "VlipIni.h"  // generated from resources/Vlip.ini: kShippedIniText
-#include "engine/Cipher.h"
-#include "engine/JobState.h"
+#include "engine/Cipher13.h"
 #include "engine/Text.h"
 #include "platform/Files.h"
 
@@ -66,8 +65,8 @@ bool FindIniValue(const std::string& text, const std::string& section, const std
 bool EncryptionStringOfIni(const std::string& text, std::string* value) {
   std::string found;
   if (!FindIniValue(text, kEncryptionIniSection, kEncryptionIniName, &found)) return false;
-  // Key expansion copies the string into `encryptionString`, terminator included.
-  if (found.size() >= sizeof job.encryptionString) return false;
+  // The 1.3 cipher takes the string as its field of 300 bytes holds it, terminator included.
+  if (found.size() >= kEncryptionStringField) return false;
   for (char byte : found) {
     if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) return false;
   }
@@ -81,7 +80,7 @@ std::string ShippedEncryptionString() {
   return value;
 }
 
-void LoadEncryptionSetting(const std::string& programFolder) {
+std::string LoadEncryptionSetting(const std::string& programFolder) {
   std::string value;
   platform::File file =
       platform::File::Open(programFolder + kEncryptionIniFileName,
@@ -95,5 +94,5 @@ void LoadEncryptionSetting(const std::string& programFolder) {
       EncryptionStringOfIni(std::string(bytes.data(), bytes.size()), &value);
     }
   }
-  SetDefaultEncryptionString(value.empty() ? ShippedEncryptionString() : value);
+  return value.empty() ? ShippedEncryptionString() : value;
 }

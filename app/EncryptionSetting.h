@@ -1,6 +1,6 @@
-// The setting `defaultEncryptionString`: the key source for an empty encryption string. Its
-// shipped value comes from resources/Vlip.ini, built into the program; a Vlip.ini in the
-// program folder overrides it.
+// The setting `defaultEncryptionString`: the key source for an empty encryption string, which
+// the 1.3 cipher then takes. Its shipped value comes from resources/Vlip.ini, built into the
+// program; a Vlip.ini in the program folder overrides it.
 //
 // Ini rules: lines "[Section]", "Name=Value", comments starting with ";" or "#", blank lines.
 // Names compare without regard to case; blanks around names and values are dropped; a value in
@@ -19,13 +19,13 @@ bool FindIniValue(const std::string& text, const std::string& section, const std
                   std::string* value);
 
 // The default encryption string that an ini text gives: false when it names none, or one that
-// is not usable as an encryption string (control bytes, or too long for the 300-byte field).
+// is not usable as an encryption string (control bytes, or too long for the 300-byte field of
+// the 1.3 cipher's string).
 bool EncryptionStringOfIni(const std::string& text, std::string* value);
 
 // The value shipped in the program.
 std::string ShippedEncryptionString();
 
-// Sets the default encryption string (SetDefaultEncryptionString) from "Vlip.ini" in
-// `programFolder` (a folder ending in "\") when that file gives a usable one, else from the
-// shipped value.
-void LoadEncryptionSetting(const std::string& programFolder);
+// The default encryption string: the one that "Vlip.ini" in `programFolder` (a folder ending
+// in "\") gives when it gives a usable one, else the shipped value.
+std::string LoadEncryptionSetting(const std::string& programFolder);

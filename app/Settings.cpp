@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/JobState.h"
 #include "engine/Text.h"
 #include "platform/Files.h"
 
@@ -15,7 +14,7 @@ constexpr size_t kWizardAtStartAt = 0;
 constexpr size_t kRebuildMethodAt = 4;
 constexpr size_t kDestinationModeAt = 8;
 constexpr size_t kSourcePathAt = 12;
-constexpr size_t kSourcePathLength = sizeof job.sourcePath;  // 310
+constexpr size_t kSourcePathLength = kSettingsSourcePathField;  // 310
 constexpr size_t kProgramFolderAt = kSourcePathAt + kSourcePathLength;
 constexpr uint32_t kDefaultWizardAtStart = 1;
 constexpr uint32_t kDefaultRebuildMethod = 0;
@@ -40,10 +39,10 @@ void PutText(uint8_t* at, size_t width, const char* text, size_t maxLength) {
   std::memcpy(at, text, strnlen(text, maxLength));
 }
 
-void PutOptionWords(uint8_t* block) {
-  PutNumber(block + kWizardAtStartAt, job.wizardAtStart);
-  PutNumber(block + kRebuildMethodAt, job.rebuildMethod);
-  PutNumber(block + kDestinationModeAt, job.destinationMode);
+void PutOptionWords(const SettingsImage& settings, uint8_t* block) {
+  PutNumber(block + kWizardAtStartAt, settings.wizardAtStart);
+  PutNumber(block + kRebuildMethodAt, settings.rebuildMethod);
+  PutNumber(block + kDestinationModeAt, settings.destinationMode);
 }
 
 // The words the program itself writes: rebuild method 0 (headers) or 1 (raw pieces and a batch
@@ -51,42 +50,45 @@ void PutOptionWords(uint8_t* block) {
 // of "Floppy". Any other word (a damaged or edited file) would leave the method list without a
 // selection and the split without a way to write its segments, and would be saved again, so it
 // is taken as its default. `wizardAtStart` is a flag: every value means something.
-void ReplaceOutOfRangeWords() {
-  if (job.rebuildMethod != 0 && job.rebuildMethod != 1) job.rebuildMethod = kDefaultRebuildMethod;
-  if (job.destinationMode != 0 && job.destinationMode != 2) {
-    job.destinationMode = kDefaultDestinationMode;
+void ReplaceOutOfRangeWords(SettingsImage* settings) {
+  if (settings->rebuildMethod != 0 && settings->rebuildMethod != 1) {
+    settings->rebuildMethod = kDefaultRebuildMethod;
+  }
+  if (settings->destinationMode != 0 && settings->destinationMode != 2) {
+    settings->destinationMode = kDefaultDestinationMode;
   }
 }
 
-void DecodeAppliedPart(const uint8_t* block) {
-  job.wizardAtStart = GetNumber(block + kWizardAtStartAt);
-  job.rebuildMethod = GetNumber(block + kRebuildMethodAt);
-  job.destinationMode = GetNumber(block + kDestinationModeAt);
-  std::memcpy(job.sourcePath, block + kSourcePathAt, kSourcePathLength);
-  if (std::memchr(job.sourcePath, '\0', kSourcePathLength) == nullptr) {
-    job.sourcePath[kSourcePathLength - 1] = '\0';
+void DecodeAppliedPart(const uint8_t* block, SettingsImage* settings) {
+  settings->wizardAtStart = GetNumber(block + kWizardAtStartAt);
+  settings->rebuildMethod = GetNumber(block + kRebuildMethodAt);
+  settings->destinationMode = GetNumber(block + kDestinationModeAt);
+  std::memcpy(settings->sourcePath, block + kSourcePathAt, kSourcePathLength);
+  if (std::memchr(settings->sourcePath, '\0', kSourcePathLength) == nullptr) {
+    settings->sourcePath[kSourcePathLength - 1] = '\0';
   }
 }
 
 // programFolder + "dVlip.dat"; false when it does not fit the path buffer.
-bool SettingsPath(char (&path)[kSettingsPathCapacity]) {
-  if (std::memchr(job.programFolder, '\0', sizeof job.programFolder) == nullptr) return false;
-  return CopyText(path, job.programFolder) && AppendText(path, kSettingsFileName);
+bool SettingsPath(const SettingsImage& settings, char (&path)[kSettingsPathCapacity]) {
+  if (std::memchr(settings.programFolder, '\0', sizeof settings.programFolder) == nullptr)
+    return false;
+  return CopyText(path, settings.programFolder) && AppendText(path, kSettingsFileName);
 }
 
 }  // namespace
 
-void LoadSettings() {
+void LoadSettings(SettingsImage* settings) {
   char path[kSettingsPathCapacity];
   platform::File file;
-  if (SettingsPath(path)) {
+  if (SettingsPath(*settings, path)) {
     file =
         platform::File::Open(path, {platform::Access::Read, platform::Disposition::OpenExisting});
   }
   if (!file.IsOpen()) {
-    job.wizardAtStart = kDefaultWizardAtStart;
-    job.rebuildMethod = kDefaultRebuildMethod;
-    job.destinationMode = kDefaultDestinationMode;
+    settings->wizardAtStart = kDefaultWizardAtStart;
+    settings->rebuildMethod = kDefaultRebuildMethod;
+    settings->destinationMode = kDefaultDestinationMode;
     return;
   }
 
@@ -98,24 +100,25 @@ void LoadSettings() {
   file.Close();
 
   uint8_t applied[kSettingsAppliedLength];
-  PutOptionWords(applied);
-  std::memcpy(applied + kSourcePathAt, job.sourcePath, kSourcePathLength);
+  PutOptionWords(*settings, applied);
+  std::memcpy(applied + kSourcePathAt, settings->sourcePath, kSourcePathLength);
   std::memcpy(applied, block, std::min<size_t>(got, kSettingsAppliedLength));
-  DecodeAppliedPart(applied);
-  ReplaceOutOfRangeWords();
+  DecodeAppliedPart(applied, settings);
+  ReplaceOutOfRangeWords(settings);
 }
 
-bool SaveSettings() {
+bool SaveSettings(const SettingsImage& settings) {
   char path[kSettingsPathCapacity];
-  if (!SettingsPath(path)) return false;
+  if (!SettingsPath(settings, path)) return false;
 
   uint8_t bytes[kSettingsFileLength];
   std::memcpy(bytes, kSettingsMark, kSettingsMarkLength);
   uint8_t* block = bytes + kSettingsMarkLength;
-  PutOptionWords(block);
+  PutOptionWords(settings, block);
   // sourcePath keeps its terminator inside the field; the program folder is a cut copy.
-  PutText(block + kSourcePathAt, kSourcePathLength, job.sourcePath, kSourcePathLength - 1);
-  PutText(block + kProgramFolderAt, kProgramFolderLength, job.programFolder, kProgramFolderLength);
+  PutText(block + kSourcePathAt, kSourcePathLength, settings.sourcePath, kSourcePathLength - 1);
+  PutText(block + kProgramFolderAt, kProgramFolderLength, settings.programFolder,
+          kProgramFolderLength);
 
   // A file that another program holds open is left alone, as the system's rename over it would
   // be on Windows; POSIX would rename over it all the same.

@@ -1,10 +1,7 @@
 #include "app/ShellRegistration.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
-
-#include "engine/JobState.h"
 
 namespace {
 
@@ -107,10 +104,6 @@ std::vector<Place> PlacesOf(const Row& row) {
   return {PerUserPlace(row), machine};
 }
 
-std::string ProgramFolder() {
-  return std::string(job.programFolder, strnlen(job.programFolder, sizeof job.programFolder));
-}
-
 std::string DataOf(Data data, const std::string& folder) {
   switch (data) {
     case Data::Verb:
@@ -157,8 +150,7 @@ bool IsVlipData(Data data, const std::string& text) {
 
 }  // namespace
 
-bool RegisterShellVerbs(RegistryStore& registry) {
-  const std::string folder = ProgramFolder();
+bool RegisterShellVerbs(const std::string& folder, RegistryStore& registry) {
   bool changed = false;
   bool perUserWritten = true;
   auto write = [&](RegistryRoot root, const std::string& key, const Row& row) {
@@ -183,8 +175,8 @@ bool RegisterShellVerbs(RegistryStore& registry) {
   return perUserWritten;
 }
 
-bool RegisterShellVerbs() {
-  return RegisterShellVerbs(platform::SystemRegistry());
+bool RegisterShellVerbs(const std::string& programFolder) {
+  return RegisterShellVerbs(programFolder, platform::SystemRegistry());
 }
 
 bool UnregisterShellVerbs(RegistryStore& registry) {

@@ -3,16 +3,19 @@
 // always; removed again by `Vlip.exe /unregister`.
 #pragma once
 
+#include <string>
+
 #include "platform/Registry.h"
 
-// Writes the association from `job.programFolder` through `registry`: the eight values in their
-// fixed order, the class's default verb ("UnVlip") and its "open" verb (the same command), then
-// the same class values per user under HKEY_CURRENT_USER\Software\Classes. A row that fails is
-// skipped; the rest are written all the same. Tells the shell once when a value changed. True
-// when every per-user value was written (the ones that need no administrator rights).
-bool RegisterShellVerbs(platform::RegistryStore& registry);
+// Writes the association for the program in `programFolder` (ending in "\") through `registry`:
+// the eight values in their fixed order, the class's default verb ("UnVlip") and its "open" verb
+// (the same command), then the same class values per user under
+// HKEY_CURRENT_USER\Software\Classes. A row that fails is skipped; the rest are written all the
+// same. Tells the shell once when a value changed. True when every per-user value was written
+// (the ones that need no administrator rights).
+bool RegisterShellVerbs(const std::string& programFolder, platform::RegistryStore& registry);
 // The same through the system's registry.
-bool RegisterShellVerbs();
+bool RegisterShellVerbs(const std::string& programFolder);
 
 // Removes what RegisterShellVerbs writes, per user and machine-wide: each value that holds
 // Vlip's own data (its command and icon texts from any program folder, its verb, class and

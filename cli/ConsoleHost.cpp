@@ -6,8 +6,6 @@
 #include "cli/ConsoleText.h"
 #include "cli/ProgressLine.h"
 #include "cli/SegmentSearch.h"
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
 #include "platform/Console.h"
 #include "platform/Process.h"
@@ -30,30 +28,13 @@ ConsoleHost::~ConsoleHost() {
   StopProgress(false);
 }
 
-void ConsoleHost::ShowMessage() {
-  const char* line1 = messageRequest.messageLine1.load();
-  const char* line2 = messageRequest.messageLine2.load();
-  if (messageRequest.messageKind.load() == kMessageDescription) {
-    if (CurrentVerbosity() != Verbosity::Quiet)
-      std::fprintf(stderr, "Description: %s\n", Printable(line1 ? line1 : "").c_str());
-    CloseMessage();
-    return;
-  }
-  notice_ = line2 && *line2 ? line2 : line1 ? line1 : "";
-  CloseMessage();
+void ConsoleHost::ShowDescription(const std::string& description) {
+  if (CurrentVerbosity() != Verbosity::Quiet)
+    std::fprintf(stderr, "Description: %s\n", Printable(description).c_str());
 }
 
-// What the message window does when it closes: "Continue", and the request back to a notice.
-void ConsoleHost::CloseMessage() {
-  messageRequest.messageResult = 1;
-  messageRequest.messageKind = kMessageNotice;
-  messageRequest.messageLine2 = nullptr;
-  messageRequest.messageLine3 = nullptr;
-  messageRequest.messageLine4 = nullptr;
-  PublishLine1(nullptr);
-}
-
-void ConsoleHost::StartProgress() {
+void ConsoleHost::StartProgress(JobRun& run) {
+  run_ = &run;
   if (!drawProgress_ || drawer_.joinable()) return;
   stopping_ = false;
   if (!started_) start_ = std::chrono::steady_clock::now();
@@ -62,7 +43,7 @@ void ConsoleHost::StartProgress() {
 }
 
 void ConsoleHost::Sleep(uint32_t milliseconds) {
-  if (job.mediaWait.load() && OffersMediaChange()) {
+  if (run_ && run_->mediaWait.load() && OffersMediaChange()) {
     AskForMedium();
     return;
   }
@@ -72,7 +53,7 @@ void ConsoleHost::Sleep(uint32_t milliseconds) {
 void ConsoleHost::AskForMedium() {
   bool drawing = drawer_.joinable();
   StopProgress(false);
-  std::string name = FileNameOfPath(SegmentPath(job.segmentBase, job.segmentIndex).c_str());
+  std::string name = FileNameOfPath(run_->segmentPath.c_str());
   std::fprintf(stderr, "Insert the medium with %s and press Enter, or q to stop ",
                Printable(name).c_str());
   std::fflush(stderr);
@@ -81,12 +62,12 @@ void ConsoleHost::AskForMedium() {
   if (!std::fgets(answer, sizeof answer, stdin) || answer[0] == 'q' || answer[0] == 'Q')
     declined_ = true;
   else
-    job.mediaWait = 0;
+    run_->mediaWait = 0;
   if (StopRequested()) {
     std::fputs("\n", stderr);  // the prompt's line was not ended by an Enter
     return;
   }
-  if (drawing) StartProgress();
+  if (drawing) StartProgress(*run_);
 }
 
 bool ConsoleHost::StopRequested() {
@@ -95,12 +76,6 @@ bool ConsoleHost::StopRequested() {
 
 std::string ConsoleHost::LocateSegment(const std::string& path) {
   return FindSegment(path);
-}
-
-void ConsoleHost::EndProcess(uint32_t exitCode) {
-  StopProgress(false);
-  std::fflush(stdout);
-  platform::EndProcess(exitCode);
 }
 
 void ConsoleHost::StopProgress(bool finished) {
@@ -122,9 +97,7 @@ void ConsoleHost::StopProgress(bool finished) {
 void ConsoleHost::DrawLoop() {
   std::unique_lock<std::mutex> hold(lock_);
   while (!stopping_) {
-    char title[sizeof job.statusText];
-    ReadLine(1, title, sizeof title);
-    Draw(job.progressPercent.load(), title);
+    Draw(run_->progressPercent.load(), run_->title.Text());
     wake_.wait_for(hold, kDrawInterval, [this] { return stopping_; });
   }
 }
@@ -132,7 +105,7 @@ void ConsoleHost::DrawLoop() {
 void ConsoleHost::Draw(uint32_t percent, const std::string& title) {
   ProgressFigures figures;
   figures.percent = percent;
-  figures.done = job.bytesDone.load(std::memory_order_relaxed);
+  figures.done = run_->bytesDone.load(std::memory_order_relaxed);
   figures.total = totalBytes_;
   if (percent >= 100 && totalBytes_) figures.done = totalBytes_;
   figures.seconds =

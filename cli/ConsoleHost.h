@@ -1,5 +1,5 @@
-// The JobHost of the command-line front end: notices and the description go to standard error,
-// the progress window is a line on standard error (drawn only when that is a terminal), a media
+// The JobHost of the command-line front end: the description goes to standard error, the
+// progress window is a line on standard error (drawn only when that is a terminal), a media
 // change is asked for on the terminal (and refused without one: the job then stops with a
 // failure), an interrupt asks the job to stop, and segments are looked for where SegmentSearch
 // says.
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/JobHost.h"
+#include "engine/JobRun.h"
 
 class ConsoleHost : public JobHost {
  public:
@@ -23,28 +24,24 @@ class ConsoleHost : public JobHost {
       : drawProgress_(drawProgress), totalBytes_(totalBytes), asksForMedia_(asksForMedia) {}
   ~ConsoleHost() override;
 
-  // A description (kind 3) is printed at once as "Description: ..."; a notice is kept for the
-  // one-line failure message that follows it (see Notice()).
-  void ShowMessage() override;
-  void StartProgress() override;
-  // A sleep of a media wait asks "Insert the medium with NAME and press Enter, or q to stop":
-  // Enter ends the wait, "q" or the end of input declines it, an interrupt ends the read.
+  // Prints "Description: ..." at once, unless quiet.
+  void ShowDescription(const std::string& description) override;
+  void StartProgress(JobRun& run) override;
+  // A sleep of a media wait of the run given to StartProgress asks "Insert the medium with NAME
+  // and press Enter, or q to stop": Enter ends the wait, "q" or the end of input declines it, an
+  // interrupt ends the read.
   void Sleep(uint32_t milliseconds) override;
   bool OffersMediaChange() const override { return asksForMedia_ && !declined_; }
   // True once an interrupt (Ctrl+C, SIGTERM, SIGHUP) has come, from the moment that
   // platform::CatchInterrupts() was called.
   bool StopRequested() override;
   std::string LocateSegment(const std::string& path) override;
-  [[noreturn]] void EndProcess(uint32_t exitCode) override;
 
   // Stops the progress line; a finished job's line is drawn full and ended, another one is
   // wiped, so that the failure's message stands alone.
   void StopProgress(bool finished);
-  // Line 2 (or 1) of the notice that the job showed last; empty when there was none.
-  const std::string& Notice() const { return notice_; }
 
  private:
-  void CloseMessage();
   void AskForMedium();
   void DrawLoop();
   void Draw(uint32_t percent, const std::string& title);
@@ -56,7 +53,7 @@ class ConsoleHost : public JobHost {
   bool started_ = false;  // the progress line has been started once
   std::chrono::steady_clock::time_point start_;
   size_t drawnWidth_ = 0;  // the width of the line drawn last
-  std::string notice_;
+  JobRun* run_ = nullptr;  // the job's, from StartProgress on
   std::thread drawer_;
   std::mutex lock_;
   std::condition_variable wake_;

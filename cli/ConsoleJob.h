@@ -1,22 +1,29 @@
-// What the split and the join share: the output folder, the encryption string and running the
-// job that `job` describes with the console's host.
+// What the split and the join share: the output folder, the cipher and running a job with the
+// console's host.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "engine/JobOptions.h"
+#include "engine/SegmentCipher.h"
+
 // The output folder as typed, in the program's spelling without trailing separators, checked
-// to fit `job.outputFolder` with `room` more characters. False with `error` when it cannot.
+// to leave room for `room` more characters within the longest path a job takes. False with
+// `error` when it cannot.
 bool ReadOutputFolder(const std::string& typed, size_t room, std::string* folder,
                       std::string* error);
 
-// Sets `job.encrypt` and `job.encryptionString` from the key file or the prompt.
-bool TakeEncryptionString(const std::string& keyFile, std::string* error);
+// The 1.3 cipher of the string from the key file or the prompt (asked twice for a split), an
+// empty string taking `defaultString`. False with `error` when there is none.
+bool TakeCipher(const std::string& keyFile, bool splitting, const std::string& defaultString,
+                std::shared_ptr<SegmentCipher>* cipher, std::string* error);
 
-// Runs the job in `job` with a ConsoleHost, then prints the failure, if any, in one line.
-// `totalBytes`: the payload bytes that the job copies, for the progress line (0: not known).
-// Returns the exit status: 0 when the job finished, 1 when it stopped, kExitSignalBase plus the
-// signal's number when an interrupt stopped it (after "vlip: interrupted").
+// Runs the job that `options` describes with a ConsoleHost, then prints the failure, if any, in
+// one line. `totalBytes`: the payload bytes that the job copies, for the progress line (0: not
+// known). Returns the exit status: 0 when the job finished, 1 when it stopped, kExitSignalBase
+// plus the signal's number when an interrupt stopped it (after "vlip: interrupted").
 // `unverified`, when given, is set for a finished join that found no checksum file to check
 // the set with.
-int RunConsoleJob(uint64_t totalBytes, bool* unverified = nullptr);
+int RunConsoleJob(const JobOptions& options, uint64_t totalBytes, bool* unverified = nullptr);

@@ -3,12 +3,23 @@
 
 #include <string>
 
+#include "engine/JobFailure.h"
+
 // `text` with every control character (below 0x20, 0x7F, and U+0080 to U+009F in UTF-8) shown
 // as "?", so that a name or a description from a set's header cannot move the cursor or change
 // the terminal.
 std::string Printable(const std::string& text);
-// A program path as the user writes paths, made printable.
+// A program path as the user writes paths, made printable: for what a command writes to
+// standard output.
 std::string Shown(const std::string& programPath);
+// `name`, a file name or a path as the user writes paths, quoted the way
+// `ls --quoting-style=shell-escape` quotes names: as it is when no shell would take a character
+// of it for something else; otherwise in single quotes, or in double quotes when that spares
+// escaping a single quote; control characters and bytes that are no UTF-8 as $'\n' or $'\351'
+// between the quotes. Every name in a line on standard error is shown so.
+std::string QuotedName(const std::string& name);
+// QuotedName of a program path in the console's spelling.
+std::string Quoted(const std::string& programPath);
 // The folder `typed` on the command line, in the program's spelling without trailing
 // separators, in `folder` (on Windows made absolute when it depends on the current drive or a
 // drive's current folder); with `keepRoot` a root ("\" on POSIX, "C:\" on Windows) keeps its
@@ -17,6 +28,11 @@ bool FolderFromConsole(const std::string& typed, bool keepRoot, std::string* fol
 
 // Prints "vlip: " and `message` as one line on standard error; returns the exit status 1.
 int PrintFailure(const std::string& message);
+// A job's failure as the one line that follows "vlip: ": what failed with a lower-case start and
+// its subject quoted, then the files concerned, quoted, and the system's reason, each after ": ".
+std::string FailureLine(const JobFailure& failure);
+// PrintFailure of FailureLine(failure).
+int PrintFailure(const JobFailure& failure);
 // Ends a command's output: kExitDone when all it wrote to standard output was written, otherwise
 // says so on standard error and returns kExitFailed.
 int EndStandardOutput();

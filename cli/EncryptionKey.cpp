@@ -30,20 +30,20 @@ bool ReadKeyFile(const std::string& typed, std::string* key, std::string* error)
   options.anyFileKind = true;  // "--key-file <(...)" names a pipe
   platform::File file = platform::File::Open(path, options, &failure);
   if (!file.IsOpen()) {
-    *error = "cannot open key file " + Shown(path) + ": " + failure.message;
+    *error = "cannot open key file " + Quoted(path) + ": " + failure.message;
     return false;
   }
   std::string text(kKeyFileReadLimit, '\0');
   uint32_t got = 0;
   if (!file.ReadFully(&text[0], kKeyFileReadLimit, &got, &failure)) {
-    *error = "cannot read key file " + Shown(path) + ": " + failure.message;
+    *error = "cannot read key file " + Quoted(path) + ": " + failure.message;
     return false;
   }
   text.resize(got);
   size_t end = text.find('\n');
   if (end != std::string::npos) text.erase(end);
   if (!text.empty() && text.back() == '\r') text.pop_back();
-  bool usable = RefuseNul(text, "in key file " + Shown(path), error);
+  bool usable = RefuseNul(text, "in key file " + Quoted(path), error);
   if (usable) *key = text;
   platform::Wipe(&text);  // what the file holds beyond the first line goes too
   return usable;

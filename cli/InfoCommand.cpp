@@ -5,9 +5,8 @@
 #include "cli/SegmentSearch.h"
 #include "cli/SetHeader.h"
 #include "cli/SetPayloads.h"
-#include "engine/JobState.h"
+#include "engine/FirstSegment.h"
 #include "engine/SegmentFormat.h"
-#include "engine/SetCheck.h"
 #include "platform/Files.h"
 
 namespace {
@@ -54,12 +53,12 @@ std::string AttributeText(uint32_t attributes) {
 
 // The size of the file that the set restores, when every segment can be found: the sum of their
 // payloads, checked against the header's 16 bits.
-std::string RestoredSizeText() {
+std::string RestoredSizeText(const InspectedSet& set) {
   uint64_t payloads = 0;
   std::string missing;
-  if (!SumPayloads(&payloads, &missing)) return "unknown (" + missing + ")";
+  if (!SumPayloads(set, nullptr, &payloads, &missing)) return "unknown (" + missing + ")";
   std::string text = std::to_string(payloads) + " bytes, the sum of the segments' payloads";
-  if ((payloads & 0xFFFF) != (job.sourceSize & 0xFFFF))
+  if ((payloads & 0xFFFF) != (set.header.sourceSize & 0xFFFF))
     text += "; the header's size differs, so a segment is cut short or too long";
   return text;
 }
@@ -68,21 +67,25 @@ std::string RestoredSizeText() {
 
 int RunInfo(const CliOptions& options) {
   std::string error;
-  if (!SetSegmentFolders(options.segmentFolders, &error) || !ReadSetHeader(options.file, &error))
+  InspectedSet set;
+  if (!SetSegmentFolders(options.segmentFolders, &error) ||
+      !ReadSetHeader(options.file, &set, &error))
     return PrintFailure(error);
-  std::printf("First segment:  %s\n", Shown(SegmentOnDisk(1)).c_str());
-  std::printf("File name:      %s\n", Printable(job.sourceName).c_str());
-  std::printf("Segments:       %u\n", static_cast<unsigned>(job.segmentCount));
+  const SegmentHeader& header = set.header;
+  std::printf("First segment:  %s\n",
+              Shown(FindSegment(FindSetFile(set.files, SetFileKind::Segment)->path)).c_str());
+  std::printf("File name:      %s\n", Printable(set.sourceName).c_str());
+  std::printf("Segments:       %u\n", static_cast<unsigned>(header.segmentCount));
   std::printf("Description:    %s\n",
-              job.useDescription ? Printable(job.description).c_str() : "(none)");
-  std::printf("Size mod 65536: %u\n", static_cast<unsigned>(job.sourceSize));
-  std::printf("File size:      %s\n", RestoredSizeText().c_str());
-  std::printf("Created:        %s\n", TimeText(job.creationTime).c_str());
-  std::printf("Last access:    %s\n", TimeText(job.lastAccessTime).c_str());
-  std::printf("Last write:     %s\n", TimeText(job.lastWriteTime).c_str());
-  std::printf("Attributes:     %s\n", AttributeText(job.sourceAttributes).c_str());
+              header.useDescription ? Printable(DescriptionOf(header)).c_str() : "(none)");
+  std::printf("Size mod 65536: %u\n", static_cast<unsigned>(header.sourceSize));
+  std::printf("File size:      %s\n", RestoredSizeText(set).c_str());
+  std::printf("Created:        %s\n", TimeText(header.creationTime).c_str());
+  std::printf("Last access:    %s\n", TimeText(header.lastAccessTime).c_str());
+  std::printf("Last write:     %s\n", TimeText(header.lastWriteTime).c_str());
+  std::printf("Attributes:     %s\n", AttributeText(header.sourceAttributes).c_str());
   bool checksumsFound = false;
-  std::string checksums = ChecksumOnDisk(&checksumsFound);
+  std::string checksums = FindChecksumFile(set.base, &checksumsFound);
   std::printf("Checksum file:  %s\n",
               checksumsFound ? Shown(checksums).c_str() : "none beside the set");
   return EndStandardOutput();

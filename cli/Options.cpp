@@ -2,8 +2,8 @@
 
 #include "cli/PresetName.h"
 #include "cli/Usage.h"
-#include "engine/JobState.h"
 #include "engine/SegmentHeader.h"
+#include "engine/SetLimits.h"
 #include "engine/Sizing.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "cli/SegmentSearch.h"
 
 #include "cli/ConsoleText.h"
-#include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/SetCheck.h"
 #include "platform/Files.h"
@@ -23,7 +22,7 @@ bool SetSegmentFolders(const std::vector<std::string>& typed, std::string* error
       return false;
     }
     if (!platform::IsDirectory(path)) {
-      *error = "--segments-from " + Shown(path) + " is not a folder";
+      *error = "--segments-from " + Quoted(path) + " is not a folder";
       return false;
     }
     segmentFolders.push_back(path);
@@ -44,11 +43,7 @@ std::string FindSegment(const std::string& rulePath, bool* found) {
   return rulePath;
 }
 
-std::string SegmentOnDisk(uint32_t number) {
-  return FindSegment(SegmentPath(job.segmentBase, number));
-}
-
-std::string ChecksumOnDisk(bool* found) {
+std::string FindChecksumFile(const std::string& setBase, bool* found) {
   return LocateChecksumFile(
-      job.segmentBase, [](const std::string& path) { return FindSegment(path); }, found);
+      setBase, [](const std::string& path) { return FindSegment(path); }, found);
 }

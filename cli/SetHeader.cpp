@@ -6,9 +6,9 @@
 #include "cli/SegmentSearch.h"
 #include "engine/BatchFile.h"
 #include "engine/FirstSegment.h"
-#include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/SegmentHeader.h"
+#include "engine/SetLimits.h"
 #include "engine/Text.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -29,52 +29,56 @@ bool IsSegmentName(const std::string& path) {
 
 }  // namespace
 
-bool ReadSetHeader(const std::string& typed, std::string* error) {
+bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error) {
   std::string path;
   if (!platform::ProgramPathFromConsole(typed, &path)) {
     *error = "the segment's name holds a backslash, which the program cannot name: " + typed;
     return false;
   }
   if (!IsSegmentName(path)) {
-    *error = Shown(path) + " is not a segment: its name must end in four digits and .vlp";
+    *error = Quoted(path) + " is not a segment: its name must end in four digits and .vlp";
     return false;
   }
-  std::string base = path.substr(0, path.size() - kNumberAndExtension);
-  if (!CopyText(job.segmentBase, base.c_str()) || !CopyText(job.sourcePath, path.c_str())) {
-    *error = "the segment's path is too long: " + Shown(path);
+  const std::string base = path.substr(0, path.size() - kNumberAndExtension);
+  if (base.size() > kLongestSetBase) {
+    *error = "the segment's path is too long: " + Quoted(path);
     return false;
   }
-  const std::string first = SegmentOnDisk(1);
-  const FirstSegment read = ReadFirstSegment(first, HeaderOfJob());
+  const std::string first = FindSegment(SegmentPath(base, 1));
+  const FirstSegment read = ReadFirstSegment(first, SegmentHeader());
   switch (read.status) {
     case FirstSegmentStatus::CannotOpen:
       // "Cannot find" only for a file that is not there; a locked one, a pipe or a file without
       // access is there, and the system's reason says what is wrong with it.
       *error =
-          (read.error.kind == platform::ErrorKind::NotFound ? "Cannot find first file! "
+          (read.error.kind == platform::ErrorKind::NotFound ? "cannot find first file! "
                                                             : "cannot open the first segment ") +
-          Shown(first) + ": " + read.error.message;
+          Quoted(first) + ": " + read.error.message;
       return false;
     case FirstSegmentStatus::CannotRead:
-      *error = "cannot read " + Shown(first) + ": " + read.error.message;
+      *error = "cannot read " + Quoted(first) + ": " + read.error.message;
       return false;
     case FirstSegmentStatus::NotASet:
-      *error = Shown(first) + " is not the first segment of a Vlip set (it does not begin with " +
+      *error = Quoted(first) + " is not the first segment of a Vlip set (it does not begin with " +
                kMagic + "); raw pieces are rebuilt by their " + kBatchFileName;
       return false;
     case FirstSegmentStatus::Read:
       break;
   }
   if (read.headerBytes < kHeaderLength) {
-    *error = "the first segment " + Shown(first) +
+    *error = "the first segment " + Quoted(first) +
              " is cut short: " + std::to_string(read.headerBytes) +
              " bytes, where its header alone has " + std::to_string(kHeaderLength);
     return false;
   }
   if (const char* problem = HeaderProblem(read.header)) {
-    *error = "the header of " + Shown(first) + " cannot be used: " + problem;
+    *error = "the header of " + Quoted(first) + " cannot be used: " + problem;
     return false;
   }
-  TakeHeader(read.header);
+  set->chosenPath = path;
+  set->base = base;
+  set->header = read.header;
+  set->sourceName = RestoredNameOf(read.header);
+  set->files = SetFilesOfBase(base, read.header.segmentCount, SetVariant::Headers);
   return true;
 }

@@ -1,9 +1,23 @@
-// Reading a set's header for a join or for `vlip info`, as the window's inspection reads it.
+// Reading a set's header for a join, `vlip verify` or `vlip info`, as the window's inspection
+// reads it.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "engine/SegmentHeader.h"
+#include "engine/SetFiles.h"
+
+// A set as the command line names it.
+struct InspectedSet {
+  std::string chosenPath;      // the segment named, in the program's spelling
+  std::string base;            // its path less its number and ".vlp"
+  SegmentHeader header;        // the first segment's
+  std::string sourceName;      // of the file that the set restores, in UTF-8
+  std::vector<SetFile> files;  // the set's files, where the set's rule puts them
+};
 
 // Finds the first segment of the set that the segment `typed` (a path as typed) belongs to,
-// checks its magic and header and lays the header over `job`; sets `job.sourcePath` and
-// `job.segmentBase`. False, with `error` saying why in one line, when that fails.
-bool ReadSetHeader(const std::string& typed, std::string* error);
+// checks its magic and header and gives the set in `*set`. False, with `error` saying why in one
+// line, when that fails.
+bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error);

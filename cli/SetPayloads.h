@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <string>
 
-// Sums the payloads of segments 1 to `job.segmentCount` of the set at `job.segmentBase`: each
-// file's size less the first segment's header or a later segment's magic. False, with `error`
-// naming the segment ("cannot open segment 2 of 3: ..."), when a segment cannot be opened or
-// measured.
-bool SumPayloads(uint64_t* total, std::string* error);
+#include "cli/SetHeader.h"
+#include "engine/SegmentCipher.h"
+
+// Sums the plain payloads of the segments of `set` (each file's size less its first segment's
+// header or a later segment's magic, and what `cipher`, when given, adds to a payload). False,
+// with `error` naming the segment ("cannot open segment 2 of 3: ..."), when a segment cannot be
+// opened or measured.
+bool SumPayloads(const InspectedSet& set, const SegmentCipher* cipher, uint64_t* total,
+                 std::string* error);

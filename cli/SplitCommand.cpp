@@ -1,12 +1,12 @@
+#include "app/Settings.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleJob.h"
 #include "cli/ConsoleText.h"
 #include "engine/BatchFile.h"
-#include "engine/JobState.h"
+#include "engine/ChecksumFile.h"
+#include "engine/JobOptions.h"
 #include "engine/SegmentFormat.h"
-#include "engine/SetCheck.h"
 #include "engine/Sizing.h"
-#include "engine/Text.h"
 #include "engine/Utf8.h"
 #include "platform/Console.h"
 #include "platform/FileNames.h"
@@ -14,9 +14,9 @@
 
 namespace {
 
-// The inspection of a source: its path and size into `job`. False with `error` when the file
+// The inspection of a source: its path and size into `split`. False with `error` when the file
 // cannot be split.
-bool InspectSourceFile(const std::string& typed, std::string* error) {
+bool InspectSourceFile(const std::string& typed, JobOptions* split, std::string* error) {
   std::string path;
   if (!platform::ProgramPathFromConsole(typed, &path)) {
     *error = "the source's name holds a backslash, which the program cannot name: " + typed;
@@ -24,128 +24,125 @@ bool InspectSourceFile(const std::string& typed, std::string* error) {
   }
   // The set carries the name of the file that is split, not a spelling that the system alters.
   path = platform::OpenedFilePath(path);
-  if (!CopyText(job.sourcePath, path.c_str())) {
-    *error = "the source's path is too long: " + Shown(path);
+  // As long as the windows' field and the settings file hold it.
+  if (path.size() >= kSettingsSourcePathField) {
+    *error = "the source's path is too long: " + Quoted(path);
     return false;
   }
   if (platform::IsDirectory(path)) {
-    *error = Shown(path) + " is a folder, not a file";
+    *error = Quoted(path) + " is a folder, not a file";
     return false;
   }
   platform::OsError failure;
   platform::File file = platform::File::Open(path, platform::OpenOptions(), &failure);
   uint64_t size = 0;
   if (!file.IsOpen() || !file.Size(&size, &failure)) {
-    *error = "cannot open " + Shown(path) + ": " + failure.message;
+    *error = "cannot open " + Quoted(path) + ": " + failure.message;
     return false;
   }
   if (size == 0) {
-    *error = Shown(path) + " is empty; there is nothing to split";
+    *error = Quoted(path) + " is empty; there is nothing to split";
     return false;
   }
   if (const char* problem = SourceSizeProblem(size)) {
-    *error = "cannot split " + Shown(path) + ": " + problem;
+    *error = "cannot split " + Quoted(path) + ": " + problem;
     return false;
   }
   std::string name = FileNameOfPath(path.c_str());
   // The set's names are UTF-8: a header's name that is not is read back as Windows-1252, and
   // would no longer be the name that the checksum file records.
   if (!IsUtf8(name)) {
-    *error = "the name " + Printable(name) +
+    *error = "the name " + QuotedName(name) +
              " is not UTF-8 text, which a set's file names must be; rename the file first";
     return false;
   }
   // The join refuses such a name (it could leave the output folder, or is no Windows name), so
   // a set made with it could never be joined.
   if (!IsPlainFileName(name.c_str())) {
-    *error = "the name " + Printable(name) +
+    *error = "the name " + QuotedName(name) +
              " cannot be carried by a set: a set's file names hold no \":\" and no control "
              "characters";
     return false;
   }
   // A POSIX name can hold what Windows cannot: the set is made, but the user is told.
   if (const char* problem = platform::WindowsNameProblem(name)) {
-    PrintWarning("a Windows receiver cannot restore the name " + Printable(name) + ": " + problem);
+    PrintWarning("a Windows receiver cannot restore the name " + QuotedName(name) + ": " + problem);
   }
-  job.sourceSize = size;
-  job.splitting = 1;
-  job.useDescription = 0;
+  split->sourcePath = path;
+  split->sourceSize = size;
   return true;
 }
 
 // False, with `error`, when the segments that a --size or --preset entry asks for would number
 // more than a set holds. A window lowers such a size to the layout of 9999 segments; the tool
 // refuses it, as segments larger than asked would not fit what they are cut for.
-bool SizeFitsInASet(const LayoutEntry& entry, std::string* error) {
+bool SizeFitsInASet(const JobOptions& split, const LayoutEntry& entry, std::string* error) {
   uint32_t kilobytes = entry.value;
   std::string asked = "segments of " + std::to_string(kilobytes) + " KB";
   if (entry.kind == LayoutEntry::Preset) {
     bool wholeSource = false;
-    kilobytes = PresetKilobytes(job.sourceSize, entry.value, &wholeSource);
+    kilobytes = PresetKilobytes(split.sourceSize, entry.value, &wholeSource);
     asked = kSizePresets[entry.value].mainLabel + std::string(" segments of ") +
             std::to_string(kilobytes) + " KB";
   }
-  const uint64_t needed = SegmentsOfSizeEntry(job.sourceSize, kilobytes);
+  const uint64_t needed = SegmentsOfSizeEntry(split.sourceSize, kilobytes);
   if (needed <= kMaxSegmentCount) return true;
-  *error = "cannot split " + Shown(job.sourcePath) + " into " + asked + ": it would take " +
+  *error = "cannot split " + Quoted(split.sourcePath) + " into " + asked + ": it would take " +
            std::to_string(needed) + " segments, and a set holds at most " +
            std::to_string(kMaxSegmentCount) + "; the smallest --size that fits is " +
-           std::to_string(SmallestFittingKilobytes(job.sourceSize)) + " KB";
+           std::to_string(SmallestFittingKilobytes(split.sourceSize)) + " KB";
   return false;
 }
 
 }  // namespace
 
-int RunSplit(const CliOptions& options) {
+int RunSplit(const CliOptions& options, const std::string& defaultString) {
+  JobOptions split;
+  split.kind = JobKind::Split;
   std::string error;
-  if (!InspectSourceFile(options.file, &error)) return PrintFailure(error);
+  if (!InspectSourceFile(options.file, &split, &error)) return PrintFailure(error);
   // More segments than bytes would leave some empty: say so, rather than what the layout makes
   // of it.
-  if (options.layout.kind == LayoutEntry::Count && options.layout.value > job.sourceSize)
-    return PrintFailure("cannot split " + Shown(job.sourcePath) + " into " +
+  if (options.layout.kind == LayoutEntry::Count && options.layout.value > split.sourceSize)
+    return PrintFailure("cannot split " + Quoted(split.sourcePath) + " into " +
                         std::to_string(options.layout.value) + " segments: it holds only " +
-                        std::to_string(job.sourceSize) +
-                        (job.sourceSize == 1 ? " byte" : " bytes"));
-  if (options.layout.kind != LayoutEntry::Count && !SizeFitsInASet(options.layout, &error))
+                        std::to_string(split.sourceSize) +
+                        (split.sourceSize == 1 ? " byte" : " bytes"));
+  if (options.layout.kind != LayoutEntry::Count && !SizeFitsInASet(split, options.layout, &error))
     return PrintFailure(error);
   // The layout the main window would show after the same entry; the CLI's entries are never 0.
-  const SegmentLayout start{job.segmentSize, job.segmentCount, job.lastSegmentSize};
-  const SegmentLayout layout = LayoutOfEntry(job.sourceSize, options.layout, start);
-  job.segmentSize = layout.segmentSize;
-  job.segmentCount = layout.segmentCount;
-  job.lastSegmentSize = layout.lastSegmentSize;
-  job.sourceReady = 1;
-  if (const char* problem = LayoutProblem(job.sourceSize, layout))
-    return PrintFailure("cannot split " + Shown(job.sourcePath) + " this way: " + problem);
+  split.layout = LayoutOfEntry(split.sourceSize, options.layout, SegmentLayout());
+  if (const char* problem = LayoutProblem(split.sourceSize, split.layout))
+    return PrintFailure("cannot split " + Quoted(split.sourcePath) + " this way: " + problem);
   // The count rule raises a count whose segments would not fit; the user asked for fewer.
-  if (options.layout.kind == LayoutEntry::Count && job.segmentCount != options.layout.value)
+  if (options.layout.kind == LayoutEntry::Count &&
+      split.layout.segmentCount != options.layout.value)
     PrintWarning("--count " + std::to_string(options.layout.value) + " would make segments " +
                  "larger than " + std::to_string(kMaxSegmentSize) +
-                 " bytes, the largest a set holds: " + Shown(job.sourcePath) + " is cut into " +
-                 std::to_string(job.segmentCount) + " segments instead");
+                 " bytes, the largest a set holds: " + Quoted(split.sourcePath) + " is cut into " +
+                 std::to_string(split.layout.segmentCount) + " segments instead");
 
   // Room for "\" and a segment's name, whose prefix takes up to 16 bytes in UTF-8.
-  const std::string prefix = SegmentPrefixOf(FileNameOfPath(job.sourcePath).c_str());
+  const std::string prefix = SegmentPrefixOf(FileNameOfPath(split.sourcePath.c_str()).c_str());
   const size_t segmentNameRoom = 1 + SegmentName(prefix, 1).size();
-  std::string folder;
-  if (!ReadOutputFolder(options.outFolder, segmentNameRoom, &folder, &error))
+  if (!ReadOutputFolder(options.outFolder, segmentNameRoom, &split.outputFolder, &error))
     return PrintFailure(error);
-  job.destinationMode = 0;
-  job.removableMedia = 0;
-  job.rebuildMethod = options.bat ? 1 : 0;
+  split.variant = options.bat ? SetVariant::RawPieces : SetVariant::Headers;
   if (options.useDescription) {
-    job.useDescription = 1;
-    CopyText(job.description, options.description.c_str());
+    split.useDescription = true;
+    split.description = options.description;
   }
-  if (options.cipher && !TakeEncryptionString(options.keyFile, &error)) return PrintFailure(error);
-  const uint32_t count = job.segmentCount;  // of the layout; the job uses the field as it goes
-  int status = RunConsoleJob(job.sourceSize);
+  if (options.cipher && !TakeCipher(options.keyFile, true, defaultString, &split.cipher, &error))
+    return PrintFailure(error);
+  int status = RunConsoleJob(split, split.sourceSize);
   if (status == kExitDone) {
-    std::string checksums = ChecksumPath(prefix);
+    const uint32_t count = split.layout.segmentCount;
+    std::string checksums = QuotedName(ChecksumPath(prefix));
     std::string made = std::to_string(count) + (count == 1 ? " segment" : " segments") +
                        (options.bat ? std::string(", ") + kBatchFileName : "") +
                        " and the checksum file " + checksums;
-    PrintSummary("split " + Shown(job.sourcePath) + " into " + made + " in " + Shown(folder));
+    PrintSummary("split " + Quoted(split.sourcePath) + " into " + made + " in " +
+                 Quoted(split.outputFolder));
   }
   return status;
 }

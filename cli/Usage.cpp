@@ -2,8 +2,8 @@
 
 #include "cli/PresetName.h"
 #include "engine/BatchFile.h"
-#include "engine/JobState.h"
 #include "engine/SegmentHeader.h"
+#include "engine/SetLimits.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 

@@ -5,7 +5,6 @@
 #include "cli/ConsoleText.h"
 #include "cli/SegmentSearch.h"
 #include "cli/SetHeader.h"
-#include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/SetCheck.h"
 
@@ -21,27 +20,29 @@ constexpr char kKeyNotChecked[] =
 
 int RunVerify(const CliOptions& options) {
   std::string error;
-  if (!ReadSetHeader(options.file, &error)) return PrintFailure(error);
-  const std::string checksumPath = ChecksumOnDisk();
+  InspectedSet set;
+  if (!ReadSetHeader(options.file, &set, &error)) return PrintFailure(error);
+  const uint32_t count = set.header.segmentCount;
+  const std::string checksumPath = FindChecksumFile(set.base);
   SetDigests expected;
   JobFailure failure;
-  switch (ReadChecksumFile(checksumPath, SegmentPrefixOf(job.sourceName), job.sourceName,
-                           job.segmentCount, &expected, &failure)) {
+  switch (ReadChecksumFile(checksumPath, SegmentPrefixOf(set.sourceName.c_str()),
+                           set.sourceName.c_str(), count, &expected, &failure)) {
     case ChecksumFound::Absent:
-      return PrintFailure("the set has no checksum file " + Shown(checksumPath) +
+      return PrintFailure("the set has no checksum file " + Quoted(checksumPath) +
                           ": it cannot be verified");
-    case ChecksumFound::Unusable: {
-      std::string line = std::string(failure.what) + ": " + Shown(failure.file);
-      return PrintFailure(failure.reason.empty() ? line : line + ": " + failure.reason);
-    }
+    case ChecksumFound::Unusable:
+      return PrintFailure(failure);
     case ChecksumFound::Read:
       break;
   }
 
   uint32_t bad = 0;
   uint32_t busy = 0;  // being written by another job: not checked, but not damaged either
-  for (uint32_t number = 1; number <= job.segmentCount; ++number) {
-    const std::string path = SegmentOnDisk(number);
+  for (const SetFile& segment : set.files) {
+    if (segment.kind != SetFileKind::Segment) continue;
+    const uint32_t number = segment.number;
+    const std::string path = FindSegment(segment.path);
     const std::string name = Printable(FileNameOfPath(path.c_str()));
     platform::Sha256Digest digest;
     platform::OsError failed;
@@ -64,12 +65,12 @@ int RunVerify(const CliOptions& options) {
   }
   std::fputs(kKeyNotChecked, stdout);
   if (bad != 0)
-    return PrintFailure(std::to_string(bad) + " of " + std::to_string(job.segmentCount) +
+    return PrintFailure(std::to_string(bad) + " of " + std::to_string(count) +
                         " segments are missing or damaged");
   if (busy != 0)
-    return PrintFailure(std::to_string(busy) + " of " + std::to_string(job.segmentCount) +
+    return PrintFailure(std::to_string(busy) + " of " + std::to_string(count) +
                         " segments are in use by another process and were not checked; verify "
                         "again when it is done");
-  std::printf("All %u segments are present and intact.\n", static_cast<unsigned>(job.segmentCount));
+  std::printf("All %u segments are present and intact.\n", static_cast<unsigned>(count));
   return EndStandardOutput();
 }

@@ -36,12 +36,14 @@ int RunVlip(const std::vector<std::string>& arguments) {
       return EndStandardOutput();
     }
     case Command::Split:
-    case Command::Join:
+    case Command::Join: {
       SetVerbosity(options.quiet     ? Verbosity::Quiet
                    : options.verbose ? Verbosity::Verbose
                                      : Verbosity::Normal);
-      LoadEncryptionSetting(ProgramFolder());
-      return options.command == Command::Split ? RunSplit(options) : RunJoin(options);
+      const std::string defaultString = LoadEncryptionSetting(ProgramFolder());
+      return options.command == Command::Split ? RunSplit(options, defaultString)
+                                               : RunJoin(options, defaultString);
+    }
     case Command::Info:
       return RunInfo(options);
     case Command::Verify:

@@ -19,15 +19,15 @@
 #include "desktop/Win32JobHost.h"
 #include "desktop/Win32View.h"
 #include "desktop/WizardHost.h"
-#include "engine/JobState.h"
-#include "engine/RunJob.h"
 #include "engine/Text.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
 #include "resources/resource.h"
 #include "ui/Actions.h"
+#include "ui/JobState.h"
 #include "ui/MainWindow.h"
 #include "ui/OutputDestination.h"
+#include "ui/RunJob.h"
 
 namespace {
 
@@ -56,9 +56,9 @@ RegistrationSwitch SwitchOfCommandLine() {
 void FillUiActions() {
   uiActions.runJob = [](View& owner) {
     Win32JobHost host(WindowOf(owner));
-    RunJob(host);
+    RunJob(owner, host);
   };
-  uiActions.saveSettings = [] { SaveSettings(); };
+  uiActions.saveSettings = [] { SaveSettings(SettingsOfJob()); };
   uiActions.desktopFolder = [] { return platform::DesktopFolder(kDesktopFolderCapacity); };
   uiActions.endProcess = [](uint32_t exitCode) { ExitProcess(exitCode); };
   uiActions.runSetupWizard = RunSetupWizard;
@@ -71,15 +71,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   FindProgramFolder();
   switch (SwitchOfCommandLine()) {
     case RegistrationSwitch::Register:
-      ExitProcess(RegisterShellVerbs() ? 0 : 1);
+      ExitProcess(RegisterShellVerbs(job.programFolder) ? 0 : 1);
     case RegistrationSwitch::Unregister:
       ExitProcess(UnregisterShellVerbs() ? 0 : 1);
     case RegistrationSwitch::None:
       break;
   }
-  RegisterShellVerbs();
-  LoadSettings();
-  LoadEncryptionSetting(job.programFolder);
+  RegisterShellVerbs(job.programFolder);
+  SettingsImage settings = SettingsOfJob();
+  LoadSettings(&settings);
+  TakeSettings(settings);
+  job.defaultEncryptionString = LoadEncryptionSetting(job.programFolder);
 
   // The folder chooser needs COM on this thread; the progress bar and the tooltips need their
   // window classes.

@@ -2,12 +2,14 @@
 
 #include "desktop/DialogHost.h"
 #include "desktop/MessageWindowHost.h"
-#include "engine/MessageRequest.h"
 #include "platform/Process.h"
 #include "resources/resource.h"
+#include "ui/MessageRequest.h"
 #include "ui/MessageWindow.h"
 
-void Win32JobHost::ShowMessage() {
+void Win32JobHost::ShowDescription(const std::string& description) {
+  messageRequest.messageKind = kMessageDescription;
+  messageRequest.messageLine1 = description.c_str();
   RunMessageWindow(owner_);
 }
 
@@ -21,11 +23,15 @@ constexpr DWORD kProgressStartWaitMs = 5000;
 // The job waits (briefly) until the progress window is on the screen. Otherwise a notice that
 // the job raises at once (a folder that cannot be created) could come up first, and the
 // progress window, topmost too and shown later, would cover it whole.
-void Win32JobHost::StartProgress() {
+void Win32JobHost::StartProgress(JobRun& run) {
   // One event for the process: a thread that comes up after the wait has given up may still
   // set it, so it is never closed.
   static HANDLE shown = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  if (!platform::StartThread(ProgressThread, shown)) return;
+  auto* start = new ProgressStart{&run, shown};
+  if (!platform::StartThread(ProgressThread, start)) {
+    delete start;
+    return;
+  }
   if (shown) WaitForSingleObject(shown, kProgressStartWaitMs);
 }
 
@@ -33,15 +39,13 @@ void Win32JobHost::Sleep(uint32_t milliseconds) {
   ::Sleep(milliseconds);
 }
 
-void Win32JobHost::EndProcess(uint32_t exitCode) {
-  ExitProcess(exitCode);
-}
-
-void ProgressThread(void* shown) {
+void ProgressThread(void* start) {
+  const ProgressStart given = *static_cast<ProgressStart*>(start);
+  delete static_cast<ProgressStart*>(start);
   messageRequest.messageKind = kMessageProgress;
   // The kind is fixed here rather than read back: a notice that the job raises meanwhile
   // rewrites `messageKind`, and must not make this window anything but the progress window.
-  MessageWindowLogic logic(kMessageProgress);
+  MessageWindowLogic logic(*given.run);
   RunDialog(IDD_MESSAGE, nullptr, logic, nullptr, DialogPlacement::Topmost,
-            static_cast<HANDLE>(shown));
+            static_cast<HANDLE>(given.shown));
 }

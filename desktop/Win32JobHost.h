@@ -1,30 +1,38 @@
-// The job's surroundings in Vlip.exe: the message window owned by the main window, the
-// progress window on a thread of its own, the system's sleep and ExitProcess.
+// The job's surroundings in Vlip.exe: the description window owned by the main window, the
+// progress window on a thread of its own and the system's sleep.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "engine/JobHost.h"
+#include "engine/JobRun.h"
 
 class Win32JobHost : public JobHost {
  public:
   // `owner` is the window that the job's notices are modal over (the hidden main window).
   explicit Win32JobHost(HWND owner) : owner_(owner) {}
 
-  void ShowMessage() override;
-  // Starts ProgressThread and waits until its window is up (5 s at most); the job goes on
-  // without a progress window if no thread can be made.
-  void StartProgress() override;
+  void ShowDescription(const std::string& description) override;
+  // Starts ProgressThread for `run` and waits until its window is up (5 s at most); the job
+  // goes on without a progress window if no thread can be made.
+  void StartProgress(JobRun& run) override;
   void Sleep(uint32_t milliseconds) override;
-  [[noreturn]] void EndProcess(uint32_t exitCode) override;
 
  private:
   HWND owner_;
 };
 
-// The progress thread's body: sets `messageKind` to 4 and runs the progress window with no
-// owner, pumping its own messages, until the process ends. `shown` is an event (HANDLE) to set
-// once the window is on the screen, or nullptr.
-void ProgressThread(void* shown);
+// What the progress thread is given: the job's run, and an event (HANDLE) to set once the window
+// is on the screen, or nullptr.
+struct ProgressStart {
+  JobRun* run;
+  void* shown;
+};
+
+// The progress thread's body: sets `messageKind` to 4 and runs the progress window of
+// `start->run` with no owner, pumping its own messages, until the process ends. `start` is a
+// ProgressStart made with new, which the thread deletes.
+void ProgressThread(void* start);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/JobState.h"
 #include "engine/SegmentHeader.h"
+#include "engine/SetLimits.h"
 #include "platform/Sha256.h"
 
 constexpr char kChecksumExtension[] = ".sha256";

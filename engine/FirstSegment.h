@@ -1,5 +1,6 @@
-// Reading a set's first segment, and the header fields of the job state: the one sequence
-// (open, read, check the magic, decode) that inspection, `vlip info` and `vlip join` share.
+// Reading a set's first segment: the one sequence (open, read, check the magic, decode) that
+// inspection, `vlip info` and `vlip join` share, and the texts of a header as the program
+// handles them.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,13 @@ struct FirstSegment {
 // HeaderProblem says whether it can be joined.
 FirstSegment ReadFirstSegment(const std::string& path, const SegmentHeader& start);
 
-// The header fields of `job` as a header (texts cut to the header's fields).
-SegmentHeader HeaderOfJob();
-// Copies an accepted header into the fields of `job`, its texts in UTF-8 (see
-// Utf8OfStoredText).
-void TakeHeader(const SegmentHeader& header);
+// The name of the file that a set with `header` restores, in UTF-8: texts of earlier Windows
+// versions are Windows-1252 (see Utf8OfStoredText). HeaderProblem refuses a name that this
+// makes longer than a name may be.
+std::string RestoredNameOf(const SegmentHeader& header);
+// The longest description, in bytes, that the program shows of a set: the windows' field holds
+// 310 bytes. A Windows-1252 description can be longer in UTF-8 than its 299 bytes in the header.
+constexpr size_t kLongestShownDescription = 309;
+
+// The header's description in UTF-8, cut between whole characters to at most `limit` bytes.
+std::string DescriptionOf(const SegmentHeader& header, size_t limit = kLongestShownDescription);

@@ -1,11 +1,11 @@
-// How a job reports a failure: a notice (line 2 says what failed, line 3 names the file, line
-// 4 gives the system's message) and a Stopped result with the same facts on one line.
+// A job's failure as a value: what failed, the files concerned and the system's reason. The
+// split and the join give it back in their JobResult; each front end shows it once in its own
+// way (the windows as a notice by lines, the command-line tool as one line).
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "engine/JobHost.h"
-#include "engine/JobResult.h"
 #include "platform/Files.h"
 
 // The failure of a job that the host asked to stop (JobHost::StopRequested).
@@ -16,16 +16,20 @@ constexpr char kCannotReadSource[] = "Cannot read source file";
 constexpr char kCannotReadSegment[] = "Cannot read segment";
 
 struct JobFailure {
-  const char* what = nullptr;   // a short fixed text, e.g. "Write error"; nullptr: no failure
-  std::string file;             // the file or folder concerned; may be empty
-  std::string reason;           // the system's message; may be empty
-  bool detailsInNotice = true;  // false: the notice shows line 2 alone (a fixed notice)
+  // What failed, a short text in the windows' wording ("Write error"); empty: no failure.
+  std::string what;
+  // A set's file name that `what` holds ("Segment repo0002.vlp is damaged"), or empty; a front
+  // end that quotes names finds it there.
+  std::string subject;
+  // The files or folders concerned (program paths, or a set's file names), often one; may be
+  // empty.
+  std::vector<std::string> files;
+  std::string reason;           // the system's message, or why; may be empty
+  bool detailsInNotice = true;  // false: the notice shows `what` alone (a fixed notice)
+
+  bool Failed() const { return !what.empty(); }
 };
 
-// A failure `what` on `file`, with the system's message from `error`.
-JobFailure Failure(const char* what, const std::string& file = std::string(),
+// A failure `what` on `file` (none when empty), with the system's message from `error`.
+JobFailure Failure(const std::string& what, const std::string& file = std::string(),
                    const platform::OsError& error = platform::OsError());
-
-// Shows `failure` as a notice through `host` and gives the Stopped result
-// ("vlip: <what>: <file>: <reason>", the empty parts left out).
-JobResult ReportFailure(JobHost& host, const JobFailure& failure);

@@ -1,22 +1,26 @@
-// What a running job needs from the program around it: the message window, the progress
-// window, the clock and the end of the process. Vlip.exe, the command-line front end and the
-// tests each supply their own.
+// What a running job needs from the program around it: the description window, the progress
+// display, the clock, the user's wish to stop and where segments are found. Vlip.exe, the
+// command-line front end and the tests each supply their own.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+struct JobRun;
+
 class JobHost {
  public:
   virtual ~JobHost() = default;
 
-  // Opens the message window, modal over the job's owner window, for the request now in
-  // `messageRequest` (a notice or the set's description) and returns when the user closes it.
-  virtual void ShowMessage() = 0;
-  // Starts the progress window on its own thread (the job does not wait for it). It reads
-  // `job.progressPercent`, line 1 and line 2, and clears `job.mediaWait` when the user confirms.
-  virtual void StartProgress() = 0;
-  // Waits while the job polls for a media change and during the linger after the job.
+  // Shows the set's description before a join, modal over the job's owner window, and returns
+  // when the user closes it.
+  virtual void ShowDescription(const std::string& description) = 0;
+  // Starts the progress display (on its own thread; the job does not wait for it). Until the
+  // job ends it reads `run`'s progress words and title, and clears `run.mediaWait` when the user
+  // confirms a media change.
+  virtual void StartProgress(JobRun& run) = 0;
+  // Waits while the job polls for a media change (the run given to StartProgress shows which
+  // segment) and, in the program, during the linger after the job.
   virtual void Sleep(uint32_t milliseconds) = 0;
   // False when nobody can answer "Media Ready?" (a console without a terminal, or a user who
   // declined): a job that would wait for a media change then stops with a failure instead. It is
@@ -29,6 +33,4 @@ class JobHost {
   // Where the join finds the segment whose path the set's rule gives (`path`); Vlip.exe opens
   // it there, a host may look elsewhere (other folders, another letter case).
   virtual std::string LocateSegment(const std::string& path) { return path; }
-  // Ends the process. Never returns.
-  [[noreturn]] virtual void EndProcess(uint32_t exitCode) = 0;
 };

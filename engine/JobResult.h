@@ -1,15 +1,25 @@
-// What a split, a join or a whole job gives back to its caller.
+// What a split or a join gives back to its caller.
 #pragma once
 
-#include <string>
+#include <utility>
+
+#include "engine/JobFailure.h"
 
 enum class JobOutcome {
   Finished,  // every file is complete; the progress window shows "Finished"
-  Stopped,   // the job stopped on a failure; the user has been told (a notice through the host)
+  Stopped,   // the job stopped on `failure` and took back what was its own
 };
 
 struct JobResult {
   JobOutcome outcome = JobOutcome::Finished;
-  std::string message;      // for Stopped: one line saying what went wrong, for a console
+  JobFailure failure;       // for Stopped: what went wrong
   bool unverified = false;  // a finished join found no checksum file to check the set with
 };
+
+// The Stopped result of `failure`.
+inline JobResult Stopped(JobFailure failure) {
+  JobResult result;
+  result.outcome = JobOutcome::Stopped;
+  result.failure = std::move(failure);
+  return result;
+}

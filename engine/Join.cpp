@@ -1,17 +1,15 @@
 #include "engine/Join.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/CopySegment.h"
 #include "engine/FirstSegment.h"
-#include "engine/JobFailure.h"
 #include "engine/JobFiles.h"
-#include "engine/JobState.h"
 #include "engine/MediaWait.h"
-#include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
 #include "engine/SetCheck.h"
-#include "engine/Text.h"
+#include "engine/SetFiles.h"
 #include "platform/FileNames.h"
 
 using platform::File;
@@ -21,43 +19,78 @@ namespace {
 
 constexpr char kSizeMismatch[] = "Segments do not add up to the file's size";
 
-// The set's checksum file, where the host finds the set's files.
-std::string LocatedChecksumFile(JobHost& host) {
-  return LocateChecksumFile(job.segmentBase,
+// What the join works out of its options before it writes, and what it writes: its own state,
+// which the options never hold.
+struct JoinWork {
+  std::string sourceName;    // of the restored file, in UTF-8
+  std::string prefix;        // of the set's names as the restored name makes them (titles)
+  std::string restoredPath;  // the output folder, "\" and the name
+  std::vector<SetFile> setFiles;
+  uint64_t restoredSize = 0;  // bytes restored so far
+  uint32_t firstPayload = 0;  // the first segment's plain payload, once it is joined
+  JobFiles files;
+  SetHashing hashing;
+};
+
+// Where the first segment's payload starts: behind its header and the cipher's record.
+uint64_t FirstPayloadOffset(const JobOptions& options) {
+  return kHeaderLength + (options.cipher ? options.cipher->Record().size() : 0);
+}
+
+// What the join says of a restored file that would take the place of the set's `file`.
+const char* OverwriteFailure(SetFileKind kind) {
+  switch (kind) {
+    case SetFileKind::Segment:
+      return "Restored file would overwrite a segment";
+    case SetFileKind::ChecksumFile:
+      return "Restored file would overwrite the checksum file";
+    case SetFileKind::BatchFile:
+      break;
+  }
+  return "Restored file would overwrite a file of the set";
+}
+
+// The set's checksum file, where the host finds the set's files: under its name, or under the
+// one that earlier versions gave it (LocateChecksumFile).
+std::string LocatedChecksumFile(const JobOptions& options, JobHost& host) {
+  return LocateChecksumFile(options.setBase,
                             [&host](const std::string& path) { return host.LocateSegment(path); });
 }
 
 // Everything that can be refused before the description is shown or a file is made.
-bool CheckBeforeWriting(JobHost& host, char (&restoredPath)[300], JobFailure* failure) {
-  if (const char* problem = HeaderProblem(HeaderOfJob())) {
-    *failure = Failure(problem, SegmentPath(job.segmentBase, 1));
+bool CheckBeforeWriting(const JobOptions& options, JobHost& host, JoinWork& work,
+                        JobFailure* failure) {
+  if (const char* problem = HeaderProblem(options.header)) {
+    *failure = Failure(problem, SegmentPath(options.setBase, 1));
     return false;
   }
+  work.sourceName = RestoredNameOf(options.header);
   // A name that this system would alter (Windows drops a trailing dot) or take for a device
   // would restore another file, or none: refused, with the reason.
-  if (const char* problem = platform::LocalNameProblem(job.sourceName)) {
-    *failure = Failure(kNameNotUsable, job.sourceName);
+  if (const char* problem = platform::LocalNameProblem(work.sourceName)) {
+    *failure = Failure(kNameNotUsable, work.sourceName);
     failure->reason = problem;
     return false;
   }
-  // The restored path must fit its buffer whole: a cut path would name another file.
-  if (!CopyText(restoredPath, job.outputFolder) || !AppendText(restoredPath, "\\") ||
-      !AppendText(restoredPath, job.sourceName)) {
-    *failure = Failure("Path too long", std::string(job.outputFolder) + "\\" + job.sourceName);
+  // The restored path must fit whole: a cut path would name another file.
+  work.restoredPath = options.outputFolder + "\\" + work.sourceName;
+  if (work.restoredPath.size() > kLongestJobPath) {
+    *failure = Failure("Path too long", work.restoredPath);
     return false;
   }
-  // The partial name ends in ".partial", which no segment's name does.
-  for (uint32_t i = 1; i <= job.segmentCount; ++i) {
-    if (platform::SamePath(host.LocateSegment(SegmentPath(job.segmentBase, i)), restoredPath)) {
-      *failure = Failure("Restored file would overwrite a segment", restoredPath);
+  // The partial name ends in ".partial", which no file of a set's does. The checksum file is the
+  // set's too: read before the file takes its name, then lost.
+  work.setFiles = SetFilesOfBase(options.setBase, options.header.segmentCount, SetVariant::Headers);
+  for (const SetFile& file : work.setFiles) {
+    const std::string located = file.kind == SetFileKind::ChecksumFile
+                                    ? LocatedChecksumFile(options, host)
+                                    : host.LocateSegment(file.path);
+    if (platform::SamePath(located, work.restoredPath)) {
+      *failure = Failure(OverwriteFailure(file.kind), work.restoredPath);
       return false;
     }
   }
-  // The checksum file is the set's too: read before the file takes its name, then lost.
-  if (platform::SamePath(LocatedChecksumFile(host), restoredPath)) {
-    *failure = Failure("Restored file would overwrite the checksum file", restoredPath);
-    return false;
-  }
+  work.prefix = SegmentPrefixOf(work.sourceName.c_str());
   return true;
 }
 
@@ -66,7 +99,7 @@ bool CheckBeforeWriting(JobHost& host, char (&restoredPath)[300], JobFailure* fa
 // drive) the user is asked for the right medium, as often as it takes, and it is located anew;
 // a path that names no regular file is refused at once. Segments are only ever read: a set is
 // the same after a join as before it.
-bool OpenSegment(JobHost& host, const std::string& rulePath, std::string* segmentPath,
+bool OpenSegment(JobHost& host, JobRun& run, const std::string& rulePath, std::string* segmentPath,
                  File* segment, JobFailure* failure) {
   for (;;) {
     OsError error;
@@ -78,17 +111,18 @@ bool OpenSegment(JobHost& host, const std::string& rulePath, std::string* segmen
       *failure = Failure(kCannotReadSegment, *segmentPath, error);
       return false;
     }
-    if (!AwaitMedia(host, Failure(kCannotReadSegment, *segmentPath, error), failure)) return false;
+    if (!AwaitMedia(host, run, Failure(kCannotReadSegment, *segmentPath, error), failure))
+      return false;
   }
 }
 
 // Gives the restored file the time stamps of the set's header.
-bool RestoreTimes(OutputFile& restored, JobFailure* failure) {
+bool RestoreTimes(const SegmentHeader& header, OutputFile& restored, JobFailure* failure) {
   OsError error;
   platform::FileTimes times;
-  times.creation = job.creationTime;
-  times.lastAccess = job.lastAccessTime;
-  times.lastWrite = job.lastWriteTime;
+  times.creation = header.creationTime;
+  times.lastAccess = header.lastAccessTime;
+  times.lastWrite = header.lastWriteTime;
   if (!restored.file().SetTimes(times, &error)) {
     *failure = Failure("Cannot set file times", restored.partialPath(), error);
     return false;
@@ -96,75 +130,89 @@ bool RestoreTimes(OutputFile& restored, JobFailure* failure) {
   return true;
 }
 
-// Appends the payload of the next segment to the restored file, which holds `restoredSize`
-// bytes, deciphering it on the way when asked. `firstPayload` is the first segment's payload
-// size, recorded when the first one is joined. A read that fails (the medium taken out, a bad
-// sector) takes the restored file back to `restoredSize` and asks for the medium again, so
-// that the retry appends every byte of the segment once; the digests go back with it.
-bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uint32_t* firstPayload,
-                 SetHashing& hashing, JobFailure* failure) {
-  ++job.segmentIndex;
-  const std::string rulePath = SegmentPath(job.segmentBase, job.segmentIndex);
+// The plain payload of the segment whose file has `size` bytes with its payload from
+// `payloadOffset` on. False, with `failure`, when it holds none that the join can copy.
+bool PayloadOf(const JobOptions& options, const std::string& segmentPath, uint64_t size,
+               uint64_t payloadOffset, uint32_t* payload, JobFailure* failure) {
+  // The payload must hold at least one byte: the progress arithmetic divides by its size.
+  uint64_t plain = size > payloadOffset ? size - payloadOffset : 0;
+  if (plain != 0 && options.cipher && !options.cipher->PlainLength(plain, &plain)) plain = 0;
+  if (plain == 0) {
+    *failure = Failure("Segment is too short", segmentPath);
+    return false;
+  }
+  if (plain > UINT32_MAX) {
+    *failure = Failure("Segment is too large", segmentPath);
+    return false;
+  }
+  *payload = static_cast<uint32_t>(plain);
+  return true;
+}
+
+// Appends the payload of the next segment to the restored file, deciphering it on the way when
+// the set has a cipher. A read that fails (the medium taken out, a bad sector) takes the
+// restored file back to where the segment began and asks for the medium again, so that the
+// retry appends every byte of the segment once; the digests go back with it.
+bool JoinSegment(const JobOptions& options, JobRun& run, JobHost& host, JoinWork& work,
+                 JobFailure* failure) {
+  ++run.segmentIndex;
+  const uint32_t index = run.segmentIndex;
+  const std::string rulePath = SegmentPath(options.setBase, index);
+  run.segmentPath = rulePath;
   std::string segmentPath = rulePath;
-  std::string name = SegmentName(job.segmentPrefix, job.segmentIndex);
-  PublishTitle(job.statusText, sizeof job.statusText, "UnVlipping ", name.c_str());
-  hashing.MarkSegmentStart();
+  run.title.Publish("UnVlipping ", SegmentName(work.prefix, index));
+  work.hashing.MarkSegmentStart();
+  const uint64_t payloadOffset = index == 1 ? FirstPayloadOffset(options) : kMagicLength;
+  OutputFile& restored = work.files.current();
 
   for (;;) {
     File segment;
-    if (!OpenSegment(host, rulePath, &segmentPath, &segment, failure)) return false;
+    if (!OpenSegment(host, run, rulePath, &segmentPath, &segment, failure)) return false;
     OsError error;
     uint64_t size = 0;
     if (!segment.Size(&size, &error)) {
       *failure = Failure(kCannotReadSegment, segmentPath, error);
       return false;
     }
-    // The payload must hold at least one byte: the progress arithmetic divides by its size.
-    if (size <= job.headerLength) {
-      *failure = Failure("Segment is too short", segmentPath);
-      return false;
-    }
-    if (size - job.headerLength > UINT32_MAX) {
-      *failure = Failure("Segment is too large", segmentPath);
-      return false;
-    }
-    job.segmentSize = static_cast<uint32_t>(size - job.headerLength);
+    uint32_t payload = 0;
+    if (!PayloadOf(options, segmentPath, size, payloadOffset, &payload, failure)) return false;
     // A split gives every segment but the last the same payload; the last holds the rest, which
     // a count layout may make larger. A segment that lost or gained bytes shows here, also where
     // the header's 16-bit size cannot see it (a multiple of 65,536 bytes).
-    if (job.segmentIndex == 1) {
-      *firstPayload = job.segmentSize;
-    } else if (job.segmentIndex < job.segmentCount && job.segmentSize != *firstPayload) {
+    if (index == 1) {
+      work.firstPayload = payload;
+    } else if (index < options.header.segmentCount && payload != work.firstPayload) {
       *failure = Failure(kSizeMismatch, segmentPath);
       return false;
     }
     // The header or magic is read, not skipped: the segment's digest covers the whole file. A
     // failed read of it is a failed read of the segment, as one in its payload.
-    uint8_t head[kHeaderLength];
+    std::vector<uint8_t> head(static_cast<size_t>(payloadOffset));
     uint32_t got = 0;
     CopyOutcome outcome = CopyOutcome::ReadFailed;
-    if (!segment.ReadFully(head, job.headerLength, &got, &error)) {
+    if (!segment.ReadFully(head.data(), static_cast<uint32_t>(head.size()), &got, &error)) {
       *failure = Failure(kCannotReadSegment, segmentPath, error);
-    } else if (got != job.headerLength) {
+    } else if (got != head.size()) {
       error.message = "The file ended early";
       *failure = Failure(kCannotReadSegment, segmentPath, error);
       return false;
     } else {
+      if (index == 1 && options.cipher) options.cipher->BindHeader(head.data(), head.size());
       // A join that skips the check hashes nothing: the digests would go unread.
       CopyDigests digests;
-      if (job.verifyChecksum == 1) {
-        hashing.segment().Add(head, got);
-        digests = CopyDigests{&hashing.segment(), &hashing.plain()};
+      if (options.verifyChecksum) {
+        work.hashing.segment().Add(head.data(), got);
+        digests = CopyDigests{&work.hashing.segment(), &work.hashing.plain()};
       }
-      CopyEnd from{&segment, segmentPath.c_str(), job.headerLength};
-      CopyEnd to{&restored.file(), restored.partialPath().c_str(), restoredSize};
-      outcome = CopySegment(host, CopyDirection::Join, job.segmentSize, from, to, job.encrypt == 1,
+      CopyEnd from{&segment, segmentPath.c_str(), payloadOffset};
+      CopyEnd to{&restored.file(), restored.partialPath().c_str(), work.restoredSize};
+      outcome = CopySegment(host, run, CopyDirection::Join, payload, from, to, options.cipher.get(),
                             failure, digests);
     }
     switch (outcome) {
       case CopyOutcome::Copied:
-        job.headerLength = kMagicLength;
-        hashing.EndSegment();
+        work.hashing.EndSegment();
+        work.restoredSize += payload;
         return true;
       case CopyOutcome::Stopped:
         return false;
@@ -172,13 +220,13 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
         break;
     }
     segment.Close();
-    if (!hashing.BackToSegmentStart(failure)) return false;
-    if (!restored.file().Truncate(restoredSize, &error)) {
+    if (!work.hashing.BackToSegmentStart(failure)) return false;
+    if (!restored.file().Truncate(work.restoredSize, &error)) {
       *failure = Failure(kWriteError, restored.partialPath(), error);
       return false;
     }
     // Without a media change the failed read, as CopySegment gave it, is the job's failure.
-    if (!AwaitMedia(host, *failure, failure)) return false;
+    if (!AwaitMedia(host, run, *failure, failure)) return false;
   }
 }
 
@@ -186,22 +234,23 @@ bool JoinSegment(JobHost& host, OutputFile& restored, uint64_t restoredSize, uin
 // file), checks every segment and the restored bytes against the checksum file, if the set has
 // one and the check is wanted. False, with `failure` naming what does not match, when the
 // restored file must not take its name.
-bool CheckAgainstChecksumFile(JobHost& host, SetHashing& hashing, ChecksumFound* found,
-                              JobFailure* failure) {
-  if (job.verifyChecksum == 0) return true;
-  if (!hashing.EndSet(failure)) return false;
+bool CheckAgainstChecksumFile(const JobOptions& options, JobHost& host, JoinWork& work,
+                              ChecksumFound* found, JobFailure* failure) {
+  if (!options.verifyChecksum) return true;
+  if (!work.hashing.EndSet(failure)) return false;
   SetDigests expected;
   // The host finds it as it finds the segments (a console also looks in other folders).
-  *found = ReadChecksumFile(LocatedChecksumFile(host), job.segmentPrefix, job.sourceName,
-                            job.segmentCount, &expected, failure);
+  *found =
+      ReadChecksumFile(LocatedChecksumFile(options, host), work.prefix, work.sourceName.c_str(),
+                       options.header.segmentCount, &expected, failure);
   if (*found != ChecksumFound::Read) return *found == ChecksumFound::Absent;
-  std::vector<uint32_t> damaged = DamagedSegments(expected, hashing.digests().segments);
+  std::vector<uint32_t> damaged = DamagedSegments(expected, work.hashing.digests().segments);
   if (!damaged.empty()) {
-    *failure = DamageFailure(job.segmentPrefix, damaged);
+    *failure = DamageFailure(work.prefix, damaged);
     return false;
   }
-  if (expected.source != hashing.digests().source) {
-    *failure = WrongKeyFailure(job.encrypt == 1, job.sourceName);
+  if (expected.source != work.hashing.digests().source) {
+    *failure = WrongKeyFailure(options.cipher != nullptr, work.sourceName);
     return false;
   }
   return true;
@@ -209,58 +258,45 @@ bool CheckAgainstChecksumFile(JobHost& host, SetHashing& hashing, ChecksumFound*
 
 }  // namespace
 
-JobResult Join(JobHost& host) {
+JobResult Join(const JobOptions& options, JobRun& run, JobHost& host) {
   JobFailure failure;
-  job.headerLength = kHeaderLength;
-  char restoredPath[300];
-  if (!CheckBeforeWriting(host, restoredPath, &failure)) return ReportFailure(host, failure);
+  JoinWork work;
+  if (!CheckBeforeWriting(options, host, work, &failure)) return Stopped(failure);
 
-  if (job.description[0] != '\0') {
-    PublishLine1(job.description);
-    messageRequest.messageKind = kMessageDescription;
-    host.ShowMessage();
-  }
-  CopyText(job.segmentPrefix, SegmentPrefixOf(job.sourceName).c_str());
+  if (!options.description.empty()) host.ShowDescription(options.description);
 
-  JobFiles files;
-  if (!files.Create(restoredPath, job.sourceAttributes, &failure)) {
-    return ReportFailure(host, failure);
-  }
-  PublishTitle(job.statusText, sizeof job.statusText, "UnVlipping ", job.sourceName);
-  host.StartProgress();
+  const SegmentHeader& header = options.header;
+  if (!work.files.Create(work.restoredPath, header.sourceAttributes, &failure))
+    return Stopped(failure);
+  run.title.Publish("UnVlipping ", work.sourceName);
+  host.StartProgress(run);
 
-  job.progressPercent = 0;
-  job.segmentShare = kPercentScale / (job.segmentCount + 1);
-  job.segmentIndex = 0;
-  uint64_t restoredSize = 0;
-  uint32_t firstPayload = 0;
-  SetHashing hashing;
-  while (job.segmentIndex < job.segmentCount) {
-    if (!JoinSegment(host, files.current(), restoredSize, &firstPayload, hashing, &failure)) {
-      files.Discard();
-      return ReportFailure(host, failure);
+  run.StartSegments(header.segmentCount, options.layout.lastSegmentSize != 0);
+  while (run.segmentIndex < header.segmentCount) {
+    if (!JoinSegment(options, run, host, work, &failure)) {
+      work.files.Discard();
+      return Stopped(failure);
     }
-    restoredSize += job.segmentSize;
   }
   ChecksumFound found = ChecksumFound::Absent;
-  if (!CheckAgainstChecksumFile(host, hashing, &found, &failure)) {
-    files.Discard();
-    return ReportFailure(host, failure);
+  if (!CheckAgainstChecksumFile(options, host, work, &found, &failure)) {
+    work.files.Discard();
+    return Stopped(failure);
   }
   // The header keeps the low 16 bits of the file's size. A last segment cut short (by a split of
   // an earlier version ended while it wrote it, an incomplete copy) shows here unless it lost a
   // multiple of 65,536 bytes, and must not end as finished.
-  if ((restoredSize & 0xFFFF) != (job.sourceSize & 0xFFFF)) {
-    files.Discard();
-    return ReportFailure(host, Failure(kSizeMismatch, SegmentPath(job.segmentBase, 1)));
+  if ((work.restoredSize & 0xFFFF) != (header.sourceSize & 0xFFFF)) {
+    work.files.Discard();
+    return Stopped(Failure(kSizeMismatch, SegmentPath(options.setBase, 1)));
   }
-  if (!RestoreTimes(files.current(), &failure) || !files.KeepCurrent(&failure)) {
-    files.Discard();
-    return ReportFailure(host, failure);
+  if (!RestoreTimes(header, work.files.current(), &failure) || !work.files.KeepCurrent(&failure)) {
+    work.files.Discard();
+    return Stopped(failure);
   }
-  files.Finish();
-  PublishLine1("Finished");
-  job.progressPercent = 100;
+  work.files.Finish();
+  run.title.Publish("Finished");
+  run.progressPercent = 100;
   JobResult result;
   result.unverified = found != ChecksumFound::Read;
   return result;

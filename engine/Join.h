@@ -2,15 +2,18 @@
 #pragma once
 
 #include "engine/JobHost.h"
+#include "engine/JobOptions.h"
 #include "engine/JobResult.h"
+#include "engine/JobRun.h"
 
 // What the join says of a set whose name this system would alter or cannot hold (Windows drops
 // a trailing dot, opens a device for "CON"); the reason follows it.
 constexpr char kNameNotUsable[] = "File name not usable on this system";
 
-// Restores the file of the set at `job.segmentBase` into `job.outputFolder`, as the header
-// read into `job` names it. Needs the transfer buffer (and the key, when deciphering) in
-// place. The file is written under a temporary name and put in place only when complete, so a
-// failed join never harms a file of the same name. A set whose payloads do not add up to the
-// size its header keeps (the low 16 bits) is refused: it is not whole.
-JobResult Join(JobHost& host);
+// Restores the file of the set at `options.setBase` into `options.outputFolder`, as the header
+// in `options` names it, counting and titling its progress in `run` (whose transfer buffer must
+// be allocated for `options.cipher`). The file is written under a temporary name and put in
+// place only when complete, so a failed join never harms a file of the same name. A set whose
+// payloads do not add up to the size its header keeps (the low 16 bits) is refused: it is not
+// whole.
+JobResult Join(const JobOptions& options, JobRun& run, JobHost& host);

@@ -2,28 +2,26 @@
 
 #include <utility>
 
-#include "engine/JobState.h"
-
-MediaWait WaitForMedia(JobHost& host) {
+MediaWait WaitForMedia(JobHost& host, JobRun& run) {
   if (host.StopRequested()) return MediaWait::Stopped;
   if (!host.OffersMediaChange()) return MediaWait::Abandoned;
-  job.mediaWait = 1;
-  while (job.mediaWait != 0) {
+  run.mediaWait = 1;
+  while (run.mediaWait != 0) {
     host.Sleep(kMediaPollMilliseconds);
     if (host.StopRequested()) {
-      job.mediaWait = 0;
+      run.mediaWait = 0;
       return MediaWait::Stopped;
     }
     if (!host.OffersMediaChange()) {  // the user declined
-      job.mediaWait = 0;
+      run.mediaWait = 0;
       return MediaWait::Abandoned;
     }
   }
   return MediaWait::Ready;
 }
 
-bool AwaitMedia(JobHost& host, JobFailure abandoned, JobFailure* failure) {
-  switch (WaitForMedia(host)) {
+bool AwaitMedia(JobHost& host, JobRun& run, JobFailure abandoned, JobFailure* failure) {
+  switch (WaitForMedia(host, run)) {
     case MediaWait::Ready:
       return true;
     case MediaWait::Stopped:

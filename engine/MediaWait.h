@@ -3,6 +3,7 @@
 
 #include "engine/JobFailure.h"
 #include "engine/JobHost.h"
+#include "engine/JobRun.h"
 
 constexpr uint32_t kMediaPollMilliseconds = 1000;
 
@@ -12,11 +13,12 @@ enum class MediaWait {
   Stopped,    // the host asked the job to stop (JobHost::StopRequested); it stops as cancelled
 };
 
-// Raises `job.mediaWait` and sleeps in steps of one second until the progress window has
+// Raises `run.mediaWait` and sleeps in steps of one second until the progress window has
 // cleared it (the user confirmed "Media Ready?"). Waits for nothing, and says so, when the host
 // offers no media change or asks the job to stop, before the wait or after any of its sleeps.
-[[nodiscard]] MediaWait WaitForMedia(JobHost& host);
+[[nodiscard]] MediaWait WaitForMedia(JobHost& host, JobRun& run);
 // WaitForMedia as a step of a job: true once the medium is ready; otherwise false, with
 // `*failure` the job's cancellation when the host asked it to stop, or `abandoned` when no media
 // change can come.
-[[nodiscard]] bool AwaitMedia(JobHost& host, JobFailure abandoned, JobFailure* failure);
+[[nodiscard]] bool AwaitMedia(JobHost& host, JobRun& run, JobFailure abandoned,
+                              JobFailure* failure);

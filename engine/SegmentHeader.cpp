@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/JobState.h"
+#include "engine/SetLimits.h"
 #include "engine/Utf8.h"
 #include "engine/Windows1252.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/SegmentFormat.h"
-#include "engine/Text.h"
+#include "engine/TransferBuffer.h"
 #include "platform/Files.h"
 
 using platform::File;
@@ -15,9 +15,6 @@ namespace {
 constexpr char kCannotRead[] = "Cannot read checksum file";
 constexpr char kUnusable[] = "Checksum file cannot be used";
 constexpr char kCannotHash[] = "Cannot compute SHA-256";
-
-// Line 2 of a damage notice, which the message window shows without copying it.
-char damageLine[64];
 
 }  // namespace
 
@@ -118,17 +115,12 @@ std::vector<uint32_t> DamagedSegments(const SetDigests& expected,
 JobFailure DamageFailure(const std::string& prefix, const std::vector<uint32_t>& numbers) {
   JobFailure failure;
   if (numbers.size() == 1) {
-    std::string line = "Segment " + SegmentName(prefix, numbers[0]) + " is damaged";
-    CopyText(damageLine, line.c_str());
-  } else {
-    std::string line = std::to_string(numbers.size()) + " segments are damaged";
-    CopyText(damageLine, line.c_str());
-    for (uint32_t number : numbers) {
-      if (!failure.file.empty()) failure.file += ", ";
-      failure.file += SegmentName(prefix, number);
-    }
+    failure.subject = SegmentName(prefix, numbers[0]);
+    failure.what = "Segment " + failure.subject + " is damaged";
+    return failure;
   }
-  failure.what = damageLine;
+  failure.what = std::to_string(numbers.size()) + " segments are damaged";
+  for (uint32_t number : numbers) failure.files.push_back(SegmentName(prefix, number));
   return failure;
 }
 

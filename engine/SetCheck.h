@@ -64,8 +64,8 @@ std::vector<uint32_t> DamagedSegments(const SetDigests& expected,
                                       const std::vector<platform::Sha256Digest>& found);
 
 // The failure that names the damaged segments `numbers` of the set of `prefix`: "Segment
-// repo0002.vlp is damaged" for one; for several, how many on the first line and their names
-// after it.
+// repo0002.vlp is damaged" for one (its name the failure's subject); for several, how many, and
+// their names as the failure's files.
 JobFailure DamageFailure(const std::string& prefix, const std::vector<uint32_t>& numbers);
 
 // The failure of a join whose segments all match and whose restored bytes do not: the

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/JobState.h"
+#include "engine/SetLimits.h"
 
 struct SizePreset {
   uint32_t kilobytes;     // the size; the labels only name it

@@ -1,190 +1,229 @@
 #include "engine/Split.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/BatchFile.h"
+#include "engine/ChecksumFile.h"
 #include "engine/CopySegment.h"
-#include "engine/FirstSegment.h"
-#include "engine/JobFailure.h"
 #include "engine/JobFiles.h"
-#include "engine/JobState.h"
 #include "engine/MediaWait.h"
-#include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
 #include "engine/SetCheck.h"
+#include "engine/SetFiles.h"
 #include "engine/Sizing.h"
-#include "engine/Text.h"
 
 using platform::File;
 using platform::OsError;
 
 namespace {
 
+// What the split works out of its options before it writes, and the files it writes: its own
+// state, which the options never hold.
+struct SplitWork {
+  File source;
+  uint32_t attributes = 0;  // the source's
+  std::string sourceName;   // the source's file name, which the set carries
+  std::string prefix;       // of the set's names
+  std::string setBase;      // the output folder, "\" and the prefix
+  std::vector<SetFile> setFiles;
+  SegmentCipher* cipher = nullptr;  // the options' cipher for a set with headers, else none
+  JobFiles files;
+  SetHashing hashing;
+};
+
+bool Headers(const JobOptions& options) {
+  return options.variant == SetVariant::Headers;
+}
+
 // Everything that can be refused before a byte is written.
-bool CheckBeforeWriting(File* source, std::string* setBase, JobFailure* failure) {
-  const SegmentLayout layout{job.segmentSize, job.segmentCount, job.lastSegmentSize};
-  if (const char* problem = LayoutProblem(job.sourceSize, layout)) {
-    *failure = Failure(problem, job.sourcePath);
+bool CheckBeforeWriting(const JobOptions& options, SplitWork& work, JobFailure* failure) {
+  const SegmentLayout& layout = options.layout;
+  if (const char* problem = LayoutProblem(options.sourceSize, layout)) {
+    *failure = Failure(problem, options.sourcePath);
     return false;
   }
   OsError error;
-  job.sourceAttributes = platform::GetAttributes(job.sourcePath);
-  platform::OpenOptions reading;
-  *source = File::Open(job.sourcePath, reading, &error);
-  if (!source->IsOpen()) {
-    *failure = Failure("Cannot open source file", job.sourcePath, error);
+  work.attributes = platform::GetAttributes(options.sourcePath);
+  work.source = File::Open(options.sourcePath, platform::OpenOptions(), &error);
+  if (!work.source.IsOpen()) {
+    *failure = Failure("Cannot open source file", options.sourcePath, error);
     return false;
   }
   uint64_t size = 0;
-  if (!source->Size(&size, &error)) {
-    *failure = Failure(kCannotReadSource, job.sourcePath, error);
+  if (!work.source.Size(&size, &error)) {
+    *failure = Failure(kCannotReadSource, options.sourcePath, error);
     return false;
   }
   if (const char* problem = SourceSizeProblem(size)) {
-    *failure = Failure(problem, job.sourcePath);
+    *failure = Failure(problem, options.sourcePath);
     return false;
   }
-  if (size != job.sourceSize) {
-    *failure = Failure("Source file has changed", job.sourcePath);
+  if (size != options.sourceSize) {
+    *failure = Failure("Source file has changed", options.sourcePath);
     return false;
   }
 
-  std::string name = FileNameOfPath(job.sourcePath);
-  if (name.size() > kMaxHeaderText || !CopyText(job.sourceName, name.c_str())) {
-    *failure = Failure("File name too long", job.sourcePath);
+  work.sourceName = FileNameOfPath(options.sourcePath.c_str());
+  if (work.sourceName.size() > kMaxHeaderText) {
+    *failure = Failure("File name too long", options.sourcePath);
     return false;
   }
-  if (job.rebuildMethod == 1 && !BatchCanCarry(job.sourceName)) {
-    *failure = Failure(BatchNameRefused(), job.sourceName);
+  if (options.variant == SetVariant::RawPieces && !BatchCanCarry(work.sourceName.c_str())) {
+    *failure = Failure(BatchNameRefused(), work.sourceName);
     return false;
   }
-  std::string prefix = SegmentPrefixOf(job.sourceName);
-  CopyText(job.segmentPrefix, prefix.c_str());
-
-  // outputFolder grows to folder + "\" + prefix during the split; it must not be cut.
-  std::string folder = job.outputFolder;
-  *setBase = folder + "\\" + prefix;
-  if (setBase->size() >= sizeof job.outputFolder) {
-    *failure = Failure("Path too long", *setBase);
+  work.prefix = SegmentPrefixOf(work.sourceName.c_str());
+  const std::string& folder = options.outputFolder;
+  work.setBase = folder + "\\" + work.prefix;
+  if (work.setBase.size() > kLongestJobPath) {
+    *failure = Failure("Path too long", work.setBase);
     return false;
   }
+  work.setFiles = SetFiles(folder, work.prefix, layout.segmentCount, options.variant);
   // Only a folder that exists already (removable media) can hold the source.
   if (platform::IsDirectory(folder)) {
-    bool overwrites = (job.rebuildMethod == 1 &&
-                       platform::SamePath(folder + "\\" + kBatchFileName, job.sourcePath)) ||
-                      platform::SamePath(ChecksumPath(*setBase), job.sourcePath);
-    for (uint32_t i = 1; i <= job.segmentCount && !overwrites; ++i) {
-      overwrites = platform::SamePath(SegmentPath(*setBase, i), job.sourcePath);
-    }
-    if (overwrites) {
-      *failure = Failure("Segment would overwrite the source", job.sourcePath);
-      return false;
+    for (const SetFile& file : work.setFiles) {
+      if (platform::SamePath(file.path, options.sourcePath)) {
+        *failure = Failure("Segment would overwrite the source", options.sourcePath);
+        return false;
+      }
     }
   }
   // Wherever the source lies, its line in the checksum file could not be told from the line of
-  // the set's file of the same name, so the set's own verify and join would refuse it.
-  const std::string key = ChecksumNameKey(name);
-  bool namedLikeTheSet = key == ChecksumNameKey(ChecksumPath(prefix));
-  for (uint32_t i = 1; i <= job.segmentCount && !namedLikeTheSet; ++i) {
-    namedLikeTheSet = key == ChecksumNameKey(SegmentName(prefix, i));
+  // the set's file of the same name, so the set's own verify and join would refuse it. The
+  // batch file is named from no prefix: it can be told apart.
+  const std::string key = ChecksumNameKey(work.sourceName);
+  for (const SetFile& file : work.setFiles) {
+    if (file.kind != SetFileKind::BatchFile && key == ChecksumNameKey(file.name)) {
+      *failure =
+          Failure("Source has the name of a file of its set; rename it first", options.sourcePath);
+      return false;
+    }
   }
-  if (namedLikeTheSet) {
-    *failure = Failure("Source has the name of a file of its set; rename it first", job.sourcePath);
-    return false;
-  }
+  work.cipher = Headers(options) ? options.cipher.get() : nullptr;
   return true;
 }
 
-// Starts the set in the folder: the first segment with its header, or the batch file.
-bool StartSet(File& source, const std::string& setBase, JobFiles& files, SetHashing& hashing,
+// The header of the set's first segment: the options' description, the source's name, size,
+// time stamps and attributes.
+SegmentHeader HeaderOfSplit(const JobOptions& options, const SplitWork& work,
+                            const platform::FileTimes& times) {
+  SegmentHeader header;
+  header.segmentCount = options.layout.segmentCount;
+  header.useDescription = options.useDescription ? 1 : 0;
+  // A text keeps at most the field's bytes here; EncodeHeader cuts it between characters.
+  std::strncpy(header.description, options.description.c_str(), kHeaderTextField);
+  std::strncpy(header.sourceName, work.sourceName.c_str(), kHeaderTextField);
+  header.sourceSize = static_cast<uint32_t>(options.sourceSize & 0xFFFF);  // the format keeps 16
+  header.creationTime = times.creation;
+  header.lastAccessTime = times.lastAccess;
+  header.lastWriteTime = times.lastWrite;
+  header.sourceAttributes = work.attributes;
+  return header;
+}
+
+// The magic that begins each of the set's segments.
+const char* SetMagic(const SplitWork& work) {
+  return work.cipher ? work.cipher->Magic() : kMagic;
+}
+
+// Starts the set in the folder: the first segment with its header (and the cipher's record),
+// or the batch file. `*payloadOffset` receives where the first payload starts in its segment.
+bool StartSet(const JobOptions& options, SplitWork& work, uint64_t* payloadOffset,
               JobFailure* failure) {
   OsError error;
-  if (job.rebuildMethod == 1) {
-    std::string batchPath = std::string(job.outputFolder) + kBatchFileName;
-    if (!files.Create(batchPath, platform::kAttributeNormal, failure)) return false;
-    std::string text = BatchText(job.segmentPrefix, job.segmentCount, job.sourceName);
-    if (!files.current().file().Write(text.data(), static_cast<uint32_t>(text.size()), &error)) {
+  if (!Headers(options)) {
+    const std::string& batchPath = FindSetFile(work.setFiles, SetFileKind::BatchFile)->path;
+    if (!work.files.Create(batchPath, platform::kAttributeNormal, failure)) return false;
+    std::string text =
+        BatchText(work.prefix.c_str(), options.layout.segmentCount, work.sourceName.c_str());
+    if (!work.files.current().file().Write(text.data(), static_cast<uint32_t>(text.size()),
+                                           &error)) {
       *failure = Failure(kWriteError, batchPath, error);
       return false;
     }
-    if (!files.KeepCurrent(failure)) return false;
-    CopyText(job.outputFolder, setBase.c_str());
-    return true;
+    *payloadOffset = 0;
+    return work.files.KeepCurrent(failure);
   }
 
-  job.headerLength = kHeaderLength;
-  CopyText(job.outputFolder, setBase.c_str());
-  if (!files.Create(SegmentPath(setBase, 1), platform::kAttributeNormal, failure)) return false;
+  if (!work.files.Create(SegmentPath(work.setBase, 1), platform::kAttributeNormal, failure))
+    return false;
   platform::FileTimes times;
-  if (!source.GetTimes(&times, &error)) {
-    *failure = Failure(kCannotReadSource, job.sourcePath, error);
+  if (!work.source.GetTimes(&times, &error)) {
+    *failure = Failure(kCannotReadSource, options.sourcePath, error);
     return false;
   }
-  job.creationTime = times.creation;
-  job.lastAccessTime = times.lastAccess;
-  job.lastWriteTime = times.lastWrite;
-  uint8_t header[kHeaderLength];
-  EncodeHeader(HeaderOfJob(), header);
-  if (!files.current().file().Write(header, kHeaderLength, &error)) {
-    *failure = Failure(kWriteError, files.current().finalPath(), error);
+  std::vector<uint8_t> start(kHeaderLength);
+  EncodeHeader(HeaderOfSplit(options, work, times), start.data());
+  std::memcpy(start.data(), SetMagic(work), kMagicLength);
+  if (work.cipher) {
+    const std::string record = work.cipher->Record();
+    start.insert(start.end(), record.begin(), record.end());
+    work.cipher->BindHeader(start.data(), start.size());
+  }
+  if (!work.files.current().file().Write(start.data(), static_cast<uint32_t>(start.size()),
+                                         &error)) {
+    *failure = Failure(kWriteError, work.files.current().finalPath(), error);
     return false;
   }
-  hashing.segment().Add(header, kHeaderLength);
+  work.hashing.segment().Add(start.data(), start.size());
+  *payloadOffset = start.size();
   return true;
 }
 
-// One segment: its number and title, the media change, its file, and the payload of
-// `payloadSize` bytes from `sourceOffset` on.
-bool WriteSegment(JobHost& host, File& source, const std::string& setBase, uint64_t sourceOffset,
-                  uint32_t payloadSize, JobFiles& files, SetHashing& hashing, JobFailure* failure) {
-  bool headers = job.rebuildMethod == 0;
-  ++job.segmentIndex;
-  PublishTitle(job.segmentStatusText, sizeof job.segmentStatusText, "Vlipping File ",
-               std::to_string(job.segmentIndex).c_str());
-  const std::string segmentPath = SegmentPath(setBase, job.segmentIndex);
-  if (job.removableMedia == 1 && job.segmentIndex != 1 &&
-      !AwaitMedia(host, Failure("No media change possible", segmentPath), failure))
+// The next segment: its number and title, the media change, its file, and the payload of
+// `payloadSize` bytes from `sourceOffset` on; `payloadOffset` is where the payload starts in the
+// segment's file (the first segment's file holds its header already).
+bool WriteSegment(const JobOptions& options, JobRun& run, JobHost& host, SplitWork& work,
+                  uint64_t sourceOffset, uint32_t payloadSize, uint64_t payloadOffset,
+                  JobFailure* failure) {
+  const bool headers = Headers(options);
+  ++run.segmentIndex;
+  run.title.Publish("Vlipping File ", std::to_string(run.segmentIndex));
+  run.segmentPath = SegmentPath(work.setBase, run.segmentIndex);
+  const std::string& segmentPath = run.segmentPath;
+  if (options.removableMedia && run.segmentIndex != 1 &&
+      !AwaitMedia(host, run, Failure("No media change possible", segmentPath), failure))
     return false;
 
-  if (!headers || job.segmentIndex != 1) {
-    if (!files.Create(segmentPath, platform::kAttributeNormal, failure)) return false;
+  if (!headers || run.segmentIndex != 1) {
+    if (!work.files.Create(segmentPath, platform::kAttributeNormal, failure)) return false;
     OsError error;
-    if (headers && !files.current().file().Write(kMagic, kMagicLength, &error)) {
+    if (headers && !work.files.current().file().Write(SetMagic(work), kMagicLength, &error)) {
       *failure = Failure(kWriteError, segmentPath, error);
       return false;
     }
-    if (headers) hashing.segment().Add(kMagic, kMagicLength);
+    if (headers) work.hashing.segment().Add(SetMagic(work), kMagicLength);
   }
-  CopyEnd from{&source, job.sourcePath, sourceOffset};
-  CopyEnd to{&files.current().file(), segmentPath.c_str(), headers ? job.headerLength : 0};
-  CopyDigests digests{&hashing.plain(), &hashing.segment()};
-  if (CopySegment(host, CopyDirection::Split, payloadSize, from, to, headers && job.encrypt == 1,
-                  failure, digests) != CopyOutcome::Copied) {
+  CopyEnd from{&work.source, options.sourcePath.c_str(), sourceOffset};
+  CopyEnd to{&work.files.current().file(), segmentPath.c_str(), payloadOffset};
+  CopyDigests digests{&work.hashing.plain(), &work.hashing.segment()};
+  if (CopySegment(host, run, CopyDirection::Split, payloadSize, from, to, work.cipher, failure,
+                  digests) != CopyOutcome::Copied) {
     return false;
   }
-  if (!files.KeepCurrent(failure)) return false;
-  hashing.EndSegment();
-  job.headerLength = kMagicLength;
+  if (!work.files.KeepCurrent(failure)) return false;
+  work.hashing.EndSegment();
   return true;
 }
 
-bool WriteAllSegments(JobHost& host, File& source, const std::string& setBase, JobFiles& files,
-                      SetHashing& hashing, JobFailure* failure) {
-  if (job.lastSegmentSize != 0) --job.segmentCount;
-  job.progressPercent = 0;
-  job.segmentShare = kPercentScale / (job.segmentCount + 1);
-  job.segmentIndex = 0;
-  while (job.segmentIndex < job.segmentCount) {
-    uint64_t sourceOffset = uint64_t{job.segmentIndex} * job.segmentSize;
-    if (!WriteSegment(host, source, setBase, sourceOffset, job.segmentSize, files, hashing,
-                      failure))
-      return false;
-  }
-  if (job.lastSegmentSize != 0) {
-    uint64_t sourceOffset = uint64_t{job.segmentIndex} * job.segmentSize;
-    job.segmentSize = job.lastSegmentSize;
-    if (!WriteSegment(host, source, setBase, sourceOffset, job.lastSegmentSize, files, hashing,
-                      failure))
+// The full segments in a loop, then a separate last one. `firstOffset` is where the first
+// payload starts in its segment; every later one follows its magic (raw pieces: nothing).
+bool WriteAllSegments(const JobOptions& options, JobRun& run, JobHost& host, SplitWork& work,
+                      uint64_t firstOffset, JobFailure* failure) {
+  const SegmentLayout& layout = options.layout;
+  const bool separateLast = layout.lastSegmentSize != 0;
+  const uint32_t loopSegments = separateLast ? layout.segmentCount - 1 : layout.segmentCount;
+  const uint64_t laterOffset = Headers(options) ? kMagicLength : 0;
+  run.StartSegments(loopSegments, separateLast);
+  while (run.segmentIndex < layout.segmentCount) {
+    const bool last = separateLast && run.segmentIndex == loopSegments;
+    const uint64_t sourceOffset = uint64_t{run.segmentIndex} * layout.segmentSize;
+    const uint32_t payloadSize = last ? layout.lastSegmentSize : layout.segmentSize;
+    const uint64_t payloadOffset = run.segmentIndex == 0 ? firstOffset : laterOffset;
+    if (!WriteSegment(options, run, host, work, sourceOffset, payloadSize, payloadOffset, failure))
       return false;
   }
   return true;
@@ -192,53 +231,49 @@ bool WriteAllSegments(JobHost& host, File& source, const std::string& setBase, J
 
 // The checksum file, beside the last segment once every segment is complete: on removable
 // media it goes onto the last medium, where the join looks for it.
-bool WriteChecksumFile(const std::string& setBase, JobFiles& files, SetHashing& hashing,
-                       JobFailure* failure) {
-  if (!hashing.EndSet(failure)) return false;
-  std::string path = ChecksumPath(setBase);
-  if (!files.Create(path, platform::kAttributeNormal, failure)) return false;
-  std::string text = ChecksumText(job.segmentPrefix, job.sourceName, hashing.digests());
+bool WriteChecksumFile(SplitWork& work, JobFailure* failure) {
+  if (!work.hashing.EndSet(failure)) return false;
+  const std::string& path = FindSetFile(work.setFiles, SetFileKind::ChecksumFile)->path;
+  if (!work.files.Create(path, platform::kAttributeNormal, failure)) return false;
+  std::string text = ChecksumText(work.prefix, work.sourceName.c_str(), work.hashing.digests());
   OsError error;
-  if (!files.current().file().Write(text.data(), static_cast<uint32_t>(text.size()), &error)) {
+  if (!work.files.current().file().Write(text.data(), static_cast<uint32_t>(text.size()), &error)) {
     *failure = Failure(kWriteError, path, error);
     return false;
   }
-  return files.KeepCurrent(failure);
+  return work.files.KeepCurrent(failure);
 }
 
 }  // namespace
 
-JobResult Split(JobHost& host) {
+JobResult Split(const JobOptions& options, JobRun& run, JobHost& host) {
   JobFailure failure;
-  File source;
-  std::string setBase;
-  if (!CheckBeforeWriting(&source, &setBase, &failure)) return ReportFailure(host, failure);
+  SplitWork work;
+  if (!CheckBeforeWriting(options, work, &failure)) return Stopped(failure);
 
-  PublishTitle(job.statusText, sizeof job.statusText, "Vlipping ", job.sourceName);
-  host.StartProgress();
+  run.title.Publish("Vlipping ", work.sourceName);
+  host.StartProgress(run);
 
-  JobFiles files;
-  std::string folder = job.outputFolder;
+  const std::string& folder = options.outputFolder;
   OsError error;
   if (platform::CreateFolder(folder, &error)) {
-    if (job.removableMedia == 0) files.FolderCreated(folder);
-  } else if (job.removableMedia == 0) {
+    if (!options.removableMedia) work.files.FolderCreated(folder);
+  } else if (!options.removableMedia) {
     failure = Failure("Directory creation error", folder, error);
     failure.detailsInNotice = false;
-    return ReportFailure(host, failure);
+    return Stopped(failure);
   }
-  AppendText(job.outputFolder, "\\");
 
-  SetHashing hashing;
-  if (!StartSet(source, setBase, files, hashing, &failure) ||
-      !WriteAllSegments(host, source, setBase, files, hashing, &failure) ||
-      !WriteChecksumFile(setBase, files, hashing, &failure)) {
-    files.Discard();
-    return ReportFailure(host, failure);
+  uint64_t firstOffset = 0;
+  if (!StartSet(options, work, &firstOffset, &failure) ||
+      !WriteAllSegments(options, run, host, work, firstOffset, &failure) ||
+      !WriteChecksumFile(work, &failure)) {
+    work.files.Discard();
+    return Stopped(failure);
   }
-  files.Finish();
-  source.Close();
-  PublishLine1("Finished");
-  job.progressPercent = 100;
+  work.files.Finish();
+  work.source.Close();
+  run.title.Publish("Finished");
+  run.progressPercent = 100;
   return JobResult();
 }

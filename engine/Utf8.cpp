@@ -6,8 +6,9 @@ bool IsContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
 }
 
-// The length of the well-formed sequence at `at`, or 0 when none starts there.
-size_t SequenceLength(const std::string& text, size_t at) {
+}  // namespace
+
+size_t Utf8SequenceLength(const std::string& text, size_t at) {
   const unsigned char lead = static_cast<unsigned char>(text[at]);
   if (lead < 0x80) return 1;
   size_t length = 0;
@@ -35,11 +36,9 @@ size_t SequenceLength(const std::string& text, size_t at) {
   return length;
 }
 
-}  // namespace
-
 bool IsUtf8(const std::string& text) {
   for (size_t at = 0; at < text.size();) {
-    size_t length = SequenceLength(text, at);
+    size_t length = Utf8SequenceLength(text, at);
     if (length == 0) return false;
     at += length;
   }
@@ -49,7 +48,7 @@ bool IsUtf8(const std::string& text) {
 size_t BytesOfCharacters(const std::string& text, size_t characters) {
   if (!IsUtf8(text)) return characters < text.size() ? characters : text.size();
   size_t at = 0;
-  for (size_t n = 0; n < characters && at < text.size(); ++n) at += SequenceLength(text, at);
+  for (size_t n = 0; n < characters && at < text.size(); ++n) at += Utf8SequenceLength(text, at);
   return at;
 }
 

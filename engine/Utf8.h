@@ -10,6 +10,10 @@
 // overlong form, no surrogate, nothing above U+10FFFF. An ASCII text is valid UTF-8.
 bool IsUtf8(const std::string& text);
 
+// The length in bytes of the well-formed UTF-8 sequence that starts at byte `at` of `text` (1
+// for an ASCII byte), or 0 when none starts there.
+size_t Utf8SequenceLength(const std::string& text, size_t at);
+
 // The number of bytes of `text` that hold its first `characters` characters (all of it when it
 // has fewer). A text that is not valid UTF-8 counts one character a byte.
 size_t BytesOfCharacters(const std::string& text, size_t characters);

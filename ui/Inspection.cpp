@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/FirstSegment.h"
-#include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "platform/Files.h"
 #include "resources/resource.h"
+#include "ui/JobState.h"
 #include "ui/MessageWindow.h"
 #include "ui/OutputDestination.h"
 #include "ui/SizingFields.h"

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "engine/SegmentHeader.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
 #include "ui/Actions.h"
 #include "ui/Inspection.h"
+#include "ui/JobState.h"
+#include "ui/MessageRequest.h"
 #include "ui/MessageWindow.h"
 #include "ui/OutputDestination.h"
 #include "ui/SizingFields.h"

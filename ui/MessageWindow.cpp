@@ -3,7 +3,6 @@
 #include <atomic>
 #include <string>
 
-#include "engine/JobState.h"
 #include "resources/resource.h"
 #include "ui/Actions.h"
 
@@ -14,14 +13,6 @@ constexpr const char* kContactLines[] = {
     "The Vlip developers", "Bug reports and ideas:", "see ReadMe.htm", "Thank you for using Vlip!"};
 constexpr uint32_t kFinishedPercent = 100;
 constexpr uint32_t kAbandonedExitCode = 0;
-
-// Lines 1 and 2 may be status titles that the job rewrites; they are copied under the title
-// lock. The buffer holds the longest of them (`statusText`).
-std::string CurrentLine(int line) {
-  char text[sizeof job.statusText];
-  ReadLine(line, text, sizeof text);
-  return text;
-}
 
 std::string LineText(const std::atomic<const char*>& line) {
   const char* text = line.load();
@@ -52,8 +43,25 @@ void ShowNotice(View& view, const char* text) {
   view.ShowMessage();
 }
 
+void ShowFailure(View& view, const JobFailure& failure, const std::string& title) {
+  std::string files;
+  for (const std::string& file : failure.files) files += (files.empty() ? "" : ", ") + file;
+  const bool details = failure.detailsInNotice;
+  messageRequest.messageKind = kMessageNotice;
+  messageRequest.messageLine1 = title.empty() ? nullptr : title.c_str();
+  messageRequest.messageLine2 = failure.what.c_str();
+  messageRequest.messageLine3 = details && !files.empty() ? files.c_str() : nullptr;
+  messageRequest.messageLine4 =
+      details && !failure.reason.empty() ? failure.reason.c_str() : nullptr;
+  view.ShowMessage();
+}
+
+std::string MessageWindowLogic::LineOne() const {
+  return run_ ? run_->title.Text() : LineText(messageRequest.messageLine1);
+}
+
 void MessageWindowLogic::OnInit(View& view) {
-  if (!fixedKind_) kind_ = KindOfRequest(messageRequest.messageKind.load());
+  if (!run_) kind_ = KindOfRequest(messageRequest.messageKind.load());
   askingForMedia_ = false;
   showingContact_ = false;
   ticking_ = false;
@@ -77,25 +85,25 @@ void MessageWindowLogic::OnInit(View& view) {
       break;
   }
 
-  const std::string line1 = CurrentLine(1);
+  const std::string line1 = LineOne();
   view.SetFieldText(IDC_MSG_LINE1, line1);
-  view.SetFieldText(IDC_MSG_LINE2, CurrentLine(2));
+  view.SetFieldText(IDC_MSG_LINE2, LineText(messageRequest.messageLine2));
   view.SetFieldText(IDC_MSG_LINE3, LineText(messageRequest.messageLine3));
   view.SetFieldText(IDC_MSG_LINE4, LineText(messageRequest.messageLine4));
   view.SetFieldText(IDC_MSG_DESCRIPTION, line1);
 }
 
 void MessageWindowLogic::OnTimer(View& view) {
-  if (kind_ != kMessageProgress || askingForMedia_) return;
-  const uint32_t percent = job.progressPercent.load();
+  if (!run_ || askingForMedia_) return;
+  const uint32_t percent = run_->progressPercent.load();
   if (percent == kFinishedPercent) {
     view.SetFieldText(IDC_MSG_BUTTON1, "Finished");
     messageRequest.messageLine2 = nullptr;
   }
-  view.SetFieldText(IDC_MSG_LINE1, CurrentLine(1));
-  view.SetFieldText(IDC_MSG_LINE2, CurrentLine(2));
+  view.SetFieldText(IDC_MSG_LINE1, LineOne());
+  view.SetFieldText(IDC_MSG_LINE2, LineText(messageRequest.messageLine2));
   view.SetBarPosition(IDC_MSG_PROGRESS, static_cast<int>(percent));
-  if (job.mediaWait.load() != 0) {
+  if (run_->mediaWait.load() != 0) {
     // The window stays as it is until the user answers.
     StopTicking(view);
     askingForMedia_ = true;
@@ -114,7 +122,7 @@ void MessageWindowLogic::OnCommand(View& view, int control) {
       EndProcess();
       return;
     }
-    job.mediaWait = 0;
+    run_->mediaWait = 0;
     askingForMedia_ = false;
     view.Show(IDC_MSG_BUTTON2, false);
     view.SetFieldText(IDC_MSG_BUTTON1, "Cancel");

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "engine/MessageRequest.h"
+#include "engine/JobFailure.h"
+#include "engine/JobRun.h"
+#include "ui/MessageRequest.h"
 #include "ui/View.h"
 
 // The About view's texts, also the Info button's request.
@@ -17,6 +20,11 @@ constexpr unsigned kProgressTickMilliseconds = 200;
 
 // Opens a notice (kind 0) over `view` with `text` on line 2 and returns when it is closed.
 void ShowNotice(View& view, const char* text);
+// Opens the notice of a job's `failure` over `view` and returns when it is closed: line 1 the
+// job's status title when it stopped (`title`, empty for none), line 2 what failed, line 3 the
+// files concerned and line 4 the system's reason, unless the failure's notice shows line 2
+// alone.
+void ShowFailure(View& view, const JobFailure& failure, const std::string& title);
 
 class MessageWindowLogic : public WindowLogic {
  public:
@@ -25,8 +33,9 @@ class MessageWindowLogic : public WindowLogic {
   // reads kind 4 here (the progress thread's word, set while the job raised a notice) opens as
   // a notice, so that a job's notice never becomes a second progress window.
   MessageWindowLogic() = default;
-  // A window of the given kind, whatever `messageKind` holds when it opens.
-  explicit MessageWindowLogic(MessageKind kind) : fixedKind_(true), kind_(kind) {}
+  // The progress window of the job whose run is `run`: its bar, its title (line 1) and its
+  // media waits come from there, whatever `messageKind` holds when it opens.
+  explicit MessageWindowLogic(JobRun& run) : run_(&run), kind_(kMessageProgress) {}
 
   void OnInit(View& view) override;
   void OnCommand(View& view, int control) override;
@@ -43,7 +52,10 @@ class MessageWindowLogic : public WindowLogic {
   void StartTicking(View& view);
   void StopTicking(View& view);
 
-  bool fixedKind_ = false;
+  // Line 1 as it stands: the job's title in the progress window, the request's line otherwise.
+  std::string LineOne() const;
+
+  JobRun* run_ = nullptr;  // the progress window's job; nullptr for every other window
   MessageKind kind_ = kMessageNotice;
   bool askingForMedia_ = false;
   bool showingContact_ = false;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
 #include "ui/Actions.h"
+#include "ui/JobState.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/JobState.h"
 #include "resources/resource.h"
+#include "ui/JobState.h"
 
 namespace {
 

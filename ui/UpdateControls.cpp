@@ -1,7 +1,7 @@
 #include "ui/UpdateControls.h"
 
-#include "engine/JobState.h"
 #include "resources/resource.h"
+#include "ui/JobState.h"
 
 namespace {
 

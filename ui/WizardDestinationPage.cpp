@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/JobState.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
+#include "ui/JobState.h"
 #include "ui/MessageWindow.h"
 #include "ui/OutputDestination.h"
 #include "ui/WizardFieldLimits.h"

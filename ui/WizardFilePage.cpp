@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/JobState.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
 #include "ui/Inspection.h"
+#include "ui/JobState.h"
 #include "ui/MessageWindow.h"
 #include "ui/WizardFieldLimits.h"
 

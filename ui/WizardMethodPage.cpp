@@ -1,8 +1,8 @@
 #include "ui/WizardMethodPage.h"
 
-#include "engine/JobState.h"
 #include "engine/Sizing.h"
 #include "resources/resource.h"
+#include "ui/JobState.h"
 #include "ui/SizingFields.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/JobState.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "engine/Utf8.h"
 #include "resources/resource.h"
+#include "ui/JobState.h"
 #include "ui/MessageWindow.h"
 #include "ui/SizingFields.h"
 #include "ui/WizardFieldLimits.h"

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/EncryptionSetting.h"
-#include "engine/Cipher.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -76,18 +75,10 @@ TEST(EncryptionStringOfIniTest, ShippedValue) {
 
 class LoadEncryptionSettingTest : public TempFolderTest {
  protected:
-  void TearDown() override {
-    SetDefaultEncryptionString("");
-    TempFolderTest::TearDown();
-  }
   void WriteIni(const std::string& text) {
     WriteBytes(kEncryptionIniFileName, std::vector<uint8_t>(text.begin(), text.end()));
   }
-  std::string Loaded() {
-    SetDefaultEncryptionString("stale");
-    LoadEncryptionSetting(ProgramPath() + "\\");
-    return DefaultEncryptionString();
-  }
+  std::string Loaded() { return LoadEncryptionSetting(ProgramPath() + "\\"); }
 };
 
 TEST_F(LoadEncryptionSettingTest, WithoutIniTheShippedValue) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/Settings.h"
-#include "engine/JobState.h"
 #include "engine/Text.h"
 #include "platform/Faults.h"
 #include "platform/Files.h"
@@ -41,48 +40,49 @@ class SettingsTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    ASSERT_TRUE(CopyText(job.programFolder, (ProgramPath() + "\\").c_str()));
+    ASSERT_TRUE(CopyText(settings.programFolder, (ProgramPath() + "\\").c_str()));
   }
   std::vector<uint8_t> Saved() const { return ReadBytes(kSettingsFileName); }
+  SettingsImage settings;
 };
 
 TEST_F(SettingsTest, MissingFileGivesDefaults) {
-  LoadSettings();
-  EXPECT_EQ(job.wizardAtStart, 1u);
-  EXPECT_EQ(job.rebuildMethod, 0u);
-  EXPECT_EQ(job.destinationMode, 2u);
-  EXPECT_STREQ(job.sourcePath, "");
+  LoadSettings(&settings);
+  EXPECT_EQ(settings.wizardAtStart, 1u);
+  EXPECT_EQ(settings.rebuildMethod, 0u);
+  EXPECT_EQ(settings.destinationMode, 2u);
+  EXPECT_STREQ(settings.sourcePath, "");
 }
 
 TEST_F(SettingsTest, SaveWritesTheFileLayout) {
-  job.wizardAtStart = 1;
-  job.rebuildMethod = 0x11223344;  // shows the byte order
-  job.destinationMode = 2;
-  CopyText(job.sourcePath, "C:\\My Files\\report.doc");
-  ASSERT_TRUE(SaveSettings());
+  settings.wizardAtStart = 1;
+  settings.rebuildMethod = 0x11223344;  // shows the byte order
+  settings.destinationMode = 2;
+  CopyText(settings.sourcePath, "C:\\My Files\\report.doc");
+  ASSERT_TRUE(SaveSettings(settings));
   EXPECT_EQ(Saved(), SettingsFile("VLIP1302", 1, 0x11223344, 2, "C:\\My Files\\report.doc",
-                                  job.programFolder));
+                                  settings.programFolder));
 }
 
 TEST_F(SettingsTest, SaveLoadSaveKeepsTheSettings) {
-  job.wizardAtStart = 0;
-  job.rebuildMethod = 1;
-  job.destinationMode = 0;
-  CopyText(job.sourcePath, "D:\\a b\\c.vlp");
-  ASSERT_TRUE(SaveSettings());
+  settings.wizardAtStart = 0;
+  settings.rebuildMethod = 1;
+  settings.destinationMode = 0;
+  CopyText(settings.sourcePath, "D:\\a b\\c.vlp");
+  ASSERT_TRUE(SaveSettings(settings));
   const std::vector<uint8_t> first = Saved();
   ASSERT_EQ(first.size(), kSettingsFileLength);
 
-  const std::string folder = job.programFolder;
-  ResetJobState();
-  CopyText(job.programFolder, folder.c_str());
-  LoadSettings();
-  EXPECT_EQ(job.wizardAtStart, 0u);
-  EXPECT_EQ(job.rebuildMethod, 1u);
-  EXPECT_EQ(job.destinationMode, 0u);
-  EXPECT_STREQ(job.sourcePath, "D:\\a b\\c.vlp");
+  const std::string folder = settings.programFolder;
+  settings = SettingsImage();
+  CopyText(settings.programFolder, folder.c_str());
+  LoadSettings(&settings);
+  EXPECT_EQ(settings.wizardAtStart, 0u);
+  EXPECT_EQ(settings.rebuildMethod, 1u);
+  EXPECT_EQ(settings.destinationMode, 0u);
+  EXPECT_STREQ(settings.sourcePath, "D:\\a b\\c.vlp");
 
-  ASSERT_TRUE(SaveSettings());
+  ASSERT_TRUE(SaveSettings(settings));
   const std::vector<uint8_t> second = Saved();
   ASSERT_EQ(second.size(), kSettingsFileLength);
   EXPECT_TRUE(std::equal(first.begin(), first.begin() + 330, second.begin()));
@@ -90,63 +90,63 @@ TEST_F(SettingsTest, SaveLoadSaveKeepsTheSettings) {
 
 TEST_F(SettingsTest, MarkIsNotChecked) {
   WriteBytes(kSettingsFileName, SettingsFile("NOTVLIP!", 0, 1, 0, "C:\\x.doc", ""));
-  LoadSettings();
-  EXPECT_EQ(job.wizardAtStart, 0u);
-  EXPECT_EQ(job.rebuildMethod, 1u);
-  EXPECT_STREQ(job.sourcePath, "C:\\x.doc");
+  LoadSettings(&settings);
+  EXPECT_EQ(settings.wizardAtStart, 0u);
+  EXPECT_EQ(settings.rebuildMethod, 1u);
+  EXPECT_STREQ(settings.sourcePath, "C:\\x.doc");
 }
 
 TEST_F(SettingsTest, EmptyFileGivesZerosNotDefaults) {
   WriteBytes(kSettingsFileName, {});
-  LoadSettings();
-  EXPECT_EQ(job.wizardAtStart, 0u);
-  EXPECT_EQ(job.rebuildMethod, 0u);
-  EXPECT_EQ(job.destinationMode, 0u);
-  EXPECT_STREQ(job.sourcePath, "");
+  LoadSettings(&settings);
+  EXPECT_EQ(settings.wizardAtStart, 0u);
+  EXPECT_EQ(settings.rebuildMethod, 0u);
+  EXPECT_EQ(settings.destinationMode, 0u);
+  EXPECT_STREQ(settings.sourcePath, "");
 }
 
 TEST_F(SettingsTest, StoredProgramFolderIsNotApplied) {
   // The folder was moved with its settings file: the settings load, the folder stays, and the
   // next save goes where the file was found.
   WriteBytes(kSettingsFileName, SettingsFile("VLIP1302", 0, 1, 2, "C:\\x.doc", "C:\\Old\\"));
-  const std::string folder = job.programFolder;
-  LoadSettings();
-  EXPECT_EQ(job.programFolder, folder);
-  EXPECT_EQ(job.rebuildMethod, 1u);
-  ASSERT_TRUE(SaveSettings());
+  const std::string folder = settings.programFolder;
+  LoadSettings(&settings);
+  EXPECT_EQ(settings.programFolder, folder);
+  EXPECT_EQ(settings.rebuildMethod, 1u);
+  ASSERT_TRUE(SaveSettings(settings));
   EXPECT_EQ(Saved(), SettingsFile("VLIP1302", 0, 1, 2, "C:\\x.doc", folder));
 }
 
 TEST_F(SettingsTest, LongestWindowPathIsStoredWhole) {
   const std::string path = "C:\\" + std::string(256, 'p');  // 259 characters
-  CopyText(job.sourcePath, path.c_str());
-  ASSERT_TRUE(SaveSettings());
+  CopyText(settings.sourcePath, path.c_str());
+  ASSERT_TRUE(SaveSettings(settings));
   const std::vector<uint8_t> saved = Saved();
   EXPECT_EQ(std::string(saved.begin() + 20, saved.begin() + 20 + 259), path);
   EXPECT_EQ(saved[20 + 259], 0);
-  job.sourcePath[0] = '\0';
-  LoadSettings();
-  EXPECT_EQ(job.sourcePath, path);
+  settings.sourcePath[0] = '\0';
+  LoadSettings(&settings);
+  EXPECT_EQ(settings.sourcePath, path);
 }
 
 TEST_F(SettingsTest, UnterminatedSourcePathIsTerminatedInsideItsField) {
   std::vector<uint8_t> bytes = SettingsFile("VLIP1302", 0, 0, 0, "", "");
   std::fill(bytes.begin() + 20, bytes.begin() + 330, 'a');
   WriteBytes(kSettingsFileName, bytes);
-  LoadSettings();
-  EXPECT_EQ(std::string(job.sourcePath), std::string(309, 'a'));
-  EXPECT_EQ(job.programFolder, ProgramPath() + "\\");
+  LoadSettings(&settings);
+  EXPECT_EQ(std::string(settings.sourcePath), std::string(309, 'a'));
+  EXPECT_EQ(settings.programFolder, ProgramPath() + "\\");
 }
 
 TEST_F(SettingsTest, FolderTooLongToNameTheFile) {
   // programFolder + "dVlip.dat" does not fit 300 bytes: defaults, and nothing is written.
   std::string folder = ProgramPath() + "\\";
   folder += std::string(295 - folder.size(), 'd') + "\\";
-  ASSERT_TRUE(CopyText(job.programFolder, folder.c_str()));
-  LoadSettings();
-  EXPECT_EQ(job.wizardAtStart, 1u);
-  EXPECT_EQ(job.destinationMode, 2u);
-  EXPECT_FALSE(SaveSettings());
+  ASSERT_TRUE(CopyText(settings.programFolder, folder.c_str()));
+  LoadSettings(&settings);
+  EXPECT_EQ(settings.wizardAtStart, 1u);
+  EXPECT_EQ(settings.destinationMode, 2u);
+  EXPECT_FALSE(SaveSettings(settings));
 }
 
 TEST_F(SettingsTest, FileHeldByAnotherOpenIsNeitherReadNorReplaced) {
@@ -157,23 +157,23 @@ TEST_F(SettingsTest, FileHeldByAnotherOpenIsNeitherReadNorReplaced) {
       platform::File::Open(ProgramPath(kSettingsFileName),
                            {platform::Access::Write, platform::Disposition::OpenExisting});
   ASSERT_TRUE(holder.IsOpen());
-  LoadSettings();
-  EXPECT_EQ(job.wizardAtStart, 1u);
-  EXPECT_EQ(job.destinationMode, 2u);
-  EXPECT_FALSE(SaveSettings());
+  LoadSettings(&settings);
+  EXPECT_EQ(settings.wizardAtStart, 1u);
+  EXPECT_EQ(settings.destinationMode, 2u);
+  EXPECT_FALSE(SaveSettings(settings));
   holder.Close();
   EXPECT_EQ(Saved(), held);
 }
 
 TEST_F(SettingsTest, FailedCreateReportsFalse) {
   platform::Faults().failCreateMatch = kSettingsFileName;
-  EXPECT_FALSE(SaveSettings());
+  EXPECT_FALSE(SaveSettings(settings));
   EXPECT_TRUE(ListFiles().empty());
 }
 
 TEST_F(SettingsTest, PartlyWrittenFileIsRemoved) {
   platform::Faults().writeBudget = 100;
-  EXPECT_FALSE(SaveSettings());
+  EXPECT_FALSE(SaveSettings(settings));
   EXPECT_TRUE(ListFiles().empty());
 }
 
@@ -199,17 +199,17 @@ TEST_P(ShortSettingsFileTest, ReplacesOnlyTheBytesItHolds) {
   std::vector<uint8_t> bytes = SettingsFile("VLIP1302", 1, 1, 2, "C:\\new.doc", "C:\\Old\\");
   bytes.resize(c.length, 0x55);  // longer cases carry bytes past the layout
   WriteBytes(kSettingsFileName, bytes);
-  job.wizardAtStart = 0x00070000;
-  job.rebuildMethod = 0;
-  job.destinationMode = 0;
-  CopyText(job.sourcePath, "C:\\old\\file.txt");
+  settings.wizardAtStart = 0x00070000;
+  settings.rebuildMethod = 0;
+  settings.destinationMode = 0;
+  CopyText(settings.sourcePath, "C:\\old\\file.txt");
 
-  LoadSettings();
-  EXPECT_EQ(job.wizardAtStart, c.wizardAtStart);
-  EXPECT_EQ(job.rebuildMethod, c.rebuildMethod);
-  EXPECT_EQ(job.destinationMode, c.destinationMode);
-  EXPECT_STREQ(job.sourcePath, c.sourcePath);
-  EXPECT_EQ(job.programFolder, ProgramPath() + "\\");
+  LoadSettings(&settings);
+  EXPECT_EQ(settings.wizardAtStart, c.wizardAtStart);
+  EXPECT_EQ(settings.rebuildMethod, c.rebuildMethod);
+  EXPECT_EQ(settings.destinationMode, c.destinationMode);
+  EXPECT_STREQ(settings.sourcePath, c.sourcePath);
+  EXPECT_EQ(settings.programFolder, ProgramPath() + "\\");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,14 +245,14 @@ TEST_P(SettingsWordTest, OutOfRangeWordsLoadAsDefaults) {
   const WordCase& c = GetParam();
   WriteBytes(kSettingsFileName,
              SettingsFile("VLIP1302", 0, c.storedRebuild, c.storedDestination, "C:\\x.doc", ""));
-  LoadSettings();
-  EXPECT_EQ(job.wizardAtStart, 0u);
-  EXPECT_EQ(job.rebuildMethod, c.rebuildMethod);
-  EXPECT_EQ(job.destinationMode, c.destinationMode);
-  EXPECT_STREQ(job.sourcePath, "C:\\x.doc");
-  ASSERT_TRUE(SaveSettings());
+  LoadSettings(&settings);
+  EXPECT_EQ(settings.wizardAtStart, 0u);
+  EXPECT_EQ(settings.rebuildMethod, c.rebuildMethod);
+  EXPECT_EQ(settings.destinationMode, c.destinationMode);
+  EXPECT_STREQ(settings.sourcePath, "C:\\x.doc");
+  ASSERT_TRUE(SaveSettings(settings));
   EXPECT_EQ(Saved(), SettingsFile("VLIP1302", 0, c.rebuildMethod, c.destinationMode, "C:\\x.doc",
-                                  job.programFolder));
+                                  settings.programFolder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, SettingsWordTest,

@@ -9,8 +9,6 @@
 
 #include "app/CommandLine.h"
 #include "app/ShellRegistration.h"
-#include "engine/JobState.h"
-#include "engine/Text.h"
 
 namespace {
 
@@ -151,12 +149,7 @@ void PutOthers(FakeRegistry& registry) {
 
 class ShellRegistrationTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetJobState(); }
-
-  bool Register(const char* folder) {
-    CopyText(job.programFolder, folder);
-    return RegisterShellVerbs(registry);
-  }
+  bool Register(const char* folder) { return RegisterShellVerbs(folder, registry); }
   std::vector<Written> WritesOf(const char* folder) {
     registry.writes.clear();
     Register(folder);
@@ -216,8 +209,7 @@ TEST_F(ShellRegistrationTest, WithoutAdministratorRightsThePerUserValuesStillGo)
       return root != RegistryRoot::CurrentUser && FakeRegistry::WriteText(root, key, name, data);
     }
   } locked;
-  CopyText(job.programFolder, "C:\\Tools\\");
-  EXPECT_FALSE(RegisterShellVerbs(locked));
+  EXPECT_FALSE(RegisterShellVerbs("C:\\Tools\\", locked));
   EXPECT_EQ(locked.At("HKLM\\Software\\Classes\\.vlp"), "Vlip");
 }
 
@@ -276,7 +268,7 @@ TEST_F(ShellRegistrationTest, UnregisterLeavesTheRegistryAsBeforeTheStart) {
                           "\\.vlp\\UserChoice",
                           "ProgId"),
               "Other.Segment");
-    CopyText(job.programFolder, "D:\\Vlip\\");
+    // Whatever folder the program that removes them runs from.
     EXPECT_TRUE(UnregisterShellVerbs(registry));
     EXPECT_EQ(registry.keys(), before);
   }

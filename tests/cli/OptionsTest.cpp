@@ -8,8 +8,8 @@
 #include "cli/CommandTable.h"
 #include "cli/Options.h"
 #include "cli/Usage.h"
-#include "engine/JobState.h"
 #include "engine/SegmentHeader.h"
+#include "engine/SetLimits.h"
 #include "engine/Sizing.h"
 #include "tests/cli/Words.h"
 

@@ -15,10 +15,10 @@
 
 #include "app/EncryptionSetting.h"
 #include "cli/Vlip.h"
-#include "engine/Cipher.h"
-#include "engine/JobState.h"
-#include "engine/RunJob.h"
+#include "engine/Cipher13.h"
+#include "engine/PerformJob.h"
 #include "engine/SegmentHeader.h"
+#include "engine/SetFiles.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "platform/Faults.h"
@@ -30,6 +30,8 @@
 #include "tests/support/LargeSource.h"
 #include "tests/support/MemoryView.h"
 #include "tests/support/TempFolder.h"
+#include "ui/JobState.h"
+#include "ui/RunJob.h"
 #include "ui/SizingFields.h"
 
 namespace {
@@ -45,21 +47,21 @@ std::vector<std::string> Plus(std::vector<std::string> words, const std::string&
   return words;
 }
 
+// The names of the segments of a set of `count` from the set's one list.
 std::vector<std::string> SegmentNames(const std::string& prefix, int count) {
   std::vector<std::string> names;
-  for (int i = 1; i <= count; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s%04d.vlp", prefix.c_str(), i);
-    names.push_back(name);
-  }
+  for (const SetFile& file : SetFiles("", prefix, count, SetVariant::Headers))
+    if (file.kind == SetFileKind::Segment) names.push_back(file.name);
   return names;
 }
 
-// What a split with the checksum file writes: PREF.sha256 and then SegmentNames(prefix, count).
-std::vector<std::string> SetFiles(const std::string& prefix, int count) {
-  std::vector<std::string> files = SegmentNames(prefix, count);
-  files.insert(files.begin(), prefix + ".sha256");
-  return files;
+// What a split with headers writes, from the set's one list, as a folder lists it (sorted).
+std::vector<std::string> SetNames(const std::string& prefix, int count) {
+  std::vector<std::string> names;
+  for (const SetFile& file : SetFiles("", prefix, count, SetVariant::Headers))
+    names.push_back(file.name);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class ToolTest : public TempFolderTest {
@@ -157,7 +159,7 @@ TEST_P(RoundTripTest, RestoresTheSourceFromItsSet) {
   WriteText("key", "s3cret\n");
   WriteText("empty-key", "");
   RunOk(Plus({"split", "data.bin", "--out", "set"}, c.splitOptions), c.splitErr);
-  ASSERT_EQ(ListFiles("set"), SetFiles("data", c.segments));
+  ASSERT_EQ(ListFiles("set"), SetNames("data", c.segments));
   ExpectJoinRestores(SegmentNames("data", c.segments).back(), "data.bin", source, c.joinOptions,
                      c.joinErr);
 }
@@ -202,9 +204,9 @@ TEST_F(ToolTest, EncipheredSetNeedsItsKey) {
   };
   const WrongJoin wrongJoins[] = {
       {"plain", "",
-       "vlip: Restored file does not match: data.bin: the set may be enciphered: join it with its "
+       "vlip: restored file does not match: data.bin: the set may be enciphered: join it with its "
        "encryption string\n"},
-      {"wrong", "--decrypt --key-file other", "vlip: The encryption string is wrong: data.bin\n"},
+      {"wrong", "--decrypt --key-file other", "vlip: the encryption string is wrong: data.bin\n"},
   };
   for (const WrongJoin& wrong : wrongJoins) {
     MakeFolder(wrong.folder);
@@ -252,7 +254,7 @@ TEST_P(NameTripTest, SegmentsAndRestoredFileCarryTheName) {
   const NameTrip& c = GetParam();
   std::vector<uint8_t> source = MakeSource(c.source, 250000);
   RunOk({"split", c.source, "--out", "set", "--size", "100"}, c.splitErr);
-  ASSERT_EQ(ListFiles("set"), SetFiles(c.prefix, 3));
+  ASSERT_EQ(ListFiles("set"), SetNames(c.prefix, 3));
   ExpectJoinRestores(SegmentNames(c.prefix, 3).back(), c.source, source);
 }
 
@@ -267,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},  // 日本.txt
         NameTrip{"Emoji", "\xF0\x9F\x98\x80 smile.txt", "\xF0\x9F\x98\x80Xsm", ""},
         NameTrip{"NoWindowsName", "a*b?.txt", "a*b?",
-                 "vlip: warning: a Windows receiver cannot restore the name a*b?.txt: it holds a "
+                 "vlip: warning: a Windows receiver cannot restore the name 'a*b?.txt': it holds a "
                  "character that Windows does not allow in a file name\n"},
         NameTrip{"TrailingDot", "report.doc.", "repo",
                  "vlip: warning: a Windows receiver cannot restore the name report.doc.: it ends "
@@ -291,7 +293,8 @@ TEST_F(ToolTest, Windows1252NameIsRestoredAsItsText) {
       << info.out;
   MakeFolder("restored");
   RunOk({"join", "set/ete.0001.vlp", "--out", "restored"},
-        "vlip: the set has no checksum file set/ete.sha256: the restored file was not verified\n");
+        "vlip: warning: the set has no checksum file set/ete.sha256: the restored file was not "
+        "verified\n");
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"\xC3\xA9t\xC3\xA9.txt"});
   EXPECT_TRUE(ReadBytes("restored/\xC3\xA9t\xC3\xA9.txt") == source);
 }
@@ -323,7 +326,7 @@ TEST_F(ToolTest, ChecksumFileNeverHasTwoDotsInARowAndIsFoundEitherWay) {
   second[100] ^= 1;
   WriteBytes("set/mib.0002.vlp", second);
   EXPECT_EQ(Run(Words("join set/mib.0001.vlp --out restored --force")).err,
-            "vlip: Segment mib.0002.vlp is damaged\n");
+            "vlip: segment mib.0002.vlp is damaged\n");
 }
 
 TEST_F(ToolTest, BatWritesRawPiecesAndTheBatchFile) {
@@ -405,7 +408,8 @@ TEST_F(ToolTest, VerboseAndQuiet) {
   // Without its checksum file the set joins unverified, which --quiet does not say.
   RemoveFile("a/data.sha256");
   RunOk(Words("join a/data0002.vlp --out . --force --verbose"),
-        "vlip: the set has no checksum file a/data.sha256: the restored file was not verified\n"
+        "vlip: warning: the set has no checksum file a/data.sha256: the restored file was not "
+        "verified\n"
         "vlip: restored ./data.bin, not verified: the set has no checksum file\n");
   RunOk(Words("join a/data0002.vlp --out . --force --quiet"));
 }
@@ -513,9 +517,13 @@ class IdentityTest : public ToolTest, public ::testing::WithParamInterface<Ident
       job.useDescription = 1;
       CopyText(job.description, "same text");
     }
-    SetDefaultEncryptionString(ShippedEncryptionString());
+    job.defaultEncryptionString = ShippedEncryptionString();
+    JobOptions options;
+    JobFailure failure;
+    ASSERT_TRUE(OptionsOfJob(&options, &failure));
     FakeJobHost host;
-    ASSERT_EQ(PerformJob(host).outcome, JobOutcome::Finished);
+    JobRun run;
+    ASSERT_EQ(PerformJob(options, run, host).outcome, JobOutcome::Finished);
   }
 
   void ExpectSameSets(const std::string& a, const std::string& b) {
@@ -598,7 +606,7 @@ TEST_F(ToolTest, JoinThatCannotReadASegmentStopsAndLeavesNothing) {
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(err,
-            "vlip: Cannot read segment: " + Path("set/data0002.vlp") + ": Input/output error\n");
+            "vlip: cannot read segment: " + Path("set/data0002.vlp") + ": Input/output error\n");
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{});
 }
 
@@ -785,13 +793,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "set"},
         Refusal{"NameNotUtf8", [](ToolTest& t) { t.MakeSource("caf\xE9.doc", 1000); },
                 "split caf\xE9.doc --out set", 1,
-                "vlip: the name caf\xE9.doc is not UTF-8 text, which a set's file names must be; "
-                "rename the file first",
+                "vlip: the name 'caf'$'\\351''.doc' is not UTF-8 text, which a set's file names "
+                "must be; rename the file first",
                 "set"},
         Refusal{"SourceNamedLikeOneOfItsSegments",
                 [](ToolTest& t) { t.MakeSource("repo0002.vlp", 5000); },
                 "split repo0002.vlp --out set --size 1", 1,
-                "vlip: Source has the name of a file of its set; rename it first: repo0002.vlp",
+                "vlip: source has the name of a file of its set; rename it first: repo0002.vlp",
                 "set"},
         // The windows would lower these to 9999 larger segments; the tool refuses them.
         Refusal{"SizeNeedingMoreSegmentsThanASetHolds",
@@ -817,7 +825,7 @@ INSTANTIATE_TEST_SUITE_P(
                   t.MakeSource("data.bin", 1000);
                   t.MakeFolder("set");
                 },
-                "split data.bin --out set", 1, "vlip: Directory creation error: set: File exists",
+                "split data.bin --out set", 1, "vlip: directory creation error: set: File exists",
                 "set"},
         Refusal{"CountAboveTheSourceBytes", [](ToolTest& t) { t.MakeSource("tiny.bin", 10); },
                 "split tiny.bin --out set --count 20", 1,
@@ -882,7 +890,7 @@ INSTANTIATE_TEST_SUITE_P(
                   t.MakeFolder("restored");
                 },
                 "join set/data0003.vlp --out restored", 1,
-                "vlip: Cannot find first file! set/data0001.vlp: No such file or directory",
+                "vlip: cannot find first file! set/data0001.vlp: No such file or directory",
                 "restored"},
         Refusal{"MissingLaterSegment",
                 [](ToolTest& t) {

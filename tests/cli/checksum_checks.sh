@@ -69,7 +69,7 @@ sha256sum_accepts_every_split() {
 damaged_segment_stops_the_join() {
   copy_set plain damaged &&
     damage damaged/repo0002.vlp 5000 &&
-    join_stops damaged/repo0001.vlp out "vlip: Segment repo0002.vlp is damaged" &&
+    join_stops damaged/repo0001.vlp out "vlip: segment repo0002.vlp is damaged" &&
     damage damaged/repo0003.vlp 9 &&
     join_stops damaged/repo0001.vlp out \
       "vlip: 2 segments are damaged: repo0002.vlp, repo0003.vlp"
@@ -83,20 +83,20 @@ missing_segment_stops_the_join() {
 }
 
 wrong_key_stops_the_join() {
-  join_stops secret/repo0003.vlp out "vlip: The encryption string is wrong: report.doc" \
+  join_stops secret/repo0003.vlp out "vlip: the encryption string is wrong: report.doc" \
     --decrypt --key-file other &&
     join_stops secret/repo0003.vlp out \
-      "vlip: Restored file does not match: report.doc: the set may be enciphered: join it with its encryption string" &&
+      "vlip: restored file does not match: report.doc: the set may be enciphered: join it with its encryption string" &&
     join_restores secret/repo0003.vlp --decrypt --key-file key
 }
 
 unusable_checksum_file_stops_the_join() {
   copy_set plain odd && printf 'not a checksum line\n' >odd/repo.sha256 &&
     join_stops odd/repo0001.vlp out \
-      "vlip: Checksum file cannot be used: odd/repo.sha256: line 1 is not a SHA-256 line" &&
+      "vlip: checksum file cannot be used: odd/repo.sha256: line 1 is not a SHA-256 line" &&
     copy_set plain other-names && sed -i 's/repo0003.vlp/repo0004.vlp/' other-names/repo.sha256 &&
     join_stops other-names/repo0001.vlp out \
-      "vlip: Checksum file cannot be used: other-names/repo.sha256: line 3 names a file that is not the set's" &&
+      "vlip: checksum file cannot be used: other-names/repo.sha256: line 3 names a file that is not the set's" &&
     join_restores other-names/repo0001.vlp --no-verify
 }
 
@@ -104,7 +104,7 @@ set_without_checksum_file_joins_as_before() {
   copy_set plain old && rm old/repo.sha256 && rm -rf out && mkdir out &&
     "$vlip" join old/repo0002.vlp --out out >/dev/null 2>err &&
     cmp -s report.doc out/report.doc &&
-    [ "$(cat err)" = "vlip: the set has no checksum file old/repo.sha256: the restored file was not verified" ] &&
+    [ "$(cat err)" = "vlip: warning: the set has no checksum file old/repo.sha256: the restored file was not verified" ] &&
     "$vlip" info old/repo0001.vlp | grep -qx 'Checksum file:  none beside the set'
 }
 

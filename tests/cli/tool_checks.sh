@@ -176,7 +176,7 @@ file_size_limit() {
   head -c 167297 /dev/urandom >limited.bin
   (ulimit -f 100 && exec "$vlip" split limited.bin --out limited-set --count 1) >out 2>err
   [ $? -eq 1 ] && [ ! -s out ] && [ ! -e limited-set ] &&
-    [ "$(cat err)" = "vlip: Write error: limited-set/limi0001.vlp: File too large" ]
+    [ "$(cat err)" = "vlip: write error: limited-set/limi0001.vlp: File too large" ]
 }
 
 # A pipe is no file to split: it is refused for what it is, not as an empty file.
@@ -198,7 +198,7 @@ medium_prompt() {
     cmp -s disc.bin disc-restored/disc.bin || return 1
   mv disc-set/disc0002.vlp away/
   at_terminal typescript "$prompt" q -- "$vlip" join disc-set/disc0001.vlp --out disc-stopped
-  [ $? -eq 1 ] && grep -q 'vlip: Cannot read segment: disc-set/disc0002.vlp' typescript &&
+  [ $? -eq 1 ] && grep -q 'vlip: cannot read segment: disc-set/disc0002.vlp' typescript &&
     [ -z "$(ls disc-stopped)" ]
 }
 

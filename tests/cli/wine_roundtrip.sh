@@ -81,7 +81,7 @@ existing_folder_fails() {
   vlip split small.bin --out taken >out 2>err
   local status=$?
   [ "$status" -eq 1 ] && [ "$(wc -l <err)" -eq 1 ] &&
-    grep -q '^vlip: Directory creation error' err && [ -z "$(ls taken)" ]
+    grep -q '^vlip: directory creation error' err && [ -z "$(ls taken)" ]
 }
 
 info_shows_header() {
@@ -141,7 +141,7 @@ windows1252_name_restores() {
 
 # A header name that Windows would alter or take for a device: the join says so and leaves the
 # output folder as it was (here a file that a trailing dot would have replaced).
-altered_name_refused() {  # printf format of the name, expected reason
+altered_name_refused() {  # printf format of the name, expected reason[, the name as quoted]
   rm -rf set restored && mkdir restored
   make_source data.bin 1000
   echo "keep me" >restored/report.doc
@@ -150,7 +150,7 @@ altered_name_refused() {  # printf format of the name, expected reason
   vlip join 'set\data0001.vlp' --out restored >out 2>err
   local status=$?
   [ "$status" -eq 1 ] || { echo "exit status $status"; cat err; return 1; }
-  tr -d '\r' <err | grep -qxF "vlip: File name not usable on this system: $(printf "$1"): $2" ||
+  tr -d '\r' <err | grep -qxF "vlip: file name not usable on this system: ${3:-$(printf "$1")}: $2" ||
     { echo "the join said:"; cat err; return 1; }
   [ "$(ls restored)" = "report.doc" ] && [ "$(cat restored/report.doc)" = "keep me" ] ||
     { echo "the output folder holds: $(ls -A restored | tr '\n' ' ')"; return 1; }
@@ -243,7 +243,8 @@ check "a key of Windows-1252 characters keeps its Windows-1252 bytes" windows125
 check "a trailing dot is refused at the join" \
   altered_name_refused 'report.doc.' "it ends in a dot or a space, which Windows drops"
 check "a trailing space is refused at the join" \
-  altered_name_refused 'report.doc ' "it ends in a dot or a space, which Windows drops"
+  altered_name_refused 'report.doc ' "it ends in a dot or a space, which Windows drops" \
+    "'report.doc '"
 for device in CON nul aux.txt COM1 lpt3.log; do
   check "the device name $device is refused at the join" \
     altered_name_refused "$device" "it is the name of a Windows device"

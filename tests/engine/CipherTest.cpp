@@ -2,10 +2,8 @@
 // the cipher as the block copier applies it.
 #include <ostream>
 
-#include "engine/Cipher.h"
+#include "engine/Cipher13.h"
 #include "engine/CopySegment.h"
-#include "engine/JobState.h"
-#include "engine/Text.h"
 #include "tests/engine/EngineTest.h"
 
 namespace {
@@ -21,17 +19,10 @@ std::ostream& operator<<(std::ostream& out, const KeyCase& c) {
   return out << c.name;
 }
 
-class KeyExpansionTest : public ::testing::TestWithParam<KeyCase> {
- protected:
-  void SetUp() override { ResetJobState(); }
-  void TearDown() override { SetDefaultEncryptionString(""); }
-};
+class KeyExpansionTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyExpansionTest, RepeatsTheStringToAtLeast32Characters) {
-  SetDefaultEncryptionString(GetParam().defaultSetting);
-  CopyText(job.encryptionString, GetParam().user);
-  ASSERT_TRUE(ExpandEncryptionKey());
-  EXPECT_STREQ(job.encryptionString, GetParam().key);
+  EXPECT_EQ(ExpandEncryptionKey(GetParam().user, GetParam().defaultSetting), GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,18 +42,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyExpansionFailureTest, NoStringAndNoDefaultGivesNoKey) {
-  ResetJobState();
-  SetDefaultEncryptionString("");
-  EXPECT_FALSE(ExpandEncryptionKey());
+  EXPECT_EQ(ExpandEncryptionKey("", ""), "");
+  EXPECT_EQ(MakeCipher13("", ""), nullptr);
 }
 
 class CipherBlockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetJobState();
-    CopyText(job.encryptionString, "0123456789abcdef0123456789ABCDEFextra");
+  uint8_t Key(size_t j) const { return static_cast<uint8_t>(key_[j]); }
+  void CipherBlock(uint8_t* bytes, uint32_t length, uint32_t offset, uint32_t payloadSize) {
+    cipher_.Apply(bytes, length, offset, payloadSize);
   }
-  uint8_t Key(size_t j) const { return static_cast<uint8_t>(job.encryptionString[j]); }
+
+ private:
+  const std::string key_ = "0123456789abcdef0123456789ABCDEFextra";
+  Cipher13 cipher_{key_};
 };
 
 TEST_F(CipherBlockTest, LastPayloadByteStaysPlain) {
@@ -120,20 +113,20 @@ class CipherBlockRuleTest : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(CipherBlockRuleTest, EveryByteFollowsTheRule) {
   const BlockCase& c = GetParam();
-  ResetJobState();
-  CopyText(job.encryptionString, "0123456789abcdef0123456789ABCDEF");
+  const std::string key = "0123456789abcdef0123456789ABCDEF";
+  const Cipher13 cipher(key);
   std::vector<uint8_t> bytes = PatternBytes(c.length);
-  CipherBlock(bytes.data(), c.length, c.offset, c.payloadSize);
+  cipher.Apply(bytes.data(), c.length, c.offset, c.payloadSize);
   std::vector<uint8_t> expected = PatternBytes(c.length);
   for (uint32_t i = 0; i < c.length; ++i) {
     uint64_t k = uint64_t{c.offset} + i;
-    if (k + 1 < c.payloadSize) expected[i] ^= job.encryptionString[k % 32];
+    if (k + 1 < c.payloadSize) expected[i] ^= key[k % 32];
   }
   EXPECT_EQ(bytes, expected);
   // From the plain bytes into another buffer: the same bytes there, the plain ones untouched.
   std::vector<uint8_t> plain = PatternBytes(c.length);
   std::vector<uint8_t> out(c.length, 0xA5);
-  CipherBlock(plain.data(), out.data(), c.length, c.offset, c.payloadSize);
+  cipher.Apply(plain.data(), out.data(), c.length, c.offset, c.payloadSize);
   EXPECT_EQ(out, expected);
   EXPECT_EQ(plain, PatternBytes(c.length));
 }
@@ -157,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, CipherBlockRuleTest,
 class CipherInTransferTest : public EngineTest {};
 
 TEST_F(CipherInTransferTest, EnciphersThePayloadBehindThePlainHeader) {
-  CopyText(job.encryptionString, "0123456789abcdef0123456789ABCDEF");
+  Cipher13 cipher("0123456789abcdef0123456789ABCDEF");
   std::vector<uint8_t> header(8, 'H');
   std::vector<uint8_t> payload = PatternBytes(250000);
   transferBlockSize = 99991;  // two whole blocks and a part, each starting at another key phase
@@ -168,20 +161,19 @@ TEST_F(CipherInTransferTest, EnciphersThePayloadBehindThePlainHeader) {
   creating.disposition = platform::Disposition::CreateAlways;
   platform::File to = platform::File::Open(ProgramPath("seg"), creating);
   ASSERT_TRUE(to.Write(header.data(), static_cast<uint32_t>(header.size())));
-  std::vector<uint8_t> buffer(TransferBufferSize(true));
-  job.copyBuffer = buffer.data();
-  job.segmentCount = 1;
-  job.segmentIndex = 1;
+  ASSERT_TRUE(AllocateTransferBuffer(*run, &cipher));
+  run->StartSegments(1, false);
+  run->segmentIndex = 1;
 
   auto payloadSize = static_cast<uint32_t>(payload.size());
   JobFailure failure;
-  ASSERT_EQ(CopySegment(host, CopyDirection::Split, payloadSize, {&from, "source", 0},
-                        {&to, "seg", header.size()}, true, &failure),
+  ASSERT_EQ(CopySegment(host, *run, CopyDirection::Split, payloadSize, {&from, "source", 0},
+                        {&to, "seg", header.size()}, &cipher, &failure),
             CopyOutcome::Copied);
   to.Close();
 
   std::vector<uint8_t> expected = payload;
-  CipherBlock(expected.data(), payloadSize, 0, payloadSize);
+  cipher.Apply(expected.data(), payloadSize, 0, payloadSize);
   expected.insert(expected.begin(), header.begin(), header.end());
   EXPECT_EQ(ReadBytes("seg"), expected);
 }

@@ -2,58 +2,58 @@
 
 #include <sys/stat.h>
 
-#include "engine/Cipher.h"
+#include "engine/Cipher13.h"
 #include "engine/CopySegment.h"
 #include "engine/FirstSegment.h"
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
-#include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
-#include "engine/Text.h"
 
 void EngineTest::SetUp() {
   TempFolderTest::SetUp();
   ASSERT_EQ(mkdir(Path("tmp").c_str(), 0755), 0);
   tmpdir_.Redirect(Path("tmp"));
   transferBlockSize = kBlockSize;
-  SetDefaultEncryptionString("");
 }
 
 void EngineTest::TearDown() {
   tmpdir_.Restore();
   transferBlockSize = kBlockSize;
-  SetDefaultEncryptionString("");
   TempFolderTest::TearDown();
 }
 
 void EngineTest::PrepareSplit(const std::string& name, const std::vector<uint8_t>& bytes,
                               bool bySize, uint32_t amount, const std::string& outFolder) {
   WriteBytes(name, bytes);
-  job.splitting = 1;
-  CopyText(job.sourcePath, ProgramPath(name).c_str());
-  CopyText(job.outputFolder, ProgramPath(outFolder).c_str());
-  job.sourceSize = static_cast<uint32_t>(bytes.size());
-  const SegmentLayout layout =
-      bySize ? LayoutBySize(job.sourceSize, amount) : LayoutByCount(job.sourceSize, amount);
-  job.segmentSize = layout.segmentSize;
-  job.segmentCount = layout.segmentCount;
-  job.lastSegmentSize = layout.lastSegmentSize;
+  options = JobOptions();
+  run = std::make_unique<JobRun>();
+  host = FakeJobHost();
+  options.kind = JobKind::Split;
+  options.sourcePath = ProgramPath(name);
+  options.outputFolder = ProgramPath(outFolder);
+  options.sourceSize = bytes.size();
+  options.layout =
+      bySize ? LayoutBySize(options.sourceSize, amount) : LayoutByCount(options.sourceSize, amount);
 }
 
 void EngineTest::PrepareJoin(const std::string& firstSegment, const std::string& outFolder) {
-  ResetJobState();
-  ResetMessageRequest();
+  options = JobOptions();
+  run = std::make_unique<JobRun>();
   host = FakeJobHost();
   std::vector<uint8_t> header = ReadBytes(firstSegment);
   ASSERT_GE(header.size(), kHeaderLength);
   ASSERT_EQ(std::string(header.begin(), header.begin() + kMagicLength), kMagic);
-  TakeHeader(
-      DecodeHeader(header.data() + kMagicLength, kHeaderLength - kMagicLength, SegmentHeader()));
+  options.kind = JobKind::Join;
+  options.header =
+      DecodeHeader(header.data() + kMagicLength, kHeaderLength - kMagicLength, SegmentHeader());
   std::string base = ProgramPath(firstSegment);
   base.resize(base.size() - 8);
-  CopyText(job.segmentBase, base.c_str());
-  CopyText(job.outputFolder, ProgramPath(outFolder).c_str());
-  job.splitting = 0;
+  options.setBase = base;
+  options.outputFolder = ProgramPath(outFolder);
+  // As the windows show it: the header's description, when its flag says so.
+  if (options.header.useDescription) options.description = DescriptionOf(options.header);
+}
+
+void EngineTest::UseKey(const std::string& key) {
+  options.cipher = MakeCipher13(key, defaultString);
 }
 
 std::vector<std::vector<uint8_t>> EngineTest::Snapshot(const std::string& relative) const {
@@ -61,4 +61,12 @@ std::vector<std::vector<uint8_t>> EngineTest::Snapshot(const std::string& relati
   for (const std::string& name : ListFiles(relative))
     files.push_back(ReadBytes(relative + "/" + name));
   return files;
+}
+
+std::string FailureText(const JobFailure& failure) {
+  std::string text = failure.what;
+  for (size_t i = 0; i < failure.files.size(); ++i)
+    text += (i == 0 ? ": " : ", ") + failure.files[i];
+  if (!failure.reason.empty()) text += ": " + failure.reason;
+  return text;
 }

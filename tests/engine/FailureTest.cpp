@@ -1,16 +1,14 @@
-// Refusals and faults of the split and the join: each stops the job with its own notice and
-// one-line message, before anything is written or taking back what the job wrote, and never
-// harms the source, the set or an existing file of the restored name.
+// Refusals and faults of the split and the join: each stops the job with its own failure,
+// before anything is written or taking back what the job wrote, and never harms the source, the
+// set or an existing file of the restored name.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <ostream>
 
 #include "engine/CopySegment.h"
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "engine/Sizing.h"
-#include "engine/Text.h"
 #include "platform/Faults.h"
 #include "tests/engine/EngineTest.h"
 
@@ -18,7 +16,7 @@ namespace {
 
 using platform::Faults;
 
-// "{}" in an expected message stands for the test's folder in program form.
+// "{}" in an expected failure stands for the test's folder in program form.
 std::string WithFolder(std::string text, const std::string& folder) {
   size_t at = text.find("{}");
   if (at != std::string::npos) text.replace(at, 2, folder);
@@ -27,9 +25,10 @@ std::string WithFolder(std::string text, const std::string& folder) {
 
 struct FailureCase {
   const char* name;
-  void (*arrange)(const std::string& folder);  // the POSIX test folder; `job` is prepared
-  const char* line2;
-  const char* message;  // JobResult.message
+  // Given the POSIX test folder and the prepared options.
+  void (*arrange)(const std::string& folder, JobOptions& options);
+  const char* what;
+  const char* failure;  // FailureText of the result's failure
   bool progressStarted;
 };
 
@@ -41,18 +40,24 @@ std::string CaseName(const ::testing::TestParamInfo<FailureCase>& info) {
   return info.param.name;
 }
 
+// The name that the set's header gives the restored file.
+void NameTheSet(JobOptions& options, const std::string& name) {
+  ASSERT_LE(name.size(), kHeaderTextField);
+  std::memset(options.header.sourceName, 0, sizeof options.header.sourceName);
+  std::memcpy(options.header.sourceName, name.data(), name.size());
+}
+
 class FailureTest : public EngineTest, public ::testing::WithParamInterface<FailureCase> {
  protected:
   void ExpectStopped(const JobResult& result) {
     const FailureCase& c = GetParam();
     EXPECT_EQ(result.outcome, JobOutcome::Stopped);
-    EXPECT_EQ(result.message, WithFolder(c.message, ProgramPath()));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].kind, kMessageNotice);
-    EXPECT_EQ(host.messages[0].line2, c.line2);
+    EXPECT_EQ(result.failure.what, c.what);
+    EXPECT_EQ(FailureText(result.failure), WithFolder(c.failure, ProgramPath()));
+    EXPECT_TRUE(host.descriptions.empty());
     EXPECT_EQ(host.progressStarts, c.progressStarted ? 1 : 0);
-    EXPECT_LT(job.progressPercent, 100u);
-    EXPECT_EQ(job.copyBuffer, nullptr);
+    EXPECT_LT(run->progressPercent, 100u);
+    EXPECT_FALSE(run->buffer.IsAllocated());
     EXPECT_TRUE(TempLeftovers().empty());
   }
 };
@@ -67,7 +72,7 @@ class SplitFailureTest : public FailureTest {
 };
 
 TEST_P(SplitFailureTest, StopsAndLeavesNoOutputOfItsOwn) {
-  GetParam().arrange(folder());
+  GetParam().arrange(folder(), options);
   struct stat before = {}, after = {};
   stat(Path("data.bin").c_str(), &before);  // no source, or one of another size
   ExpectStopped(Run());
@@ -82,98 +87,98 @@ TEST_P(SplitFailureTest, StopsAndLeavesNoOutputOfItsOwn) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, SplitFailureTest,
     ::testing::Values(
-        FailureCase{"NoSegments", [](const std::string&) { job.segmentCount = 0; },
-                    "No segments to write", "vlip: No segments to write: {}\\data.bin", false},
-        FailureCase{"MissingSource",
-                    [](const std::string& folder) { unlink((folder + "/data.bin").c_str()); },
-                    "Cannot open source file",
-                    "vlip: Cannot open source file: {}\\data.bin: No such file or directory",
-                    false},
+        FailureCase{
+            "NoSegments",
+            [](const std::string&, JobOptions& options) { options.layout.segmentCount = 0; },
+            "No segments to write", "No segments to write: {}\\data.bin", false},
+        FailureCase{
+            "MissingSource",
+            [](const std::string& folder, JobOptions&) { unlink((folder + "/data.bin").c_str()); },
+            "Cannot open source file",
+            "Cannot open source file: {}\\data.bin: No such file or directory", false},
         FailureCase{"SourceShrank",
-                    [](const std::string& folder) {
+                    [](const std::string& folder, JobOptions&) {
                       ASSERT_EQ(truncate((folder + "/data.bin").c_str(), 999), 0);
                     },
-                    "Source file has changed", "vlip: Source file has changed: {}\\data.bin",
-                    false},
+                    "Source file has changed", "Source file has changed: {}\\data.bin", false},
         // A file larger than any file system here holds: its size is reported so.
-        FailureCase{"SourceAboveTheLargest",
-                    [](const std::string&) { Faults().addedFileSize = kLargestSource; },
-                    "Source too large: a set holds at most 9999 segments of 4,000,000,000 bytes",
-                    "vlip: Source too large: a set holds at most 9999 segments of 4,000,000,000 "
-                    "bytes: {}\\data.bin",
-                    false},
-        FailureCase{"FolderExists",
-                    [](const std::string& folder) { mkdir((folder + "/out").c_str(), 0755); },
-                    "Directory creation error",
-                    "vlip: Directory creation error: {}\\out: File exists", true},
-        FailureCase{"FolderCannotBeCreated",
-                    [](const std::string&) { Faults().failCreateFolder = true; },
-                    "Directory creation error",
-                    "vlip: Directory creation error: {}\\out: Permission denied", true},
-        FailureCase{"WriteFailsInSecondSegment",
-                    [](const std::string&) { Faults().writeBudget = 639 + 300 + 8 + 100; },
-                    "Write error",
-                    "vlip: Write error: {}\\out\\data0002.vlp: No space left on device", true},
-        FailureCase{"WriteFailsInHeader", [](const std::string&) { Faults().writeBudget = 100; },
-                    "Write error",
-                    "vlip: Write error: {}\\out\\data0001.vlp: No space left on device", true},
-        FailureCase{"ShortRead", [](const std::string&) { Faults().readBudget = 500; },
-                    "Cannot read source file",
-                    "vlip: Cannot read source file: {}\\data.bin: The file ended early", true},
         FailureCase{
-            "CreateFails", [](const std::string&) { Faults().failCreateMatch = "0003.vlp"; },
-            "Cannot create file",
-            "vlip: Cannot create file: {}\\out\\data0003.vlp.partial: Permission denied", true},
+            "SourceAboveTheLargest",
+            [](const std::string&, JobOptions&) { Faults().addedFileSize = kLargestSource; },
+            "Source too large: a set holds at most 9999 segments of 4,000,000,000 bytes",
+            "Source too large: a set holds at most 9999 segments of 4,000,000,000 "
+            "bytes: {}\\data.bin",
+            false},
+        FailureCase{
+            "FolderExists",
+            [](const std::string& folder, JobOptions&) { mkdir((folder + "/out").c_str(), 0755); },
+            "Directory creation error", "Directory creation error: {}\\out: File exists", true},
+        FailureCase{"FolderCannotBeCreated",
+                    [](const std::string&, JobOptions&) { Faults().failCreateFolder = true; },
+                    "Directory creation error",
+                    "Directory creation error: {}\\out: Permission denied", true},
+        FailureCase{
+            "WriteFailsInSecondSegment",
+            [](const std::string&, JobOptions&) { Faults().writeBudget = 639 + 300 + 8 + 100; },
+            "Write error", "Write error: {}\\out\\data0002.vlp: No space left on device", true},
+        FailureCase{"WriteFailsInHeader",
+                    [](const std::string&, JobOptions&) { Faults().writeBudget = 100; },
+                    "Write error", "Write error: {}\\out\\data0001.vlp: No space left on device",
+                    true},
+        FailureCase{"ShortRead", [](const std::string&, JobOptions&) { Faults().readBudget = 500; },
+                    "Cannot read source file",
+                    "Cannot read source file: {}\\data.bin: The file ended early", true},
+        FailureCase{"CreateFails",
+                    [](const std::string&, JobOptions&) { Faults().failCreateMatch = "0003.vlp"; },
+                    "Cannot create file",
+                    "Cannot create file: {}\\out\\data0003.vlp.partial: Permission denied", true},
         FailureCase{"SegmentCannotTakeItsName",
-                    [](const std::string&) { Faults().failReplace = true; }, "Cannot replace file",
-                    "vlip: Cannot replace file: {}\\out\\data0001.vlp: Permission denied", true},
+                    [](const std::string&, JobOptions&) { Faults().failReplace = true; },
+                    "Cannot replace file",
+                    "Cannot replace file: {}\\out\\data0001.vlp: Permission denied", true},
         FailureCase{"BatchWriteFails",
-                    [](const std::string&) {
-                      job.rebuildMethod = 1;
+                    [](const std::string&, JobOptions& options) {
+                      options.variant = SetVariant::RawPieces;
                       Faults().writeBudget = 10;
                     },
-                    "Write error",
-                    "vlip: Write error: {}\\out\\UnVlip.bat: No space left on device", true},
-        FailureCase{"NoEncryptionString", [](const std::string&) { job.encrypt = 1; },
-                    "No encryption string", "vlip: No encryption string", false}),
+                    "Write error", "Write error: {}\\out\\UnVlip.bat: No space left on device",
+                    true}),
     CaseName);
 
 TEST_F(SplitFailureTest, FolderErrorNoticeCarriesOnlyItsFixedLine) {
   ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
-  Run();
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].line2, "Directory creation error");
-  EXPECT_EQ(host.messages[0].line3, "");
-  EXPECT_EQ(host.messages[0].line4, "");
+  const JobFailure failure = Run().failure;
+  EXPECT_EQ(failure.what, "Directory creation error");
+  EXPECT_FALSE(failure.detailsInNotice);
 }
 
 TEST_F(SplitFailureTest, OtherNoticesNameTheFileAndTheSystemsReason) {
   Faults().failCreateMatch = "0002.vlp";
-  Run();
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].line3, ProgramPath("out\\data0002.vlp.partial"));
-  EXPECT_EQ(host.messages[0].line4, "Permission denied");
+  const JobFailure failure = Run().failure;
+  EXPECT_TRUE(failure.detailsInNotice);
+  EXPECT_EQ(failure.files, std::vector<std::string>{ProgramPath("out\\data0002.vlp.partial")});
+  EXPECT_EQ(failure.reason, "Permission denied");
 }
 
 TEST_F(SplitFailureTest, OnRemovableMediaOnlyTheIncompleteSegmentIsRemoved) {
-  job.removableMedia = 1;
+  options.removableMedia = true;
   host.ConfirmMediaAtOnce();
   Faults().writeBudget = 639 + 300 + 8 + 300 + 8 + 100;
   JobResult result = Run();
   EXPECT_EQ(result.outcome, JobOutcome::Stopped);
-  EXPECT_EQ(result.message,
-            "vlip: Write error: " + ProgramPath("out\\data0003.vlp") + ": No space left on device");
+  EXPECT_EQ(FailureText(result.failure),
+            "Write error: " + ProgramPath("out\\data0003.vlp") + ": No space left on device");
   EXPECT_EQ(ListFiles("out"), std::vector<std::string>({"data0001.vlp", "data0002.vlp"}));
 }
 
 TEST_F(SplitFailureTest, RefusesASegmentThatWouldOverwriteTheSource) {
   // Removable media into the source's own folder, with a source named like segment 2.
   PrepareSplit("abcd0002.vlp", PatternBytes(1000), true, 300, "");
-  job.removableMedia = 1;
+  options.removableMedia = true;
   host.ConfirmMediaAtOnce();
   JobResult result = Run();
-  EXPECT_EQ(result.message,
-            "vlip: Segment would overwrite the source: " + ProgramPath("abcd0002.vlp"));
+  EXPECT_EQ(FailureText(result.failure),
+            "Segment would overwrite the source: " + ProgramPath("abcd0002.vlp"));
   EXPECT_EQ(ReadBytes("abcd0002.vlp"), PatternBytes(1000));
   EXPECT_EQ(ListFiles(), std::vector<std::string>({"abcd0002.vlp", "data.bin", "tmp"}));
 }
@@ -203,9 +208,7 @@ TEST_P(SourceNamedLikeItsSetTest, IsRefusedBeforeAnythingIsWritten) {
   }
   const char* what = "Source has the name of a file of its set; rename it first";
   EXPECT_EQ(result.outcome, JobOutcome::Stopped);
-  EXPECT_EQ(result.message, "vlip: " + std::string(what) + ": " + ProgramPath(c.source));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].line2, what);
+  EXPECT_EQ(FailureText(result.failure), std::string(what) + ": " + ProgramPath(c.source));
   EXPECT_EQ(host.progressStarts, 0);
   EXPECT_FALSE(platform::Exists(ProgramPath("out")));
   EXPECT_EQ(ReadBytes(c.source), PatternBytes(1000));
@@ -223,23 +226,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SplitFailureTest, RefusesAnOutputFolderThatCannotHoldTheSetsPaths) {
   std::string folder = ProgramPath();
   folder += "\\" + std::string(294 - folder.size(), 'o');  // 295 characters: folder\data is 300
-  CopyText(job.outputFolder, folder.c_str());
+  options.outputFolder = folder;
   JobResult result = Run();
-  EXPECT_EQ(result.message, "vlip: Path too long: " + folder + "\\data");
+  EXPECT_EQ(FailureText(result.failure), "Path too long: " + folder + "\\data");
   EXPECT_FALSE(platform::Exists(folder));
 }
 
 TEST_F(SplitFailureTest, RefusesANameThatTheBatchFileCannotCarry) {
   PrepareSplit("say \"hi\".txt", PatternBytes(1000), true, 300);
-  job.rebuildMethod = 1;
+  options.variant = SetVariant::RawPieces;
   JobResult result = Run();
-  EXPECT_EQ(result.message, "vlip: Name not usable in UnVlip.bat: say \"hi\".txt");
+  EXPECT_EQ(FailureText(result.failure), "Name not usable in UnVlip.bat: say \"hi\".txt");
   EXPECT_FALSE(platform::Exists(ProgramPath("out")));
 }
 
 TEST_F(SplitFailureTest, PercentInTheNameReachesTheBatchFileDoubled) {
   PrepareSplit("50%.txt", PatternBytes(1000), true, 300);
-  job.rebuildMethod = 1;
+  options.variant = SetVariant::RawPieces;
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
   std::vector<uint8_t> batch = ReadBytes("out/UnVlip.bat");
   EXPECT_EQ(std::string(batch.begin(), batch.end()),
@@ -263,7 +266,7 @@ class JoinFailureTest : public FailureTest {
 };
 
 TEST_P(JoinFailureTest, StopsAndKeepsTheOlderFile) {
-  GetParam().arrange(folder());
+  GetParam().arrange(folder(), options);
   std::vector<std::vector<uint8_t>> set = Snapshot("set");
   ExpectStopped(Run());
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
@@ -274,63 +277,63 @@ TEST_P(JoinFailureTest, StopsAndKeepsTheOlderFile) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, JoinFailureTest,
     ::testing::Values(
-        FailureCase{"CountZero", [](const std::string&) { job.segmentCount = 0; },
-                    "Invalid segment count", "vlip: Invalid segment count: {}\\set\\data0001.vlp",
-                    false},
-        FailureCase{"CountAbove9999", [](const std::string&) { job.segmentCount = 10000; },
-                    "Invalid segment count", "vlip: Invalid segment count: {}\\set\\data0001.vlp",
-                    false},
-        FailureCase{"NameLeavesTheFolder",
-                    [](const std::string&) { CopyText(job.sourceName, "..\\data.bin"); },
-                    "Invalid file name in set",
-                    "vlip: Invalid file name in set: {}\\set\\data0001.vlp", false},
+        FailureCase{
+            "CountZero",
+            [](const std::string&, JobOptions& options) { options.header.segmentCount = 0; },
+            "Invalid segment count", "Invalid segment count: {}\\set\\data0001.vlp", false},
+        FailureCase{
+            "CountAbove9999",
+            [](const std::string&, JobOptions& options) { options.header.segmentCount = 10000; },
+            "Invalid segment count", "Invalid segment count: {}\\set\\data0001.vlp", false},
+        FailureCase{
+            "NameLeavesTheFolder",
+            [](const std::string&, JobOptions& options) { NameTheSet(options, "..\\data.bin"); },
+            "Invalid file name in set", "Invalid file name in set: {}\\set\\data0001.vlp", false},
         FailureCase{"RestoredWouldBeASegment",
-                    [](const std::string&) {
-                      std::string set = job.segmentBase;
+                    [](const std::string&, JobOptions& options) {
+                      std::string set = options.setBase;
                       set.resize(set.size() - 5);  // less "\data"
-                      CopyText(job.outputFolder, set.c_str());
-                      CopyText(job.sourceName, "data0002.vlp");
+                      options.outputFolder = set;
+                      NameTheSet(options, "data0002.vlp");
                     },
                     "Restored file would overwrite a segment",
-                    "vlip: Restored file would overwrite a segment: {}\\set\\data0002.vlp", false},
+                    "Restored file would overwrite a segment: {}\\set\\data0002.vlp", false},
         FailureCase{"RestoredWouldBeTheChecksumFile",
-                    [](const std::string&) {
-                      std::string set = job.segmentBase;
+                    [](const std::string&, JobOptions& options) {
+                      std::string set = options.setBase;
                       set.resize(set.size() - 5);  // less "\data"
-                      CopyText(job.outputFolder, set.c_str());
-                      CopyText(job.sourceName, "data.sha256");
+                      options.outputFolder = set;
+                      NameTheSet(options, "data.sha256");
                     },
                     "Restored file would overwrite the checksum file",
-                    "vlip: Restored file would overwrite the checksum file: {}\\set\\data.sha256",
-                    false},
+                    "Restored file would overwrite the checksum file: {}\\set\\data.sha256", false},
         FailureCase{"SegmentHoldsOnlyItsMagic",
-                    [](const std::string& folder) {
+                    [](const std::string& folder, JobOptions&) {
                       ASSERT_EQ(truncate((folder + "/set/data0003.vlp").c_str(), 8), 0);
                     },
-                    "Segment is too short", "vlip: Segment is too short: {}\\set\\data0003.vlp",
-                    true},
+                    "Segment is too short", "Segment is too short: {}\\set\\data0003.vlp", true},
         FailureCase{"FirstSegmentHoldsOnlyItsHeader",
-                    [](const std::string& folder) {
+                    [](const std::string& folder, JobOptions&) {
                       ASSERT_EQ(truncate((folder + "/set/data0001.vlp").c_str(), 639), 0);
                     },
-                    "Segment is too short", "vlip: Segment is too short: {}\\set\\data0001.vlp",
-                    true},
-        FailureCase{
-            "WriteFails", [](const std::string&) { Faults().writeBudget = 500; }, "Write error",
-            "vlip: Write error: {}\\restored\\data.bin.partial: No space left on device", true},
+                    "Segment is too short", "Segment is too short: {}\\set\\data0001.vlp", true},
+        FailureCase{"WriteFails",
+                    [](const std::string&, JobOptions&) { Faults().writeBudget = 500; },
+                    "Write error",
+                    "Write error: {}\\restored\\data.bin.partial: No space left on device", true},
         // The segments' headers and magics are read too (639 + 8 bytes before the cut).
-        FailureCase{"ShortReadOfASegment", [](const std::string&) { Faults().readBudget = 1047; },
+        FailureCase{"ShortReadOfASegment",
+                    [](const std::string&, JobOptions&) { Faults().readBudget = 1047; },
                     "Cannot read segment",
-                    "vlip: Cannot read segment: {}\\set\\data0002.vlp: The file ended early", true},
-        FailureCase{
-            "CreateFails", [](const std::string&) { Faults().failCreateMatch = ".partial"; },
-            "Cannot create file",
-            "vlip: Cannot create file: {}\\restored\\data.bin.partial: Permission denied", false},
-        FailureCase{"ReplaceFails", [](const std::string&) { Faults().failReplace = true; },
+                    "Cannot read segment: {}\\set\\data0002.vlp: The file ended early", true},
+        FailureCase{"CreateFails",
+                    [](const std::string&, JobOptions&) { Faults().failCreateMatch = ".partial"; },
+                    "Cannot create file",
+                    "Cannot create file: {}\\restored\\data.bin.partial: Permission denied", false},
+        FailureCase{"ReplaceFails",
+                    [](const std::string&, JobOptions&) { Faults().failReplace = true; },
                     "Cannot replace file",
-                    "vlip: Cannot replace file: {}\\restored\\data.bin: Permission denied", true},
-        FailureCase{"NoEncryptionString", [](const std::string&) { job.encrypt = 1; },
-                    "No encryption string", "vlip: No encryption string", false}),
+                    "Cannot replace file: {}\\restored\\data.bin: Permission denied", true}),
     CaseName);
 
 // A FIFO of a segment's name is no missing medium: the join stops at once, without a media wait
@@ -339,8 +342,9 @@ TEST_F(JoinFailureTest, SegmentThatIsAFifoStopsTheJoinAtOnce) {
   ASSERT_EQ(unlink(Path("set/data0003.vlp").c_str()), 0);
   ASSERT_EQ(mkfifo(Path("set/data0003.vlp").c_str(), 0644), 0);
   JobResult result = Run();
-  EXPECT_EQ(result.message, "vlip: Cannot read segment: " + ProgramPath("set\\data0003.vlp") +
-                                ": Not a regular file (a pipe, a device or a folder)");
+  EXPECT_EQ(FailureText(result.failure),
+            "Cannot read segment: " + ProgramPath("set\\data0003.vlp") +
+                ": Not a regular file (a pipe, a device or a folder)");
   EXPECT_TRUE(host.sleeps.empty());
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
   EXPECT_EQ(ReadBytes("restored/data.bin"), older_);
@@ -352,16 +356,16 @@ TEST_F(JoinFailureTest, RefusesARestoredPathLongerThanItsBuffer) {
   ASSERT_EQ(mkdir(Path(deep).c_str(), 0755), 0);
   std::string folder = ProgramPath(deep);
   std::string name(299 - folder.size(), 'n');  // folder + "\" + name: 300 characters
-  CopyText(job.outputFolder, folder.c_str());
-  CopyText(job.sourceName, name.c_str());
+  options.outputFolder = folder;
+  NameTheSet(options, name);
   JobResult result = Run();
-  EXPECT_EQ(result.message, "vlip: Path too long: " + folder + "\\" + name);
+  EXPECT_EQ(FailureText(result.failure), "Path too long: " + folder + "\\" + name);
   EXPECT_TRUE(ListFiles(deep).empty());
 
   PrepareJoin("set/data0001.vlp", "restored");
-  CopyText(job.outputFolder, folder.c_str());
-  CopyText(job.sourceName, name.substr(1).c_str());  // 299 characters fit
-  job.verifyChecksum = 0;  // the checksum file names the set's own file, data.bin
+  options.outputFolder = folder;
+  NameTheSet(options, name.substr(1));  // 299 characters fit
+  options.verifyChecksum = false;       // the checksum file names the set's own file, data.bin
   EXPECT_EQ(Run().outcome, JobOutcome::Finished);
   EXPECT_EQ(ListFiles(deep), std::vector<std::string>{name.substr(1)});
 }

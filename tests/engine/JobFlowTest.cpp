@@ -1,5 +1,5 @@
 // The job's dealings with its surroundings: media changes in a split and a join, the
-// description window, time stamps and attributes, and how RunJob ends the process.
+// description window, time stamps and attributes.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -7,19 +7,10 @@
 #include <cstdio>
 #include <ostream>
 
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
-#include "engine/Text.h"
 #include "tests/engine/EngineTest.h"
 
 namespace {
-
-std::string LineOne() {
-  char text[1024];
-  ReadLine(1, text, sizeof text);
-  return text;
-}
 
 class JobFlowTest : public EngineTest {
  protected:
@@ -27,16 +18,16 @@ class JobFlowTest : public EngineTest {
   std::vector<uint8_t> MakeSet(const std::string& name, uint32_t count) {
     std::vector<uint8_t> source = PatternBytes(300 * count, 9);
     PrepareSplit(name, source, true, 300, "set");
-    job.lastSegmentSize = 0;  // count segments of 300 bytes exactly
+    options.layout.lastSegmentSize = 0;  // count segments of 300 bytes exactly
     JobResult result = Run();
-    EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+    EXPECT_EQ(result.outcome, JobOutcome::Finished) << FailureText(result.failure);
     return source;
   }
 };
 
 TEST_F(JobFlowTest, RemovableMediaAsksBeforeEverySegmentButTheFirst) {
   PrepareSplit("data.bin", PatternBytes(1000), true, 400);
-  job.removableMedia = 1;
+  options.removableMedia = true;
   struct Wait {
     uint32_t segment;
     std::string title;
@@ -46,14 +37,15 @@ TEST_F(JobFlowTest, RemovableMediaAsksBeforeEverySegmentButTheFirst) {
   std::vector<Wait> waits;
   host.onSleep = [&](uint32_t) {
     std::string previous =
-        "out/data" + std::string(job.segmentIndex == 2 ? "0001" : "0002") + ".vlp";
-    std::string current = "out/data000" + std::to_string(job.segmentIndex) + ".vlp";
-    waits.push_back({job.segmentIndex, LineOne(), platform::Exists(ProgramPath(current)),
+        "out/data" + std::string(run->segmentIndex == 2 ? "0001" : "0002") + ".vlp";
+    std::string current = "out/data000" + std::to_string(run->segmentIndex) + ".vlp";
+    waits.push_back({run->segmentIndex, run->title.Text(), platform::Exists(ProgramPath(current)),
                      ReadBytes(previous).size()});
-    job.mediaWait = 0;
+    EXPECT_EQ(run->segmentPath, ProgramPath(current));  // the segment that is waited for
+    run->mediaWait = 0;
   };
   JobResult result = Run();
-  ASSERT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+  ASSERT_EQ(result.outcome, JobOutcome::Finished) << FailureText(result.failure);
   ASSERT_EQ(waits.size(), 2u);
   EXPECT_EQ(host.sleeps, std::vector<uint32_t>({1000, 1000}));
   EXPECT_EQ(waits[0].segment, 2u);
@@ -68,10 +60,10 @@ TEST_F(JobFlowTest, RemovableMediaAsksBeforeEverySegmentButTheFirst) {
 
 TEST_F(JobFlowTest, RemovableMediaWaitsForEachConfirmation) {
   PrepareSplit("data.bin", PatternBytes(1000), false, 2);
-  job.removableMedia = 1;
+  options.removableMedia = true;
   int polls = 0;
   host.onSleep = [&](uint32_t) {
-    if (++polls == 3) job.mediaWait = 0;  // the user answers after three seconds
+    if (++polls == 3) run->mediaWait = 0;  // the user answers after three seconds
   };
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
   EXPECT_EQ(polls, 3);
@@ -81,10 +73,9 @@ TEST_F(JobFlowTest, RemovableMediaToleratesAnExistingFolder) {
   ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
   WriteBytes("out/other", {1});
   PrepareSplit("data.bin", PatternBytes(100), false, 1);
-  job.removableMedia = 1;
+  options.removableMedia = true;
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
   EXPECT_EQ(ListFiles("out"), std::vector<std::string>({"data.sha256", "data0001.vlp", "other"}));
-  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(JobFlowTest, JoinAsksForAMissingSegmentUntilItIsThere) {
@@ -96,13 +87,13 @@ TEST_F(JobFlowTest, JoinAsksForAMissingSegmentUntilItIsThere) {
   std::vector<std::string> titles;
   std::vector<size_t> writtenSoFar;
   host.onSleep = [&](uint32_t) {
-    titles.push_back(LineOne());
+    titles.push_back(run->title.Text());
     writtenSoFar.push_back(ReadBytes("restored/ab.partial").size());
     if (titles.size() == 3) std::rename(Path("aside").c_str(), Path("set/abXX0003.vlp").c_str());
-    job.mediaWait = 0;  // OK, after every poll
+    run->mediaWait = 0;  // OK, after every poll
   };
   JobResult result = Run();
-  ASSERT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+  ASSERT_EQ(result.outcome, JobOutcome::Finished) << FailureText(result.failure);
   EXPECT_EQ(host.sleeps, std::vector<uint32_t>({1000, 1000, 1000}));
   EXPECT_EQ(titles, std::vector<std::string>(3, "UnVlipping abXX0003.vlp"));
   EXPECT_EQ(writtenSoFar, std::vector<size_t>(3, 600));  // segments 1 and 2 are in
@@ -114,24 +105,22 @@ TEST_F(JobFlowTest, JoinAsksForAMissingSegmentUntilItIsThere) {
 TEST_F(JobFlowTest, DescriptionIsShownBeforeAnyFileOrProgress) {
   std::vector<uint8_t> source = PatternBytes(500);
   PrepareSplit("data.bin", source, false, 1, "set");
-  job.useDescription = 1;
-  CopyText(job.description, "Holiday pictures");
+  options.useDescription = true;
+  options.description = "Holiday pictures";
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
-  EXPECT_TRUE(host.messages.empty());  // a split shows no description
+  EXPECT_TRUE(host.descriptions.empty());  // a split shows no description
 
   ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
   PrepareJoin("set/data0001.vlp", "restored");
-  EXPECT_STREQ(job.description, "Holiday pictures");
+  EXPECT_EQ(options.description, "Holiday pictures");
   bool fileExisted = true;
   int progressAtShow = -1;
-  host.onShow = [&](const ShownMessage&) {
+  host.onShow = [&](const std::string&) {
     fileExisted = !ListFiles("restored").empty();
     progressAtShow = host.progressStarts;
   };
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].kind, kMessageDescription);
-  EXPECT_EQ(host.messages[0].line1, "Holiday pictures");
+  EXPECT_EQ(host.descriptions, std::vector<std::string>{"Holiday pictures"});
   EXPECT_FALSE(fileExisted);
   EXPECT_EQ(progressAtShow, 0);
   EXPECT_EQ(ReadBytes("restored/data.bin"), source);
@@ -142,7 +131,7 @@ TEST_F(JobFlowTest, EmptyDescriptionShowsNoWindow) {
   ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
   PrepareJoin("set/data0001.vlp", "restored");
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(host.descriptions.empty());
   EXPECT_EQ(host.progressStarts, 1);
 }
 
@@ -152,11 +141,11 @@ TEST_F(JobFlowTest, JoinRestoresTimesAndAttributesAndReplacesAnOlderFile) {
   ASSERT_EQ(utimensat(AT_FDCWD, Path("data.bin").c_str(), stamps, 0), 0);
   ASSERT_EQ(chmod(Path("data.bin").c_str(), 0444), 0);
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
-  EXPECT_TRUE(job.sourceAttributes & platform::kAttributeReadOnly);
 
   ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
   WriteBytes("restored/data.bin", PatternBytes(10, 5));  // an older file of that name
   PrepareJoin("set/data0001.vlp", "restored");
+  EXPECT_TRUE(options.header.sourceAttributes & platform::kAttributeReadOnly);
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
   struct stat info;  // before reading the file, which moves its access time
   ASSERT_EQ(stat(Path("restored/data.bin").c_str(), &info), 0);
@@ -175,7 +164,7 @@ TEST_F(JobFlowTest, SetChosenThroughALaterSegmentJoinsFromTheFirst) {
   // Inspection of data0007.vlp leaves the same base as of the first segment.
   std::string base = ProgramPath("set/data0007.vlp");
   base.resize(base.size() - 8);
-  CopyText(job.segmentBase, base.c_str());
+  options.setBase = base;
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
   EXPECT_EQ(ReadBytes("restored/data.bin"), source);
 }
@@ -218,7 +207,7 @@ TEST_P(PartialNameTest, JoinFindsAPartialNameThatFitsAndIsFree) {
   }
   PrepareJoin("set/" + SegmentPrefixOf(c.sourceName.c_str()) + "0001.vlp", "restored");
   JobResult result = Run();
-  ASSERT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+  ASSERT_EQ(result.outcome, JobOutcome::Finished) << FailureText(result.failure);
   EXPECT_EQ(ReadBytes("restored/" + c.sourceName), source);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(ListFiles("restored"), expected);
@@ -230,33 +219,5 @@ INSTANTIATE_TEST_SUITE_P(
                       PartialNameCase{"NameOf248Bytes", std::string(244, 'n') + ".bin", 0},
                       PartialNameCase{"HundredLeftovers", "data.bin", 101}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(JobFlowTest, RunJobLingersThenEndsWithTheLowWordOfTheInstanceHandle) {
-  PrepareSplit("data.bin", PatternBytes(100), false, 1);
-  job.instanceHandle = static_cast<uintptr_t>(0x7FF612345678ull);
-  try {
-    RunJob(host);
-    FAIL() << "RunJob returned";
-  } catch (const ProcessEnded& ended) {
-    EXPECT_EQ(ended.exitCode, 0x12345678u);
-  }
-  EXPECT_EQ(host.sleeps, std::vector<uint32_t>{10000});
-  EXPECT_EQ(job.progressPercent, 100u);
-}
-
-TEST_F(JobFlowTest, RunJobEndsAStoppedJobAtOnceWithZero) {
-  ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
-  PrepareSplit("data.bin", PatternBytes(100), false, 1);
-  job.instanceHandle = 0x400000;
-  try {
-    RunJob(host);
-    FAIL() << "RunJob returned";
-  } catch (const ProcessEnded& ended) {
-    EXPECT_EQ(ended.exitCode, 0u);
-  }
-  EXPECT_TRUE(host.sleeps.empty());
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].line2, "Directory creation error");
-}
 
 }  // namespace

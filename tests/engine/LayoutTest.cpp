@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/JobState.h"
+#include "engine/SetLimits.h"
 #include "engine/Sizing.h"
 
 namespace {

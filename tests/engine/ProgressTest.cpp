@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/CopySegment.h"
-#include "engine/JobState.h"
+#include "engine/JobRun.h"
 #include "platform/Faults.h"
 #include "tests/engine/EngineTest.h"
 
@@ -16,9 +16,9 @@ namespace {
 
 struct ProgressCase {
   const char* name;
-  uint32_t segmentCount;  // as the copy loop sees it (a split has lowered it for the last)
-  uint32_t lastSegmentSize;
-  uint32_t segmentShare;  // as the job set it up
+  uint32_t segmentCount;     // copied in the loop (a split counts a separate last one apart)
+  uint32_t lastSegmentSize;  // not 0: a separate last segment follows them
+  uint32_t segmentShare;     // as the job set it up
   uint32_t segmentIndex;
   uint32_t done;
   uint32_t payloadSize;
@@ -33,12 +33,11 @@ class SegmentProgressTest : public ::testing::TestWithParam<ProgressCase> {};
 
 TEST_P(SegmentProgressTest, MatchesTheWorkedExamples) {
   const ProgressCase& c = GetParam();
-  ResetJobState();
-  job.segmentCount = c.segmentCount;
-  job.lastSegmentSize = c.lastSegmentSize;
-  job.segmentShare = c.segmentShare;
-  job.segmentIndex = c.segmentIndex;
-  EXPECT_EQ(SegmentProgress(c.done, c.payloadSize), c.expected);
+  JobRun run;
+  run.StartSegments(c.segmentCount, c.lastSegmentSize != 0);
+  run.segmentShare = c.segmentShare;
+  run.segmentIndex = c.segmentIndex;
+  EXPECT_EQ(SegmentProgress(run, c.done, c.payloadSize), c.expected);
 }
 
 // A split into four with a separate last segment: total 4, share 25, spans 0-24 ... 75-99.
@@ -66,11 +65,11 @@ class ProgressRecorder : public FakeJobHost {
  public:
   bool StopRequested() override {
     std::pair<uint32_t, uint32_t>& span =
-        spans.emplace(job.segmentIndex, std::make_pair(job.progressPercent.load(), 0u))
+        spans.emplace(run->segmentIndex, std::make_pair(run->progressPercent.load(), 0u))
             .first->second;
-    span.second = job.progressPercent;
-    rising = rising && job.progressPercent >= last;
-    last = job.progressPercent;
+    span.second = run->progressPercent;
+    rising = rising && run->progressPercent >= last;
+    last = run->progressPercent;
     return false;
   }
   // The first and the last value shown during each segment, by its number.
@@ -81,15 +80,15 @@ class ProgressRecorder : public FakeJobHost {
 
 class JobProgressTest : public EngineTest {
  protected:
-  // Runs the job that `job` describes in blocks of one byte, so that every value of each span
-  // is shown, and checks that the bar ran through `spans` and ended at 100.
+  // Runs the job that the options describe in blocks of one byte, so that every value of each
+  // span is shown, and checks that the bar ran through `spans` and ended at 100.
   void ExpectSpans(const std::map<uint32_t, std::pair<uint32_t, uint32_t>>& spans) {
     ProgressRecorder recorder;
     transferBlockSize = 1;
-    ASSERT_EQ(PerformJob(recorder).outcome, JobOutcome::Finished);
+    ASSERT_EQ(PerformJob(options, *run, recorder).outcome, JobOutcome::Finished);
     EXPECT_EQ(recorder.spans, spans);
     EXPECT_TRUE(recorder.rising);
-    EXPECT_EQ(job.progressPercent, 100u);
+    EXPECT_EQ(run->progressPercent, 100u);
   }
 };
 
@@ -97,16 +96,15 @@ class JobProgressTest : public EngineTest {
 // of 50, and a join of four segments of 100 bytes.
 TEST_F(JobProgressTest, SpansOfTheWorkedExamples) {
   PrepareSplit("split.bin", PatternBytes(350), true, 100, "split");
-  ASSERT_EQ(job.segmentCount, 4u);
-  ASSERT_EQ(job.lastSegmentSize, 50u);
+  ASSERT_EQ(options.layout.segmentCount, 4u);
+  ASSERT_EQ(options.layout.lastSegmentSize, 50u);
   ExpectSpans({{1, {0, 24}}, {2, {25, 49}}, {3, {50, 74}}, {4, {75, 99}}});
 
-  ResetJobState();
   PrepareSplit("join.bin", PatternBytes(400, 2), true, 100, "set");
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
   PrepareJoin("set/join0001.vlp", "joined");
-  ASSERT_EQ(job.segmentCount, 4u);
-  ASSERT_EQ(job.lastSegmentSize, 0u);
+  ASSERT_EQ(options.header.segmentCount, 4u);
+  ASSERT_EQ(options.layout.lastSegmentSize, 0u);
   ASSERT_EQ(mkdir(Path("joined").c_str(), 0755), 0);
   ExpectSpans({{1, {0, 19}}, {2, {25, 44}}, {3, {50, 69}}, {4, {75, 94}}});
   EXPECT_EQ(ReadBytes("joined/join.bin"), PatternBytes(400, 2));
@@ -124,18 +122,16 @@ TEST_F(CopyProgressTest, PublishedBeforeEachBlock) {
   creating.disposition = platform::Disposition::CreateAlways;
   platform::File to = platform::File::Open(ProgramPath("to"), creating);
   transferBlockSize = 3;
-  std::vector<uint8_t> buffer(TransferBufferSize(false));
-  job.copyBuffer = buffer.data();
-  job.segmentCount = 1;
-  job.segmentShare = 50;
-  job.segmentIndex = 1;
+  ASSERT_TRUE(AllocateTransferBuffer(*run, nullptr));
+  run->StartSegments(1, false);  // one segment spans 50 points
+  run->segmentIndex = 1;
 
   JobFailure failure;
-  ASSERT_EQ(CopySegment(host, CopyDirection::Split, 10, {&from, "from", 0}, {&to, "to", 0}, false,
-                        &failure),
+  ASSERT_EQ(CopySegment(host, *run, CopyDirection::Split, 10, {&from, "from", 0}, {&to, "to", 0},
+                        nullptr, &failure),
             CopyOutcome::Copied);
-  EXPECT_EQ(job.progressPercent, 45u);  // (50 × 90) / 100
-  EXPECT_EQ(job.blockSize, 1u);         // lowered to the last block
+  EXPECT_EQ(run->progressPercent, 45u);  // (50 × 90) / 100
+  EXPECT_EQ(run->bytesDone, 10u);
   to.Close();
   EXPECT_EQ(ReadBytes("to"), PatternBytes(10));
 }
@@ -150,19 +146,17 @@ TEST_F(CopyProgressTest, FailedReadTakesBackItsBytes) {
   creating.disposition = platform::Disposition::CreateAlways;
   platform::File to = platform::File::Open(ProgramPath("to"), creating);
   transferBlockSize = 3;
-  std::vector<uint8_t> buffer(TransferBufferSize(false));
-  job.copyBuffer = buffer.data();
-  job.segmentCount = 2;
-  job.segmentShare = 33;
-  job.segmentIndex = 2;
-  job.bytesDone = 1000;
+  ASSERT_TRUE(AllocateTransferBuffer(*run, nullptr));
+  run->StartSegments(2, false);
+  run->segmentIndex = 2;
+  run->bytesDone = 1000;
   platform::Faults().failReadAfter = 6;  // the third block's read fails
 
   JobFailure failure;
-  EXPECT_EQ(CopySegment(host, CopyDirection::Join, 10, {&from, "from", 0}, {&to, "to", 0}, false,
-                        &failure),
+  EXPECT_EQ(CopySegment(host, *run, CopyDirection::Join, 10, {&from, "from", 0}, {&to, "to", 0},
+                        nullptr, &failure),
             CopyOutcome::ReadFailed);
-  EXPECT_EQ(job.bytesDone, 1000u);
+  EXPECT_EQ(run->bytesDone, 1000u);
 }
 
 }  // namespace

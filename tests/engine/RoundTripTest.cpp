@@ -3,16 +3,15 @@
 // those files, and the join changes no segment.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include "engine/BatchFile.h"
 #include "engine/ChecksumFile.h"
-#include "engine/Cipher.h"
+#include "engine/Cipher13.h"
 #include "engine/CopySegment.h"
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
-#include "engine/Text.h"
+#include "engine/SetFiles.h"
 #include "tests/engine/EngineTest.h"
 
 namespace {
@@ -31,13 +30,21 @@ std::ostream& operator<<(std::ostream& out, const RoundTripCase& c) {
   return out << c.name;
 }
 
-// The payload sizes of the set that `job` describes before the split.
-std::vector<uint32_t> Payloads() {
+// The payload sizes of the set that `layout` describes.
+std::vector<uint32_t> Payloads(const SegmentLayout& layout) {
   std::vector<uint32_t> sizes;
-  uint32_t full = job.lastSegmentSize != 0 ? job.segmentCount - 1 : job.segmentCount;
-  for (uint32_t i = 0; i < full; ++i) sizes.push_back(job.segmentSize);
-  if (job.lastSegmentSize != 0) sizes.push_back(job.lastSegmentSize);
+  uint32_t full = layout.lastSegmentSize != 0 ? layout.segmentCount - 1 : layout.segmentCount;
+  for (uint32_t i = 0; i < full; ++i) sizes.push_back(layout.segmentSize);
+  if (layout.lastSegmentSize != 0) sizes.push_back(layout.lastSegmentSize);
   return sizes;
+}
+
+// The names of the set's files as the set's one list gives them, in a folder's sorted order.
+std::vector<std::string> SetNames(uint32_t count, SetVariant variant) {
+  std::vector<std::string> names;
+  for (const SetFile& file : SetFiles("", "data", count, variant)) names.push_back(file.name);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string Name(uint32_t number) {
@@ -56,7 +63,7 @@ class RoundTripTest : public EngineTest, public ::testing::WithParamInterface<Ro
   void SetUp() override {
     EngineTest::SetUp();
     transferBlockSize = GetParam().blockSize;
-    SetDefaultEncryptionString("CopperOwlMeadow");
+    defaultString = "CopperOwlMeadow";
   }
   // The checksum file beside `count` segments: each segment file's digest, as it lies on disk,
   // then the source's.
@@ -69,9 +76,7 @@ class RoundTripTest : public EngineTest, public ::testing::WithParamInterface<Ro
     EXPECT_EQ(std::string(file.begin(), file.end()), expected);
   }
   void UseKey() {
-    if (!GetParam().key) return;
-    job.encrypt = 1;
-    CopyText(job.encryptionString, GetParam().key);
+    if (GetParam().key) EngineTest::UseKey(GetParam().key);
   }
 };
 
@@ -80,20 +85,19 @@ TEST_P(RoundTripTest, WithHeaders) {
   std::vector<uint8_t> source = PatternBytes(c.size, c.size);
   PrepareSplit("data.bin", source, c.bySize, c.amount);
   UseKey();
-  std::vector<uint32_t> payloads = Payloads();
+  std::vector<uint32_t> payloads = Payloads(options.layout);
   ASSERT_EQ(payloads.size(), c.expectedSegments);
 
   JobResult split = Run();
-  ASSERT_EQ(split.outcome, JobOutcome::Finished) << split.message;
-  EXPECT_EQ(job.progressPercent, 100u);
-  EXPECT_STREQ(messageRequest.messageLine1, "Finished");
-  EXPECT_EQ(job.copyBuffer, nullptr);
-  EXPECT_TRUE(host.messages.empty());
+  ASSERT_EQ(split.outcome, JobOutcome::Finished) << FailureText(split.failure);
+  EXPECT_EQ(run->progressPercent, 100u);
+  EXPECT_EQ(run->title.Text(), "Finished");
+  EXPECT_FALSE(run->buffer.IsAllocated());
+  EXPECT_TRUE(host.descriptions.empty());
   EXPECT_EQ(host.progressStarts, 1);
 
-  std::vector<std::string> expectedNames{"data.sha256"};
-  for (uint32_t i = 1; i <= payloads.size(); ++i) expectedNames.push_back(Name(i));
-  ASSERT_EQ(ListFiles("out"), expectedNames);
+  const auto count = static_cast<uint32_t>(payloads.size());
+  ASSERT_EQ(ListFiles("out"), SetNames(count, SetVariant::Headers));
   ExpectChecksumFile(static_cast<uint32_t>(payloads.size()), source);
   size_t offset = 0;
   for (uint32_t i = 1; i <= payloads.size(); ++i) {
@@ -108,7 +112,10 @@ TEST_P(RoundTripTest, WithHeaders) {
     // Deciphering the file in place gives the source's bytes: the in-memory cipher of the
     // split wrote what enciphering each segment afterwards would have.
     std::vector<uint8_t> payload(segment.begin() + headerLength, segment.end());
-    if (c.key) CipherBlock(payload.data(), payloads[i - 1], 0, payloads[i - 1]);
+    if (c.key) {
+      Cipher13(ExpandEncryptionKey(c.key, defaultString))
+          .Apply(payload.data(), payloads[i - 1], 0, payloads[i - 1]);
+    }
     ASSERT_TRUE(std::equal(payload.begin(), payload.end(), source.begin() + offset)) << i;
     offset += payloads[i - 1];
   }
@@ -118,8 +125,8 @@ TEST_P(RoundTripTest, WithHeaders) {
   PrepareJoin("out/" + Name(1), "restored");
   UseKey();
   JobResult join = Run();
-  ASSERT_EQ(join.outcome, JobOutcome::Finished) << join.message;
-  EXPECT_EQ(job.progressPercent, 100u);
+  ASSERT_EQ(join.outcome, JobOutcome::Finished) << FailureText(join.failure);
+  EXPECT_EQ(run->progressPercent, 100u);
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
   EXPECT_EQ(ReadBytes("restored/data.bin"), source);
   EXPECT_EQ(Snapshot("out"), set);
@@ -131,14 +138,13 @@ TEST_P(RoundTripTest, RawPiecesConcatenateToTheSource) {
   std::vector<uint8_t> source = PatternBytes(c.size, c.size);
   PrepareSplit("data.bin", source, c.bySize, c.amount);
   UseKey();  // raw pieces are never enciphered
-  job.rebuildMethod = 1;
-  std::vector<uint32_t> payloads = Payloads();
+  options.variant = SetVariant::RawPieces;
+  std::vector<uint32_t> payloads = Payloads(options.layout);
 
   JobResult split = Run();
-  ASSERT_EQ(split.outcome, JobOutcome::Finished) << split.message;
-  std::vector<std::string> expectedNames{"UnVlip.bat", "data.sha256"};  // sorted: capitals first
-  for (uint32_t i = 1; i <= payloads.size(); ++i) expectedNames.push_back(Name(i));
-  ASSERT_EQ(ListFiles("out"), expectedNames);
+  ASSERT_EQ(split.outcome, JobOutcome::Finished) << FailureText(split.failure);
+  ASSERT_EQ(ListFiles("out"),
+            SetNames(static_cast<uint32_t>(payloads.size()), SetVariant::RawPieces));
   ExpectChecksumFile(static_cast<uint32_t>(payloads.size()), source);
 
   std::string batch = BatchText("data", static_cast<uint32_t>(payloads.size()), "data.bin");

@@ -7,10 +7,10 @@
 #include "engine/BatchFile.h"
 #include "engine/ChecksumFile.h"
 #include "engine/FirstSegment.h"
-#include "engine/JobState.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Text.h"
 #include "tests/support/TempFolder.h"
+#include "ui/JobState.h"
 
 namespace {
 

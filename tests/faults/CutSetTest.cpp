@@ -7,8 +7,8 @@
 
 #include <ostream>
 
-#include "engine/JobState.h"
 #include "tests/faults/JobFixture.h"
+#include "ui/JobState.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ class CutSetTest : public JobFixture, public ::testing::WithParamInterface<CutCa
 // another size than the first one's. A set without its checksum file (made by an earlier
 // version) is refused by the sizes alone.
 void CutSetTest::ExpectRefused() {
-  Prepare(JobKind::Join);
+  Prepare(TestJob::Join);
   ASSERT_EQ(truncate(Path(std::string("set/") + GetParam().segment).c_str(), GetParam().size), 0);
   const bool last = std::string(GetParam().segment) == "data0004.vlp";
   const std::string damaged = std::string("Segment ") + GetParam().segment + " is damaged";
@@ -47,14 +47,14 @@ void CutSetTest::ExpectRefused() {
     if (!checksums) {
       ASSERT_EQ(unlink(Path("set/data.sha256").c_str()), 0);
     }
-    Prepare(JobKind::Join);  // the set stays as it is
-    const FolderImage set = Inputs(JobKind::Join);
+    Prepare(TestJob::Join);  // the set stays as it is
+    const FolderImage set = Inputs(TestJob::Join);
     const JobResult result = Run();
     EXPECT_EQ(result.outcome, JobOutcome::Stopped);
     EXPECT_EQ(host.notices, std::vector<std::string>{notice});
-    EXPECT_LT(job.progressPercent, 100u);
+    EXPECT_LT(run->progressPercent, 100u);
     EXPECT_EQ(Difference(ImageOf(Path("restored")), {{"data.bin", older}}), "");
-    EXPECT_EQ(Difference(Inputs(JobKind::Join), set), "");
+    EXPECT_EQ(Difference(Inputs(TestJob::Join), set), "");
     EXPECT_TRUE(ListFiles("tmp").empty());
   }
 }
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST_F(JobFixture, SegmentWithBytesAddedIsRefusedToo) {
-  Prepare(JobKind::Join);
+  Prepare(TestJob::Join);
   std::vector<uint8_t> last = ReadBytes("set/data0004.vlp");
   last.push_back(0);
   WriteBytes("set/data0004.vlp", last);

@@ -11,10 +11,10 @@
 #include <ostream>
 
 #include "engine/JobFailure.h"
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "platform/Faults.h"
 #include "tests/faults/JobFixture.h"
+#include "ui/JobState.h"
+#include "ui/MessageRequest.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ enum class FaultKind { FullDisk, ShortRead, CannotMake, Cancel };
 
 struct SweepCase {
   const char* name;
-  JobKind kind;
+  TestJob kind;
   FaultKind fault;
 };
 
@@ -45,13 +45,13 @@ struct Injection {
 
 class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<SweepCase> {
  protected:
-  JobKind kind() const { return GetParam().kind; }
+  TestJob kind() const { return GetParam().kind; }
 
   // Puts the output folder as it stands before every run: absent for a split into a new
   // folder, empty for removable media, the older file alone for a join.
   void ResetOutput() {
     std::error_code ignored;
-    if (kind() == JobKind::SplitRemovable) {
+    if (kind() == TestJob::SplitRemovable) {
       for (const auto& entry : ImageOf(OutputFolder(kind())))
         std::filesystem::remove(OutputFolder(kind()) + "/" + entry.first, ignored);
     } else if (IsSplit(kind())) {
@@ -66,7 +66,7 @@ class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<S
     Prepare(kind());
     ResetOutput();
     CleanRun clean = RunCounted(kind());
-    EXPECT_EQ(clean.result.outcome, JobOutcome::Finished) << clean.result.message;
+    EXPECT_EQ(clean.result.outcome, JobOutcome::Finished) << clean.result.failure.what;
     stopQuestions_ = host.stopQuestions;
     return clean;
   }
@@ -108,7 +108,7 @@ class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<S
                                            Faults().failOpens = -1;
                                          },
                                          "Cannot open source file"});
-          if (kind() != JobKind::SplitRemovable) {
+          if (kind() != TestJob::SplitRemovable) {
             injections.push_back(Injection{"create the folder",
                                            [] { Faults().failCreateFolder = true; },
                                            "Directory creation error"});
@@ -136,7 +136,7 @@ class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<S
   // segments that are whole; for a join the older file alone.
   void ExpectNoOutputBut(const FolderImage& clean) const {
     FolderImage left = ImageOf(OutputFolder(kind()));
-    if (kind() == JobKind::SplitRemovable) {
+    if (kind() == TestJob::SplitRemovable) {
       for (const auto& file : left) {
         auto match = clean.find(file.first);
         ASSERT_NE(match, clean.end()) << file.first;
@@ -170,14 +170,14 @@ TEST_P(FaultSweepTest, EveryFaultStopsTheJobAndHarmsNothing) {
 
     EXPECT_EQ(result.outcome, JobOutcome::Stopped);
     EXPECT_EQ(host.notices, std::vector<std::string>{injection.notice});
-    EXPECT_LT(job.progressPercent, 100u) << "the progress window would show Finished";
+    EXPECT_LT(run->progressPercent, 100u) << "the progress window would show Finished";
     EXPECT_EQ(Difference(Inputs(kind()), inputs), "");
     ExpectNoOutputBut(clean.output);
     EXPECT_TRUE(ListFiles("tmp").empty());
 
     // The failure blocks nothing: the same job without the fault gives the clean output.
     Prepare(kind());
-    if (kind() != JobKind::SplitRemovable) ResetOutput();
+    if (kind() != TestJob::SplitRemovable) ResetOutput();
     ASSERT_EQ(Run().outcome, JobOutcome::Finished) << "retry after " << injection.label;
     EXPECT_EQ(Difference(ImageOf(OutputFolder(kind())), clean.output), "");
     if (HasFailure()) break;  // one point's report is enough to find the fault
@@ -188,27 +188,27 @@ TEST_P(FaultSweepTest, EveryFaultStopsTheJobAndHarmsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Jobs, FaultSweepTest,
     ::testing::Values(
-        SweepCase{"SplitHeadersFullDisk", JobKind::SplitHeaders, FaultKind::FullDisk},
-        SweepCase{"SplitHeadersShortRead", JobKind::SplitHeaders, FaultKind::ShortRead},
-        SweepCase{"SplitHeadersCannotMake", JobKind::SplitHeaders, FaultKind::CannotMake},
-        SweepCase{"SplitRawFullDisk", JobKind::SplitRaw, FaultKind::FullDisk},
-        SweepCase{"SplitRawShortRead", JobKind::SplitRaw, FaultKind::ShortRead},
-        SweepCase{"SplitRawCannotMake", JobKind::SplitRaw, FaultKind::CannotMake},
-        SweepCase{"SplitEncipheredFullDisk", JobKind::SplitEnciphered, FaultKind::FullDisk},
-        SweepCase{"SplitEncipheredShortRead", JobKind::SplitEnciphered, FaultKind::ShortRead},
-        SweepCase{"SplitRemovableFullDisk", JobKind::SplitRemovable, FaultKind::FullDisk},
-        SweepCase{"SplitRemovableShortRead", JobKind::SplitRemovable, FaultKind::ShortRead},
-        SweepCase{"SplitRemovableCannotMake", JobKind::SplitRemovable, FaultKind::CannotMake},
-        SweepCase{"JoinFullDisk", JobKind::Join, FaultKind::FullDisk},
-        SweepCase{"JoinShortRead", JobKind::Join, FaultKind::ShortRead},
-        SweepCase{"JoinCannotMake", JobKind::Join, FaultKind::CannotMake},
-        SweepCase{"JoinEncipheredFullDisk", JobKind::JoinEnciphered, FaultKind::FullDisk},
-        SweepCase{"JoinEncipheredShortRead", JobKind::JoinEnciphered, FaultKind::ShortRead},
-        SweepCase{"SplitHeadersCancel", JobKind::SplitHeaders, FaultKind::Cancel},
-        SweepCase{"SplitRawCancel", JobKind::SplitRaw, FaultKind::Cancel},
-        SweepCase{"SplitRemovableCancel", JobKind::SplitRemovable, FaultKind::Cancel},
-        SweepCase{"JoinCancel", JobKind::Join, FaultKind::Cancel},
-        SweepCase{"JoinEncipheredCancel", JobKind::JoinEnciphered, FaultKind::Cancel}),
+        SweepCase{"SplitHeadersFullDisk", TestJob::SplitHeaders, FaultKind::FullDisk},
+        SweepCase{"SplitHeadersShortRead", TestJob::SplitHeaders, FaultKind::ShortRead},
+        SweepCase{"SplitHeadersCannotMake", TestJob::SplitHeaders, FaultKind::CannotMake},
+        SweepCase{"SplitRawFullDisk", TestJob::SplitRaw, FaultKind::FullDisk},
+        SweepCase{"SplitRawShortRead", TestJob::SplitRaw, FaultKind::ShortRead},
+        SweepCase{"SplitRawCannotMake", TestJob::SplitRaw, FaultKind::CannotMake},
+        SweepCase{"SplitEncipheredFullDisk", TestJob::SplitEnciphered, FaultKind::FullDisk},
+        SweepCase{"SplitEncipheredShortRead", TestJob::SplitEnciphered, FaultKind::ShortRead},
+        SweepCase{"SplitRemovableFullDisk", TestJob::SplitRemovable, FaultKind::FullDisk},
+        SweepCase{"SplitRemovableShortRead", TestJob::SplitRemovable, FaultKind::ShortRead},
+        SweepCase{"SplitRemovableCannotMake", TestJob::SplitRemovable, FaultKind::CannotMake},
+        SweepCase{"JoinFullDisk", TestJob::Join, FaultKind::FullDisk},
+        SweepCase{"JoinShortRead", TestJob::Join, FaultKind::ShortRead},
+        SweepCase{"JoinCannotMake", TestJob::Join, FaultKind::CannotMake},
+        SweepCase{"JoinEncipheredFullDisk", TestJob::JoinEnciphered, FaultKind::FullDisk},
+        SweepCase{"JoinEncipheredShortRead", TestJob::JoinEnciphered, FaultKind::ShortRead},
+        SweepCase{"SplitHeadersCancel", TestJob::SplitHeaders, FaultKind::Cancel},
+        SweepCase{"SplitRawCancel", TestJob::SplitRaw, FaultKind::Cancel},
+        SweepCase{"SplitRemovableCancel", TestJob::SplitRemovable, FaultKind::Cancel},
+        SweepCase{"JoinCancel", TestJob::Join, FaultKind::Cancel},
+        SweepCase{"JoinEncipheredCancel", TestJob::JoinEnciphered, FaultKind::Cancel}),
     CaseName);
 
 }  // namespace

@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "engine/CopySegment.h"
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
+#include "engine/TransferBuffer.h"
 #include "resources/resource.h"
 #include "tests/faults/JobFixture.h"
 #include "tests/support/MemoryView.h"
+#include "ui/MessageRequest.h"
 #include "ui/MessageWindow.h"
 
 namespace {
@@ -37,29 +37,29 @@ class ThreadedHost : public JobHost {
  public:
   ~ThreadedHost() override { Join(); }
 
-  void ShowMessage() override { notices.push_back(messageRequest.messageLine2.load()); }
-  void StartProgress() override { window_ = std::thread(&ThreadedHost::RunWindow, this); }
+  void ShowDescription(const std::string&) override {}
+  void StartProgress(JobRun& run) override {
+    window_ = std::thread(&ThreadedHost::RunWindow, this, &run);
+  }
   void Sleep(uint32_t) override {
     ++polls;
     if (onPoll) onPoll(polls);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  [[noreturn]] void EndProcess(uint32_t) override { std::abort(); }
 
   // Waits for the window thread to see the end (or gives up after a while).
   void Join() {
     if (window_.joinable()) window_.join();
   }
 
-  std::vector<const char*> notices;
   int polls = 0;
   std::function<void(int poll)> onPoll;
   WindowRecord record;  // read only after Join()
 
  private:
-  void RunWindow() {
+  void RunWindow(JobRun* run) {
     messageRequest.messageKind = kMessageProgress;
-    MessageWindowLogic logic(kMessageProgress);
+    MessageWindowLogic logic(*run);
     MemoryView view(&logic);
     view.AddButton(IDC_MSG_BUTTON1, "Continue").AddButton(IDC_MSG_BUTTON2, "Cancel");
     view.AddAll({IDC_MSG_LINE1, IDC_MSG_LINE2, IDC_MSG_LINE3, IDC_MSG_LINE4, IDC_MSG_DESCRIPTION,
@@ -110,35 +110,34 @@ class HandshakeTest : public JobFixture {
 };
 
 TEST_F(HandshakeTest, SplitOntoRemovableMediaIsAnsweredByTheWindow) {
-  Prepare(JobKind::SplitRemovable);
-  ASSERT_EQ(PerformJob(threaded).outcome, JobOutcome::Finished);
+  Prepare(TestJob::SplitRemovable);
+  ASSERT_EQ(PerformJob(options, *run, threaded).outcome, JobOutcome::Finished);
   threaded.Join();
   ExpectWindowSawAJob(threaded.record, {"Vlipping data.bin", "Vlipping File 1", "Vlipping File 2",
                                         "Vlipping File 3", "Vlipping File 4", "Finished"});
   EXPECT_EQ(threaded.record.answered, 3);
-  EXPECT_TRUE(threaded.notices.empty());
   EXPECT_EQ(ListFiles("out"),
             std::vector<std::string>(
                 {"data.sha256", "data0001.vlp", "data0002.vlp", "data0003.vlp", "data0004.vlp"}));
 }
 
 TEST_F(HandshakeTest, JoinWaitsForAMissingSegmentUntilTheWindowConfirms) {
-  Prepare(JobKind::JoinEnciphered);
-  const FolderImage set = Inputs(JobKind::JoinEnciphered);
+  Prepare(TestJob::JoinEnciphered);
+  const FolderImage set = Inputs(TestJob::JoinEnciphered);
   const std::string away = Path("away"), back = Path("set/data0003.vlp");
   ASSERT_EQ(rename(back.c_str(), away.c_str()), 0);
   // The segment comes back while the job is waiting, after a few of its polls.
   threaded.onPoll = [&](int poll) {
     if (poll == 5) std::rename(away.c_str(), back.c_str());
   };
-  ASSERT_EQ(PerformJob(threaded).outcome, JobOutcome::Finished);
+  ASSERT_EQ(PerformJob(options, *run, threaded).outcome, JobOutcome::Finished);
   threaded.Join();
   ExpectWindowSawAJob(threaded.record,
                       {"UnVlipping data.bin", "UnVlipping data0001.vlp", "UnVlipping data0002.vlp",
                        "UnVlipping data0003.vlp", "UnVlipping data0004.vlp", "Finished"});
   EXPECT_GE(threaded.record.answered, 1);
   EXPECT_EQ(ReadBytes("restored/data.bin"), source);
-  EXPECT_EQ(Difference(Inputs(JobKind::JoinEnciphered), set), "");
+  EXPECT_EQ(Difference(Inputs(TestJob::JoinEnciphered), set), "");
 }
 
 }  // namespace

@@ -7,16 +7,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/Cipher.h"
+#include "engine/Cipher13.h"
 #include "engine/CopySegment.h"
 #include "engine/FirstSegment.h"
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
-#include "engine/Text.h"
 #include "platform/Faults.h"
-#include "tests/support/FakeJobHost.h"
 
 namespace {
 
@@ -62,26 +58,22 @@ std::string Difference(const FolderImage& actual, const FolderImage& expected) {
   return std::string();
 }
 
-void JobFixtureHost::ShowMessage() {
-  const char* line2 = messageRequest.messageLine2.load();
-  if (messageRequest.messageKind.load() == kMessageNotice) notices.push_back(line2 ? line2 : "");
-  CloseMessageWithContinue();
-}
-
 void JobFixtureHost::Sleep(uint32_t) {
-  if (job.mediaWait.load() == 0) return;
+  if (!run_ || run_->mediaWait.load() == 0) return;
   ++mediaWaits;
   if (onWait) onWait(mediaWaits);
   if (confirmations-- > 0) {
-    job.mediaWait = 0;
+    run_->mediaWait = 0;
     return;
   }
   if (onEnd) onEnd();
   throw ProcessEndedAtMediaWait{};
 }
 
-void JobFixtureHost::EndProcess(uint32_t) {
-  throw ProcessEndedAtMediaWait{};
+JobResult JobFixture::Run() {
+  JobResult result = PerformJob(options, *run, host);
+  if (result.outcome == JobOutcome::Stopped) host.notices.push_back(result.failure.what);
+  return result;
 }
 
 void JobFixture::SetUp() {
@@ -90,7 +82,6 @@ void JobFixture::SetUp() {
   tmpdir_.Redirect(Path("tmp"));
   // Odd, small blocks: faults then fall inside blocks as well as between them.
   transferBlockSize = 97;
-  SetDefaultEncryptionString("");
   WriteBytes("data.bin", source);
 }
 
@@ -100,11 +91,11 @@ void JobFixture::TearDown() {
   TempFolderTest::TearDown();
 }
 
-FolderImage JobFixture::Inputs(JobKind kind) const {
+FolderImage JobFixture::Inputs(TestJob kind) const {
   return IsSplit(kind) ? FolderImage{{"data.bin", ReadBytes("data.bin")}} : ImageOf(Path("set"));
 }
 
-CleanRun JobFixture::RunCounted(JobKind kind) {
+CleanRun JobFixture::RunCounted(TestJob kind) {
   CleanRun clean;
   platform::Faults().writeBudget = kUnlimited;
   platform::Faults().readBudget = kUnlimited;
@@ -116,49 +107,43 @@ CleanRun JobFixture::RunCounted(JobKind kind) {
   return clean;
 }
 
-int64_t JobFixture::SegmentReads(JobKind kind, int64_t bytesRead) const {
+int64_t JobFixture::SegmentReads(TestJob kind, int64_t bytesRead) const {
   if (IsSplit(kind)) return bytesRead;
   const FolderImage inputs = Inputs(kind);
   auto checksums = inputs.find("data.sha256");
   return bytesRead - (checksums == inputs.end() ? 0 : int64_t(checksums->second.size()));
 }
 
-void JobFixture::Prepare(JobKind kind) {
+void JobFixture::Prepare(TestJob kind) {
   switch (kind) {
-    case JobKind::SplitHeaders:
+    case TestJob::SplitHeaders:
       return PrepareSplit(false, false, false);
-    case JobKind::SplitRaw:
+    case TestJob::SplitRaw:
       return PrepareSplit(true, false, false);
-    case JobKind::SplitEnciphered:
+    case TestJob::SplitEnciphered:
       return PrepareSplit(false, true, false);
-    case JobKind::SplitRemovable:
+    case TestJob::SplitRemovable:
       return PrepareSplit(false, false, true);
-    case JobKind::Join:
+    case TestJob::Join:
       return PrepareJoin(false);
-    case JobKind::JoinEnciphered:
+    case TestJob::JoinEnciphered:
       return PrepareJoin(true);
   }
 }
 
 void JobFixture::PrepareSplit(bool raw, bool enciphered, bool removable) {
-  ResetJobState();
-  ResetMessageRequest();
+  options = JobOptions();
+  run = std::make_unique<JobRun>();
   host = JobFixtureHost();
-  job.splitting = 1;
-  job.rebuildMethod = raw ? 1 : 0;
-  job.removableMedia = removable ? 1 : 0;
+  options.kind = JobKind::Split;
+  options.variant = raw ? SetVariant::RawPieces : SetVariant::Headers;
+  options.removableMedia = removable;
   if (removable) mkdir(Path("out").c_str(), 0755);
-  if (enciphered) {
-    job.encrypt = 1;
-    CopyText(job.encryptionString, kKey);
-  }
-  CopyText(job.sourcePath, ProgramPath("data.bin").c_str());
-  CopyText(job.outputFolder, ProgramPath("out").c_str());
-  job.sourceSize = static_cast<uint32_t>(source.size());
-  const SegmentLayout layout = LayoutBySize(job.sourceSize, segmentBytes);
-  job.segmentSize = layout.segmentSize;
-  job.segmentCount = layout.segmentCount;
-  job.lastSegmentSize = layout.lastSegmentSize;
+  if (enciphered) options.cipher = MakeCipher13(kKey, "");
+  options.sourcePath = ProgramPath("data.bin");
+  options.outputFolder = ProgramPath("out");
+  options.sourceSize = source.size();
+  options.layout = LayoutBySize(options.sourceSize, segmentBytes);
 }
 
 void JobFixture::PrepareJoin(bool enciphered) {
@@ -167,7 +152,7 @@ void JobFixture::PrepareJoin(bool enciphered) {
     platform::FaultPlan plan = platform::Faults();
     platform::ResetFaults();
     PrepareSplit(false, enciphered, false);
-    CopyText(job.outputFolder, ProgramPath("set").c_str());
+    options.outputFolder = ProgramPath("set");
     ASSERT_EQ(Run().outcome, JobOutcome::Finished);
     platform::Faults() = plan;
   }
@@ -175,19 +160,16 @@ void JobFixture::PrepareJoin(bool enciphered) {
     mkdir(Path("restored").c_str(), 0755);
     WriteBytes("restored/data.bin", older);
   }
-  ResetJobState();
-  ResetMessageRequest();
+  options = JobOptions();
+  run = std::make_unique<JobRun>();
   host = JobFixtureHost();
   // As inspection leaves it: the header read, the base remembered, join mode.
   std::vector<uint8_t> first = ReadBytes("set/data0001.vlp");
   ASSERT_GE(first.size(), kHeaderLength);
-  TakeHeader(
-      DecodeHeader(first.data() + kMagicLength, kHeaderLength - kMagicLength, SegmentHeader()));
-  CopyText(job.segmentBase, ProgramPath("set\\data").c_str());
-  CopyText(job.outputFolder, ProgramPath("restored").c_str());
-  job.splitting = 0;
-  if (enciphered) {
-    job.encrypt = 1;
-    CopyText(job.encryptionString, kKey);
-  }
+  options.kind = JobKind::Join;
+  options.header =
+      DecodeHeader(first.data() + kMagicLength, kHeaderLength - kMagicLength, SegmentHeader());
+  options.setBase = ProgramPath("set\\data");
+  options.outputFolder = ProgramPath("restored");
+  if (enciphered) options.cipher = MakeCipher13(kKey, "");
 }

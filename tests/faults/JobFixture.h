@@ -7,11 +7,14 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/JobHost.h"
-#include "engine/RunJob.h"
+#include "engine/JobOptions.h"
+#include "engine/JobRun.h"
+#include "engine/PerformJob.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TmpdirRedirect.h"
 
@@ -25,21 +28,23 @@ std::string Difference(const FolderImage& actual, const FolderImage& expected);
 // Thrown by JobFixtureHost when the user ends the process at a media wait.
 struct ProcessEndedAtMediaWait {};
 
-// A job host for tests: notices are recorded, the progress window does nothing, the job is asked
-// to stop when a test says, and each media
-// wait (numbered from 1, `onWait` sees each) is confirmed at once until `confirmations` run out;
-// the next wait ends the process, after `onEnd` has looked at the disk as the ended process
-// leaves it.
+// A job host for tests: the progress window does nothing, the job is asked to stop when a test
+// says, and each media wait (numbered from 1, `onWait` sees each) is confirmed at once until
+// `confirmations` run out; the next wait ends the process, after `onEnd` has looked at the disk
+// as the ended process leaves it. The fixture records the notice that a failed job's front end
+// would show.
 class JobFixtureHost : public JobHost {
  public:
-  void ShowMessage() override;
-  void StartProgress() override { ++progressStarts; }
+  void ShowDescription(const std::string&) override {}
+  void StartProgress(JobRun& run) override {
+    ++progressStarts;
+    run_ = &run;
+  }
   void Sleep(uint32_t milliseconds) override;
-  [[noreturn]] void EndProcess(uint32_t exitCode) override;
   // Answers "go on" `stopAfter` times, then "stop", as a user who cancels at that point.
   bool StopRequested() override { return ++stopQuestions > stopAfter; }
 
-  std::vector<std::string> notices;  // line 2 of every notice, in order
+  std::vector<std::string> notices;  // line 2 of every notice of a failure, in order
   int stopQuestions = 0;             // how often the job asked whether to stop
   int stopAfter = std::numeric_limits<int>::max();
   int progressStarts = 0;
@@ -47,10 +52,13 @@ class JobFixtureHost : public JobHost {
   int confirmations = 1000;
   std::function<void(int wait)> onWait;
   std::function<void()> onEnd;
+
+ private:
+  JobRun* run_ = nullptr;
 };
 
 // The kinds of job the tests run.
-enum class JobKind {
+enum class TestJob {
   SplitHeaders,     // a set with headers into a new folder
   SplitRaw,         // raw pieces and UnVlip.bat into a new folder
   SplitEnciphered,  // headers, payloads enciphered
@@ -73,23 +81,26 @@ class JobFixture : public TempFolderTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Prepares `job` (and the files it needs) for a job of `kind` over the source data.bin
-  // (`source`, cut into segments of `segmentBytes`), as the windows would leave it. A join's set
-  // is made once by a clean split and reused.
-  void Prepare(JobKind kind);
-  JobResult Run() { return PerformJob(host); }
+  // Prepares `options` (and the files they need) for a job of `kind` over the source data.bin
+  // (`source`, cut into segments of `segmentBytes`), as the windows would leave them, with a
+  // fresh run and host. A join's set is made once by a clean split and reused.
+  void Prepare(TestJob kind);
+  // The job as prepared; a failure is recorded as the notice that the windows would show.
+  JobResult Run();
   // Runs the job as prepared for `kind` with budgets that never run out, then resets the fault
   // plan; a sweep takes the counts as the points at which to inject its faults.
-  CleanRun RunCounted(JobKind kind);
+  CleanRun RunCounted(TestJob kind);
   // Of `bytesRead` by a clean run, those that come from the segments: a join reads its checksum
   // file last, after every segment (a split reads only the source, all of them).
-  int64_t SegmentReads(JobKind kind, int64_t bytesRead) const;
+  int64_t SegmentReads(TestJob kind, int64_t bytesRead) const;
 
-  static bool IsSplit(JobKind kind) { return kind <= JobKind::SplitRemovable; }
+  static bool IsSplit(TestJob kind) { return kind <= TestJob::SplitRemovable; }
   // The folder that receives the job's output, and the input that must never change.
-  std::string OutputFolder(JobKind kind) const { return Path(IsSplit(kind) ? "out" : "restored"); }
-  FolderImage Inputs(JobKind kind) const;
+  std::string OutputFolder(TestJob kind) const { return Path(IsSplit(kind) ? "out" : "restored"); }
+  FolderImage Inputs(TestJob kind) const;
 
+  JobOptions options;
+  std::unique_ptr<JobRun> run = std::make_unique<JobRun>();
   JobFixtureHost host;
   // Set by a derived fixture's constructor to change them; 1,000 bytes in four segments.
   std::vector<uint8_t> source = PatternBytes(1000, 7);

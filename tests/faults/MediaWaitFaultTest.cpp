@@ -9,9 +9,9 @@
 
 #include "engine/CopySegment.h"
 #include "engine/DigestWorker.h"
-#include "engine/JobState.h"
 #include "platform/Faults.h"
 #include "tests/faults/JobFixture.h"
+#include "ui/JobState.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using platform::Faults;
 
 struct WaitCase {
   const char* name;
-  JobKind kind;
+  TestJob kind;
   void (*arm)(const std::string& folder);  // the fault, given the test's POSIX folder
   int confirmations;                       // OKs the user gives before ending the process
   int expectedWaits;                       // media waits the job asks for in all
@@ -41,8 +41,8 @@ TEST_P(MediaWaitFaultTest, WaitsThenGoesOnOrEndsWithNothingHalfDone) {
   Prepare(c.kind);
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
   const FolderImage clean = ImageOf(OutputFolder(c.kind));
-  if (c.kind == JobKind::Join) WriteBytes("restored/data.bin", older);
-  if (c.kind == JobKind::SplitRemovable) {
+  if (c.kind == TestJob::Join) WriteBytes("restored/data.bin", older);
+  if (c.kind == TestJob::SplitRemovable) {
     for (const auto& file : clean) remove((OutputFolder(c.kind) + "/" + file.first).c_str());
   }
 
@@ -54,8 +54,8 @@ TEST_P(MediaWaitFaultTest, WaitsThenGoesOnOrEndsWithNothingHalfDone) {
   host.onEnd = [&] {
     ended = true;
     // The disk as the ended process leaves it.
-    EXPECT_LT(job.progressPercent, 100u);
-    if (c.kind == JobKind::Join) {
+    EXPECT_LT(run->progressPercent, 100u);
+    if (c.kind == TestJob::Join) {
       EXPECT_EQ(ReadBytes("restored/data.bin"), older);
       EXPECT_EQ(Difference(ImageOf(Path("set")), inputs), "");
     } else {
@@ -86,54 +86,54 @@ TEST_P(MediaWaitFaultTest, WaitsThenGoesOnOrEndsWithNothingHalfDone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MediaWaitFaultTest,
-    ::testing::Values(WaitCase{"ReadFailsTwice", JobKind::Join,
+    ::testing::Values(WaitCase{"ReadFailsTwice", TestJob::Join,
                                [](const std::string&) {
                                  Faults().failReadAfter = 500;
                                  Faults().failReads = 2;
                                },
                                1000, 2, true},
-                      WaitCase{"ReadNeverSucceedsUserEndsAtOnce", JobKind::Join,
+                      WaitCase{"ReadNeverSucceedsUserEndsAtOnce", TestJob::Join,
                                [](const std::string&) {
                                  Faults().failReadAfter = 500;
                                  Faults().failReads = -1;
                                },
                                0, 1, false},
-                      WaitCase{"ReadNeverSucceedsUserEndsAtThirdWait", JobKind::Join,
+                      WaitCase{"ReadNeverSucceedsUserEndsAtThirdWait", TestJob::Join,
                                [](const std::string&) {
                                  Faults().failReadAfter = 0;
                                  Faults().failReads = -1;
                                },
                                2, 3, false},
-                      WaitCase{"SegmentCannotBeOpenedTwice", JobKind::Join,
+                      WaitCase{"SegmentCannotBeOpenedTwice", TestJob::Join,
                                [](const std::string&) {
                                  Faults().failOpenMatch = "data0003";
                                  Faults().failOpens = 2;
                                },
                                1000, 2, true},
-                      WaitCase{"SegmentNeverOpensUserEnds", JobKind::Join,
+                      WaitCase{"SegmentNeverOpensUserEnds", TestJob::Join,
                                [](const std::string&) {
                                  Faults().failOpenMatch = "data0002";
                                  Faults().failOpens = -1;
                                },
                                1, 2, false},
-                      WaitCase{"ThirdSegmentMissingUserEnds", JobKind::Join,
+                      WaitCase{"ThirdSegmentMissingUserEnds", TestJob::Join,
                                [](const std::string& folder) {
                                  rename((folder + "/set/data0003.vlp").c_str(),
                                         (folder + "/away").c_str());
                                },
                                3, 4, false},
-                      WaitCase{"RemovableMediaUserEndsAtFirstChange", JobKind::SplitRemovable,
+                      WaitCase{"RemovableMediaUserEndsAtFirstChange", TestJob::SplitRemovable,
                                [](const std::string&) {}, 0, 1, false},
-                      WaitCase{"RemovableMediaUserEndsAtLastChange", JobKind::SplitRemovable,
+                      WaitCase{"RemovableMediaUserEndsAtLastChange", TestJob::SplitRemovable,
                                [](const std::string&) {}, 2, 3, false},
-                      WaitCase{"RemovableMediaAllConfirmed", JobKind::SplitRemovable,
+                      WaitCase{"RemovableMediaAllConfirmed", TestJob::SplitRemovable,
                                [](const std::string&) {}, 1000, 3, true}),
     CaseName);
 
 // A missing segment put back while the job waits: the join goes on and the result is whole.
 TEST_F(JobFixture, SegmentPutBackDuringTheWaitsIsJoined) {
-  Prepare(JobKind::Join);
-  const FolderImage set = Inputs(JobKind::Join);
+  Prepare(TestJob::Join);
+  const FolderImage set = Inputs(TestJob::Join);
   const std::string away = Path("away"), back = Path("set/data0002.vlp");
   ASSERT_EQ(rename(back.c_str(), away.c_str()), 0);
   host.onWait = [&](int wait) {
@@ -144,14 +144,14 @@ TEST_F(JobFixture, SegmentPutBackDuringTheWaitsIsJoined) {
   ASSERT_EQ(Run().outcome, JobOutcome::Finished);
   EXPECT_EQ(host.mediaWaits, 3);
   EXPECT_EQ(ReadBytes("restored/data.bin"), source);
-  EXPECT_EQ(Difference(Inputs(JobKind::Join), set), "");
+  EXPECT_EQ(Difference(Inputs(TestJob::Join), set), "");
   EXPECT_TRUE(ListFiles("tmp").empty());
 }
 
 // A read that fails at any byte of the join (one failure, then the medium is confirmed): the
 // restored file goes back to where the segment began, and the join ends with the clean file
 // and the set unchanged.
-class ReadFailureSweepTest : public JobFixture, public ::testing::WithParamInterface<JobKind> {};
+class ReadFailureSweepTest : public JobFixture, public ::testing::WithParamInterface<TestJob> {};
 
 TEST_P(ReadFailureSweepTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
   Prepare(GetParam());
@@ -173,7 +173,7 @@ TEST_P(ReadFailureSweepTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
     JobResult result = Run();
     platform::ResetFaults();
     if (n < segmentReads) {
-      EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+      EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.failure.what;
       EXPECT_EQ(host.mediaWaits, 1);
       EXPECT_EQ(Difference(ImageOf(OutputFolder(GetParam())), clean), "");
     } else {
@@ -186,12 +186,12 @@ TEST_P(ReadFailureSweepTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
   }
 }
 
-std::string JoinKindName(const ::testing::TestParamInfo<JobKind>& info) {
-  return info.param == JobKind::Join ? "Join" : "JoinEnciphered";
+std::string JoinKindName(const ::testing::TestParamInfo<TestJob>& info) {
+  return info.param == TestJob::Join ? "Join" : "JoinEnciphered";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReadFailureSweepTest,
-                         ::testing::Values(JobKind::Join, JobKind::JoinEnciphered), JoinKindName);
+                         ::testing::Values(TestJob::Join, TestJob::JoinEnciphered), JoinKindName);
 
 // The same with a set large enough that the digest threads take over from the caller: a failed
 // read then rewinds digests whose blocks may still be queued, lent from the transfer ring. A
@@ -213,7 +213,7 @@ TEST_P(ThreadedReadFailureTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
   static_assert(400000 > DigestWorker::kInlineBytes, "the segments must reach the threads");
   Prepare(GetParam());
   const CleanRun run = RunCounted(GetParam());
-  ASSERT_EQ(run.result.outcome, JobOutcome::Finished) << run.result.message;
+  ASSERT_EQ(run.result.outcome, JobOutcome::Finished) << run.result.failure.what;
   const int64_t segmentReads = SegmentReads(GetParam(), run.bytesRead);
   for (int64_t n = 1; n < segmentReads; n += 99991) {
     SCOPED_TRACE("read fails after " + std::to_string(n) + " bytes");
@@ -221,7 +221,7 @@ TEST_P(ThreadedReadFailureTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
     Faults().failReadAfter = n;
     JobResult result = Run();
     platform::ResetFaults();
-    EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.message;
+    EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.failure.what;
     EXPECT_EQ(host.mediaWaits, 1);
     EXPECT_EQ(Difference(ImageOf(OutputFolder(GetParam())), run.output), "");
     if (HasFailure()) break;
@@ -229,6 +229,6 @@ TEST_P(ThreadedReadFailureTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ThreadedReadFailureTest,
-                         ::testing::Values(JobKind::Join, JobKind::JoinEnciphered), JoinKindName);
+                         ::testing::Values(TestJob::Join, TestJob::JoinEnciphered), JoinKindName);
 
 }  // namespace

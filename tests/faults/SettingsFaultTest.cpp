@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include "app/Settings.h"
-#include "engine/JobState.h"
 #include "engine/Text.h"
 #include "platform/Faults.h"
 #include "tests/support/TempFolder.h"
@@ -17,13 +16,14 @@ class SettingsFaultTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    ASSERT_TRUE(CopyText(job.programFolder, (ProgramPath() + "\\").c_str()));
+    ASSERT_TRUE(CopyText(settings.programFolder, (ProgramPath() + "\\").c_str()));
   }
+  SettingsImage settings;
   void Choose() {
-    job.wizardAtStart = 0;
-    job.rebuildMethod = 1;
-    job.destinationMode = 0;
-    CopyText(job.sourcePath, "C:\\My Files\\report.doc");
+    settings.wizardAtStart = 0;
+    settings.rebuildMethod = 1;
+    settings.destinationMode = 0;
+    CopyText(settings.sourcePath, "C:\\My Files\\report.doc");
   }
 };
 
@@ -33,33 +33,33 @@ TEST_F(SettingsFaultTest, SaveOnAFullDiskLeavesNoHalfFile) {
     SCOPED_TRACE("write budget " + std::to_string(budget));
     Choose();
     platform::Faults().writeBudget = budget;
-    EXPECT_FALSE(SaveSettings());
+    EXPECT_FALSE(SaveSettings(settings));
     platform::ResetFaults();
     EXPECT_TRUE(ListFiles().empty());
-    LoadSettings();
-    EXPECT_EQ(job.wizardAtStart, 1u);
-    EXPECT_EQ(job.destinationMode, 2u);
+    LoadSettings(&settings);
+    EXPECT_EQ(settings.wizardAtStart, 1u);
+    EXPECT_EQ(settings.destinationMode, 2u);
     if (HasFailure()) break;
   }
   Choose();
   platform::Faults().writeBudget = kSettingsFileLength;
-  EXPECT_TRUE(SaveSettings());
+  EXPECT_TRUE(SaveSettings(settings));
   EXPECT_EQ(ReadBytes(kSettingsFileName).size(), kSettingsFileLength);
   std::cout << "[ faults   ] " << injected << " faults injected\n";
 }
 
 TEST_F(SettingsFaultTest, FailedSaveKeepsTheOldSettings) {
-  job.wizardAtStart = 1;
-  job.rebuildMethod = 0;
-  job.destinationMode = 2;
-  CopyText(job.sourcePath, "C:\\old.doc");
-  ASSERT_TRUE(SaveSettings());
+  settings.wizardAtStart = 1;
+  settings.rebuildMethod = 0;
+  settings.destinationMode = 2;
+  CopyText(settings.sourcePath, "C:\\old.doc");
+  ASSERT_TRUE(SaveSettings(settings));
   const std::vector<uint8_t> old = ReadBytes(kSettingsFileName);
 
   auto failedSave = [&](const std::string& fault) {
     SCOPED_TRACE(fault);
     Choose();
-    EXPECT_FALSE(SaveSettings());
+    EXPECT_FALSE(SaveSettings(settings));
     platform::ResetFaults();
     EXPECT_EQ(ListFiles(), std::vector<std::string>{kSettingsFileName});
     EXPECT_EQ(ReadBytes(kSettingsFileName), old);
@@ -73,11 +73,11 @@ TEST_F(SettingsFaultTest, FailedSaveKeepsTheOldSettings) {
   platform::Faults().failCreateMatch = kSettingsFileName;
   failedSave("create fails");
 
-  LoadSettings();
-  EXPECT_EQ(job.wizardAtStart, 1u);
-  EXPECT_EQ(job.rebuildMethod, 0u);
-  EXPECT_EQ(job.destinationMode, 2u);
-  EXPECT_STREQ(job.sourcePath, "C:\\old.doc");
+  LoadSettings(&settings);
+  EXPECT_EQ(settings.wizardAtStart, 1u);
+  EXPECT_EQ(settings.rebuildMethod, 0u);
+  EXPECT_EQ(settings.destinationMode, 2u);
+  EXPECT_STREQ(settings.sourcePath, "C:\\old.doc");
 }
 
 }  // namespace

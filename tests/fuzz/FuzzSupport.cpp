@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "engine/CopySegment.h"
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "platform/Faults.h"
+#include "ui/JobState.h"
+#include "ui/MessageRequest.h"
 
 namespace fs = std::filesystem;
 

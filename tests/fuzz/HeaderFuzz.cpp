@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/JobState.h"
 #include "engine/Text.h"
 #include "engine/Utf8.h"
 #include "engine/Windows1252.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/MemoryView.h"
 #include "ui/Inspection.h"
+#include "ui/JobState.h"
 
 namespace {
 

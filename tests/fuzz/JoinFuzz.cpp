@@ -13,7 +13,7 @@
 //   sum of the payloads (every file after offset 639, or 8 after the first), which agrees with
 //   the header's size field, and whose bytes are those payloads (deciphered as the format
 //   says, when asked);
-// - otherwise the job was refused with a notice, for a reason the set shows (a segment with no
+// - otherwise the job was refused with a failure, for a reason the set shows (a segment with no
 //   payload, a segment before the last whose payload differs from the first one's, payloads
 //   that do not add up to the header's size, a path the output folder cannot hold), or it waited
 //   for a segment that is missing; and the output folder is empty;
@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "engine/CopySegment.h"
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
-#include "engine/RunJob.h"
+#include "engine/PerformJob.h"
 #include "engine/Text.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/MemoryView.h"
 #include "ui/Inspection.h"
+#include "ui/JobState.h"
+#include "ui/RunJob.h"
 
 namespace {
 
@@ -40,20 +40,18 @@ constexpr char kKey[] = "Key";
 
 struct UserEndedTheProcess {};
 
-// Notices are recorded; the first media wait is answered by ending the process, as the user
-// who has no such medium does.
+// The first media wait is answered by ending the process, as the user who has no such medium
+// does.
 class FuzzHost : public JobHost {
  public:
-  void ShowMessage() override {
-    if (messageRequest.messageKind.load() == kMessageNotice) ++notices;
-    ResetMessageRequest();
-  }
-  void StartProgress() override {}
+  void ShowDescription(const std::string&) override {}
+  void StartProgress(JobRun& run) override { run_ = &run; }
   void Sleep(uint32_t) override {
-    if (job.mediaWait.load() != 0) throw UserEndedTheProcess{};
+    if (run_ && run_->mediaWait.load() != 0) throw UserEndedTheProcess{};
   }
-  [[noreturn]] void EndProcess(uint32_t) override { throw UserEndedTheProcess{}; }
-  int notices = 0;
+
+ private:
+  JobRun* run_ = nullptr;
 };
 
 // The payload bytes of the set as the format defines them, deciphered when `decipher`.
@@ -131,11 +129,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CopyText(job.encryptionString, kKey);
   }
   transferBlockSize = kBlockChoices[(options >> 1) & 7];
+  JobOptions joinOptions;
+  JobFailure failure;
+  Require(OptionsOfJob(&joinOptions, &failure), "the join's options were refused");
   FuzzHost host;
+  JobRun run;
   bool ended = false;
   JobResult result;
   try {
-    result = PerformJob(host);
+    result = PerformJob(joinOptions, run, host);
   } catch (const UserEndedTheProcess&) {
     ended = true;
   }
@@ -168,13 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(made, "a finished join made no file");
     Require(restored == Payloads(files, count, decipher),
             "the restored file is not the set's payloads");
-    Require(host.notices == 0, "a finished join gave a notice");
+    Require(!result.failure.Failed(), "a finished join gave a failure");
   } else {
     Require(!made, "a join that did not finish left its file");
     if (ended) {
       Require(missing, "the join waited for a segment that is there");
     } else {
-      Require(host.notices == 1, "a stopped join gave no notice");
+      Require(result.failure.Failed(), "a stopped join gave no failure");
       // A name that this folder cannot hold is refused; anything else must show in the set.
       bool longName = (ProgramPathOf(out) + "\\" + name).size() >= 300 || name.size() > 255 - 8;
       Require(empty || uneven || !adds || longName, "a joinable set was refused");

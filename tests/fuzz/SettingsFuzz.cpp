@@ -1,4 +1,5 @@
-// Fuzz target: an arbitrary file as the settings file "dVlip.dat", loaded at start-up.
+// Fuzz target: an arbitrary file as the settings file "dVlip.dat", loaded into the job state as
+// start-up loads it.
 //
 // Checked against the layout alone: the bytes the file holds from offset 8, up to the end of
 // the source path's field, replace those of the three option words and the source path, which
@@ -9,9 +10,9 @@
 #include <cstring>
 
 #include "app/Settings.h"
-#include "engine/JobState.h"
 #include "engine/Text.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "ui/JobState.h"
 
 namespace {
 
@@ -44,6 +45,18 @@ struct Settings {
   }
 };
 
+// The settings file into `job`, as Vlip.exe's start-up loads it, and `job` into the file, as
+// the main window saves it.
+void LoadIntoTheJob() {
+  SettingsImage settings = SettingsOfJob();
+  LoadSettings(&settings);
+  TakeSettings(settings);
+}
+
+bool SaveFromTheJob() {
+  return SaveSettings(SettingsOfJob());
+}
+
 Settings Loaded() {
   Require(std::memchr(job.sourcePath, '\0', sizeof job.sourcePath) != nullptr,
           "the source path is not terminated inside its field");
@@ -75,20 +88,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Settings expected{Word(image), RebuildMethodOf(Word(image + 4)),
                           DestinationModeOf(Word(image + 8)), path};
 
-  LoadSettings();
+  LoadIntoTheJob();
   const Settings loaded = Loaded();
   Require(loaded == expected, "loading did not give the file's settings");
   Require(std::strcmp(job.programFolder, folder.c_str()) == 0, "the program folder changed");
   Require(std::strcmp(job.outputFolder, "C:\\untouched") == 0, "a field beyond the image changed");
   Require(job.splitting == 1, "a field before the image changed");
 
-  Require(SaveSettings(), "saving failed");
+  Require(SaveFromTheJob(), "saving failed");
   const std::vector<uint8_t> saved = ReadFileBytes(FuzzFolder() + "/dVlip.dat");
   Require(saved.size() == 508 && std::memcmp(saved.data(), "VLIP1302", 8) == 0,
           "the saved file is not 508 bytes with the mark");
   job.wizardAtStart = job.rebuildMethod = job.destinationMode = 0;
   job.sourcePath[0] = '\0';
-  LoadSettings();
+  LoadIntoTheJob();
   Require(Loaded() == loaded, "saving and loading again changed the settings");
   return 0;
 }

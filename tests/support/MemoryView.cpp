@@ -1,8 +1,7 @@
 #include "tests/support/MemoryView.h"
 
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "engine/Text.h"
+#include "ui/MessageRequest.h"
 
 MemoryView& MemoryView::Add(int control, const std::string& text) {
   controls_[control].text = text;

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "platform/Faults.h"
+#include "ui/JobState.h"
+#include "ui/MessageRequest.h"
 
 void TempFolderTest::SetUp() {
   char pattern[] = "/tmp/vlip-test-XXXXXX";

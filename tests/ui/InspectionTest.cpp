@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "platform/Faults.h"
@@ -14,7 +12,9 @@
 #include "tests/support/LargeSource.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/Inspection.h"
+#include "ui/JobState.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageRequest.h"
 #include "ui/SizingFields.h"
 
 namespace {

@@ -3,14 +3,14 @@
 
 #include <filesystem>
 
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/Actions.h"
+#include "ui/JobState.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageRequest.h"
 #include "ui/MessageWindow.h"
 #include "ui/SizingFields.h"
 

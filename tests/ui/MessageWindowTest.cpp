@@ -7,11 +7,10 @@
 #include <set>
 #include <thread>
 
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/MessageRequest.h"
 #include "ui/MessageWindow.h"
 
 namespace {
@@ -128,12 +127,12 @@ TEST_F(MessageWindowTest, AboutAndContactViews) {
 }
 
 TEST_F(MessageWindowTest, DescriptionShowsFieldInsteadOfLines) {
-  CopyText(job.description, "A long description that the field wraps at word boundaries.");
+  const char* description = "A long description that the field wraps at word boundaries.";
   messageRequest.messageKind = kMessageDescription;
-  PublishLine1(job.description);
+  messageRequest.messageLine1 = description;
   Open(&logic);
   EXPECT_TRUE(view.IsShown(IDC_MSG_DESCRIPTION));
-  EXPECT_EQ(view.FieldText(IDC_MSG_DESCRIPTION), job.description);
+  EXPECT_EQ(view.FieldText(IDC_MSG_DESCRIPTION), description);
   for (int line : {IDC_MSG_LINE1, IDC_MSG_LINE2, IDC_MSG_LINE3, IDC_MSG_LINE4}) {
     EXPECT_FALSE(view.IsShown(line)) << line;
   }
@@ -144,10 +143,11 @@ class ProgressWindowTest : public MessageWindowTest {
  protected:
   void SetUp() override {
     MessageWindowTest::SetUp();
-    PublishTitle(job.statusText, sizeof job.statusText, "Vlipping ", "report.doc");
+    run.title.Publish("Vlipping ", "report.doc");
     Open(&progress);
   }
-  MessageWindowLogic progress{kMessageProgress};
+  JobRun run;
+  MessageWindowLogic progress{run};
 };
 
 TEST_F(ProgressWindowTest, OpensRunningAndTicksJobState) {
@@ -157,8 +157,8 @@ TEST_F(ProgressWindowTest, OpensRunningAndTicksJobState) {
   EXPECT_EQ(view.timerMilliseconds, 200u);
   EXPECT_EQ(Lines()[0], "Vlipping report.doc");
 
-  PublishTitle(job.segmentStatusText, sizeof job.segmentStatusText, "Vlipping File ", "2");
-  job.progressPercent = 40;
+  run.title.Publish("Vlipping File ", "2");
+  run.progressPercent = 40;
   view.Tick();
   EXPECT_EQ(Lines()[0], "Vlipping File 2");
   EXPECT_EQ(view.Find(IDC_MSG_PROGRESS)->position, 40);
@@ -170,9 +170,9 @@ TEST_F(ProgressWindowTest, OpensRunningAndTicksJobState) {
 }
 
 TEST_F(ProgressWindowTest, MediaReadyHandshake) {
-  job.progressPercent = 40;
+  run.progressPercent = 40;
   view.Tick();
-  job.mediaWait = 1;
+  run.mediaWait = 1;
   view.Tick();
   EXPECT_TRUE(progress.askingForMedia());
   EXPECT_EQ(Lines()[1], "Media Ready?");
@@ -180,12 +180,12 @@ TEST_F(ProgressWindowTest, MediaReadyHandshake) {
   EXPECT_TRUE(view.IsShown(IDC_MSG_BUTTON2));
   EXPECT_EQ(Button(IDC_MSG_BUTTON2), "Cancel");
   EXPECT_EQ(view.timerMilliseconds, 0u);
-  job.progressPercent = 60;
+  run.progressPercent = 60;
   view.Tick();  // the timer is off: nothing moves until the user answers
   EXPECT_EQ(view.Find(IDC_MSG_PROGRESS)->position, 40);
 
   view.Click(IDC_MSG_BUTTON1);
-  EXPECT_EQ(job.mediaWait, 0u);
+  EXPECT_EQ(run.mediaWait, 0u);
   EXPECT_FALSE(view.IsShown(IDC_MSG_BUTTON2));
   EXPECT_EQ(Button(IDC_MSG_BUTTON1), "Cancel");
   EXPECT_EQ(view.timerMilliseconds, 200u);
@@ -194,7 +194,7 @@ TEST_F(ProgressWindowTest, MediaReadyHandshake) {
   EXPECT_EQ(view.Find(IDC_MSG_PROGRESS)->position, 60);
   EXPECT_TRUE(events.empty());
 
-  job.mediaWait = 1;
+  run.mediaWait = 1;
   view.Tick();
   view.Click(IDC_MSG_BUTTON2);  // Cancel or Escape at "Media Ready?"
   EXPECT_EQ(events, std::vector<std::string>{"exit 0"});
@@ -207,8 +207,8 @@ TEST_F(ProgressWindowTest, CancelEndsProcess) {
 
 TEST_F(ProgressWindowTest, FinishedAtHundred) {
   messageRequest.messageLine2 = "Directory creation error";
-  PublishLine1("Finished");
-  job.progressPercent = 100;
+  run.title.Publish("Finished");
+  run.progressPercent = 100;
   view.Tick();
   EXPECT_EQ(Button(IDC_MSG_BUTTON1), "Finished");
   EXPECT_EQ(Lines()[0], "Finished");
@@ -253,8 +253,8 @@ TEST_F(ProgressWindowTest, TitlesNeverTornAcrossThreads) {
   std::thread worker([&] {
     for (uint32_t round = 0; !stop.load(); ++round) {
       const std::string& title = titles[round % titles.size()];
-      PublishTitle(job.statusText, sizeof job.statusText, title.c_str(), "");
-      job.progressPercent = round % 100;
+      run.title.Publish(title);
+      run.progressPercent = round % 100;
     }
   });
   // Tick until the window has shown several of the job's titles (bounded, whatever the

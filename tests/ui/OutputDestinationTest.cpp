@@ -2,11 +2,11 @@
 // destination list, the folder chooser and the desktop folder.
 #include <gtest/gtest.h>
 
-#include "engine/JobState.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/Actions.h"
+#include "ui/JobState.h"
 #include "ui/MainWindow.h"
 #include "ui/OutputDestination.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/JobState.h"
 #include "engine/Sizing.h"
 #include "resources/resource.h"
 #include "tests/support/MemoryView.h"
+#include "ui/JobState.h"
 #include "ui/SizingFields.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "engine/JobState.h"
 #include "resources/resource.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/JobState.h"
 #include "ui/UpdateControls.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <ostream>
 #include <string>
 
-#include "engine/JobState.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
 #include "tests/ui/WizardFixture.h"
+#include "ui/JobState.h"
 #include "ui/WizardDestinationPage.h"
 
 namespace {

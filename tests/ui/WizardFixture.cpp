@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
 #include "tests/support/FirstSegment.h"
 #include "ui/Actions.h"
+#include "ui/JobState.h"
+#include "ui/MessageRequest.h"
 
 std::string wizardTestArgument;
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/JobState.h"
-#include "engine/RunJob.h"
+#include "engine/PerformJob.h"
 #include "resources/resource.h"
 #include "tests/support/FakeJobHost.h"
 #include "tests/support/LargeSource.h"
 #include "tests/ui/WizardFixture.h"
+#include "ui/JobState.h"
+#include "ui/RunJob.h"
 
 namespace {
 
@@ -29,10 +30,15 @@ class WizardJobTest : public WizardTest {
     ASSERT_TRUE(sheet->Finish());
     ASSERT_EQ(job.progressPercent, 100u);
     job.progressPercent = 0;
+    // As the main window starts it.
+    JobOptions options;
+    JobFailure failure;
+    ASSERT_TRUE(OptionsOfJob(&options, &failure)) << failure.what;
     FakeJobHost host;
-    const JobResult result = PerformJob(host);
-    ASSERT_EQ(result.outcome, JobOutcome::Finished) << result.message;
-    messages = host.messages;
+    JobRun run;
+    const JobResult result = PerformJob(options, run, host);
+    ASSERT_EQ(result.outcome, JobOutcome::Finished) << result.failure.what;
+    descriptions = host.descriptions;
   }
   // The payloads of a set with headers, in order.
   std::vector<uint8_t> Payloads(const std::string& folder, uint32_t count) {
@@ -50,7 +56,7 @@ class WizardJobTest : public WizardTest {
     return all;
   }
 
-  std::vector<ShownMessage> messages;
+  std::vector<std::string> descriptions;  // those the job showed
 };
 
 TEST_F(WizardJobTest, AnEncipheredSplitAndItsJoinGiveBackTheFile) {
@@ -84,8 +90,7 @@ TEST_F(WizardJobTest, AnEncipheredSplitAndItsJoinGiveBackTheFile) {
   FinishAndRun();
   EXPECT_EQ(ListFiles("back"), std::vector<std::string>{"report.doc"});
   EXPECT_EQ(ReadBytes("back/report.doc"), original);
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.front().line1, "the report");  // shown before the join
+  EXPECT_EQ(descriptions, std::vector<std::string>{"the report"});  // shown before the join
 }
 
 // A source over 4 GiB, as Vlip.exe takes it: inspected, divided in two on page 2, split, and

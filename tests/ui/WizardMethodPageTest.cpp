@@ -5,10 +5,10 @@
 #include <ostream>
 #include <string>
 
-#include "engine/JobState.h"
 #include "engine/Sizing.h"
 #include "resources/resource.h"
 #include "tests/ui/WizardFixture.h"
+#include "ui/JobState.h"
 #include "ui/SizingFields.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/JobState.h"
 #include "resources/resource.h"
 #include "tests/ui/WizardFixture.h"
+#include "ui/JobState.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "engine/JobState.h"
 #include "resources/resource.h"
 #include "tests/ui/WizardFixture.h"
+#include "ui/JobState.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "desktop/DialogHost.h"
 #include "desktop/MessageWindowHost.h"
 #include "desktop/Win32View.h"
-#include "engine/MessageRequest.h"
 #include "resources/resource.h"
+#include "ui/MessageRequest.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/JobState.h"
-#include "engine/MessageRequest.h"
 #include "platform/Faults.h"
+#include "ui/JobState.h"
+#include "ui/MessageRequest.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <commctrl.h>
 
 #include "desktop/WizardHost.h"
-#include "engine/JobState.h"
 #include "resources/resource.h"
 #include "tests/support/MemoryView.h"
+#include "ui/JobState.h"
 
 namespace {
 

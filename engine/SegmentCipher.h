@@ -1,0 +1,67 @@
+// The seam between the copy loop and a cipher of a set's payloads. A cipher is an object that
+// holds its own key; the job's options carry it, and the split and the join hand it each
+// segment's payload in blocks as they copy it. The 1.3 cipher (engine/Cipher13.h) is one; a
+// cipher with tags that stores more than the plain bytes plugs in through the same functions.
+//
+// How the copy loop hands over a segment: its plain payload is cut into blocks that start at
+// offset 0 and follow each other; every block but the segment's last holds a whole number of
+// chunks (ChunkSize), and the last one ends where the payload ends, so the last chunk of a
+// segment is always known as the last. The stored bytes of a block of `length` plain bytes are
+// length + Overhead(length). A split calls Encipher, a join Decipher, in the order of the
+// blocks, segment after segment; one job uses one cipher, on one thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/SegmentHeader.h"
+
+// A block of one segment's payload as the copy loop hands it to the cipher.
+struct PayloadBlock {
+  uint32_t segment = 0;      // the segment's number, from 1
+  uint32_t payloadSize = 0;  // plain bytes of the segment's whole payload
+  uint32_t offset = 0;       // of the block's first plain byte within that payload
+  uint32_t length = 0;       // plain bytes in the block
+};
+
+class SegmentCipher {
+ public:
+  virtual ~SegmentCipher() = default;
+
+  // Plain bytes per chunk: blocks start at multiples of it. 1 for a cipher that takes any block.
+  virtual uint32_t ChunkSize() const { return 1; }
+  // Bytes that `plainLength` plain bytes, starting at a chunk boundary, take beyond themselves
+  // when stored (tags); for a whole payload, the segment's overhead. 0 for the 1.3 cipher.
+  virtual uint64_t Overhead(uint64_t plainLength) const {
+    (void)plainLength;
+    return 0;
+  }
+  // The plain bytes of a payload stored in `storedLength` bytes: the inverse of Overhead. False
+  // when no payload is stored in that many bytes (a segment cut inside a tag).
+  virtual bool PlainLength(uint64_t storedLength, uint64_t* plainLength) const {
+    *plainLength = storedLength;
+    return true;
+  }
+
+  // The 8 bytes that begin every segment of a set enciphered so. A cipher whose sets a reader
+  // without it would misread has a magic of its own, so that such a reader refuses them.
+  virtual const char* Magic() const { return kMagic; }
+  // The record that follows the first segment's 639-byte header (the cipher's own parameters),
+  // empty for none: a split writes it there, a join skips as many bytes.
+  virtual std::string Record() const { return std::string(); }
+  // Hands the cipher the first segment's header and record (`length` bytes), as the split wrote
+  // them or the join read them, before the first block; a cipher may authenticate them with the
+  // payloads.
+  virtual void BindHeader(const uint8_t* bytes, size_t length) {
+    (void)bytes;
+    (void)length;
+  }
+
+  // Enciphers the block's `block.length` plain bytes at `plain` into the stored bytes at
+  // `stored` (block.length + Overhead(block.length) of them; the two buffers lie apart).
+  virtual void Encipher(const PayloadBlock& block, const uint8_t* plain, uint8_t* stored) = 0;
+  // Deciphers the block's stored bytes at `stored` into its `block.length` plain bytes at
+  // `plain` (apart). False when they do not authenticate (a changed byte, a block from another
+  // place or set, another key): the bytes at `plain` must then not be used.
+  virtual bool Decipher(const PayloadBlock& block, const uint8_t* stored, uint8_t* plain) = 0;
+};

@@ -1,0 +1,176 @@
+// A job as the windows start it: its options made from the job state, the notice of its
+// failure, the linger after a finished job and the end of the process.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Cipher13.h"
+#include "engine/Text.h"
+#include "resources/resource.h"
+#include "tests/support/FakeJobHost.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/Actions.h"
+#include "ui/JobState.h"
+#include "ui/MessageRequest.h"
+#include "ui/MessageWindow.h"
+#include "ui/RunJob.h"
+#include "ui/SizingFields.h"
+
+namespace {
+
+// One notice as the message window would have shown it when it opened.
+struct ShownNotice {
+  uint32_t kind;
+  std::string line1, line2, line3, line4;
+};
+
+std::string LineText(const char* text) {
+  return text ? text : "";
+}
+
+class RunJobTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ResetJobState();
+    ResetMessageRequest();
+    uiActions.endProcess = [](uint32_t code) { throw ProcessEnded{code}; };
+    owner.onShowMessage = [this] {
+      notices.push_back({messageRequest.messageKind, LineText(messageRequest.messageLine1),
+                         LineText(messageRequest.messageLine2),
+                         LineText(messageRequest.messageLine3),
+                         LineText(messageRequest.messageLine4)});
+      ResetMessageRequest();
+    };
+  }
+  void TearDown() override {
+    ResetJobState();
+    ResetMessageRequest();
+    UiTest::TearDown();
+  }
+  // A split of a source of `size` bytes into "out" in one segment, as the main window leaves it.
+  void PrepareSplit(size_t size) {
+    CopyText(job.sourcePath, WriteSource("data.bin", size).c_str());
+    CopyText(job.outputFolder, ProgramPath("out").c_str());
+    job.splitting = 1;
+    job.sourceSize = size;
+    SetJobLayout(LayoutByCount(size, 1));
+  }
+  // RunJob until the process ends; its exit code.
+  uint32_t RunUntilTheEnd() {
+    try {
+      RunJob(owner, host);
+    } catch (const ProcessEnded& ended) {
+      return ended.exitCode;
+    }
+    ADD_FAILURE() << "RunJob returned";
+    return 0xFFFFFFFF;
+  }
+
+  MemoryView owner;
+  FakeJobHost host;
+  std::vector<ShownNotice> notices;
+};
+
+TEST_F(RunJobTest, LingersThenEndsWithTheLowWordOfTheInstanceHandle) {
+  PrepareSplit(100);
+  job.instanceHandle = static_cast<uintptr_t>(0x7FF612345678ull);
+  // While it lingers the progress window shows the end.
+  std::string shown;
+  host.onSleep = [&](uint32_t) {
+    shown = host.run->title.Text() + " " + std::to_string(host.run->progressPercent);
+  };
+  EXPECT_EQ(RunUntilTheEnd(), 0x12345678u);
+  EXPECT_EQ(host.sleeps, std::vector<uint32_t>{10000});
+  EXPECT_EQ(shown, "Finished 100");
+  EXPECT_TRUE(notices.empty());
+}
+
+// The folder error's notice holds its fixed line alone, under the title the job had shown.
+TEST_F(RunJobTest, EndsAStoppedJobAtOnceWithZeroAfterItsNotice) {
+  ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
+  PrepareSplit(100);
+  job.instanceHandle = 0x400000;
+  EXPECT_EQ(RunUntilTheEnd(), 0u);
+  EXPECT_TRUE(host.sleeps.empty());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].kind, kMessageNotice);
+  EXPECT_EQ(notices[0].line1, "Vlipping data.bin");
+  EXPECT_EQ(notices[0].line2, "Directory creation error");
+  EXPECT_EQ(notices[0].line3, "");
+  EXPECT_EQ(notices[0].line4, "");
+}
+
+TEST_F(RunJobTest, AFailureNoticeNamesTheFileAndTheSystemsReason) {
+  PrepareSplit(100);
+  ASSERT_EQ(unlink(Path("data.bin").c_str()), 0);  // gone since it was inspected
+  EXPECT_EQ(RunUntilTheEnd(), 0u);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].line1, "");  // before any title
+  EXPECT_EQ(notices[0].line2, "Cannot open source file");
+  EXPECT_EQ(notices[0].line3, ProgramPath("data.bin"));
+  EXPECT_EQ(notices[0].line4, "No such file or directory");
+}
+
+// Encrypt ticked, but neither a string nor the setting: refused before anything runs, with the
+// notice that it says so.
+TEST_F(RunJobTest, NoEncryptionStringIsRefusedBeforeTheJob) {
+  for (uint32_t splitting : {1u, 0u}) {
+    SCOPED_TRACE(splitting);
+    notices.clear();
+    PrepareSplit(100);
+    job.splitting = splitting;
+    job.encrypt = 1;
+    EXPECT_EQ(RunUntilTheEnd(), 0u);
+    EXPECT_EQ(host.progressStarts, 0);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].line2, "No encryption string");
+    EXPECT_FALSE(platform::Exists(ProgramPath("out")));
+  }
+}
+
+TEST_F(RunJobTest, OptionsTakeTheJobStateAsTheWindowsLeaveIt) {
+  PrepareSplit(1000);
+  job.rebuildMethod = 1;
+  job.removableMedia = 1;
+  job.useDescription = 1;
+  CopyText(job.description, "Holiday pictures");
+  job.encrypt = 1;
+  job.defaultEncryptionString = "CopperOwlMeadow";  // the setting, for the empty string typed
+  JobOptions options;
+  JobFailure failure;
+  ASSERT_TRUE(OptionsOfJob(&options, &failure));
+  EXPECT_EQ(options.kind, JobKind::Split);
+  EXPECT_EQ(options.sourcePath, job.sourcePath);
+  EXPECT_EQ(options.outputFolder, job.outputFolder);
+  EXPECT_EQ(options.sourceSize, 1000u);
+  EXPECT_EQ(options.layout, JobLayout());
+  EXPECT_EQ(options.variant, SetVariant::RawPieces);
+  EXPECT_TRUE(options.removableMedia);
+  EXPECT_TRUE(options.useDescription);
+  EXPECT_EQ(options.description, "Holiday pictures");
+  EXPECT_TRUE(options.verifyChecksum);
+  // The cipher holds the key of the setting's string.
+  ASSERT_NE(options.cipher, nullptr);
+  std::vector<uint8_t> bytes(40, 0), expected(40, 0);
+  PayloadBlock block{1, 40, 0, 40};
+  options.cipher->Encipher(block, std::vector<uint8_t>(40, 0).data(), bytes.data());
+  Cipher13(ExpandEncryptionKey("", "CopperOwlMeadow")).Apply(expected.data(), 40, 0, 40);
+  EXPECT_EQ(bytes, expected);
+
+  // A join takes the header of the set inspected and its base.
+  job.splitting = 0;
+  CopyText(job.segmentBase, "C:\\sets\\repo");
+  CopyText(job.sourceName, "report.doc");
+  job.segmentCount = 3;
+  ASSERT_TRUE(OptionsOfJob(&options, &failure));
+  EXPECT_EQ(options.kind, JobKind::Join);
+  EXPECT_EQ(options.setBase, "C:\\sets\\repo");
+  EXPECT_STREQ(options.header.sourceName, "report.doc");
+  EXPECT_EQ(options.header.segmentCount, 3u);
+}
+
+}  // namespace
