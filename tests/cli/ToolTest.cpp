@@ -18,7 +18,6 @@
 #include "engine/Cipher13.h"
 #include "engine/PerformJob.h"
 #include "engine/SegmentHeader.h"
-#include "engine/SetFiles.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "platform/Faults.h"
@@ -29,6 +28,7 @@
 #include "tests/support/FirstSegment.h"
 #include "tests/support/LargeSource.h"
 #include "tests/support/MemoryView.h"
+#include "tests/support/SetNames.h"
 #include "tests/support/TempFolder.h"
 #include "ui/JobState.h"
 #include "ui/RunJob.h"
@@ -45,23 +45,6 @@ constexpr const char* kDefaultStringNote =
 std::vector<std::string> Plus(std::vector<std::string> words, const std::string& more) {
   for (const std::string& word : Words(more)) words.push_back(word);
   return words;
-}
-
-// The names of the segments of a set of `count` from the set's one list.
-std::vector<std::string> SegmentNames(const std::string& prefix, int count) {
-  std::vector<std::string> names;
-  for (const SetFile& file : SetFiles("", prefix, count, SetVariant::Headers))
-    if (file.kind == SetFileKind::Segment) names.push_back(file.name);
-  return names;
-}
-
-// What a split with headers writes, from the set's one list, as a folder lists it (sorted).
-std::vector<std::string> SetNames(const std::string& prefix, int count) {
-  std::vector<std::string> names;
-  for (const SetFile& file : SetFiles("", prefix, count, SetVariant::Headers))
-    names.push_back(file.name);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class ToolTest : public TempFolderTest {
@@ -333,9 +316,7 @@ TEST_F(ToolTest, BatWritesRawPiecesAndTheBatchFile) {
   std::vector<uint8_t> source = MakeSource("my file.txt", 250000);
   RunOk({"split", "my file.txt", "--out", "raw", "--size", "100", "--bat"});
   std::vector<std::string> names = SegmentNames("myXf", 3);
-  std::vector<std::string> expected = names;
-  expected.insert(expected.begin(), {"UnVlip.bat", "myXf.sha256"});
-  ASSERT_EQ(ListFiles("raw"), expected);
+  ASSERT_EQ(ListFiles("raw"), SetNames("myXf", 3, SetVariant::RawPieces));
   std::vector<uint8_t> joined;
   for (const std::string& name : names) {
     std::vector<uint8_t> piece = ReadBytes("raw/" + name);

@@ -34,13 +34,14 @@ void EngineTest::PrepareSplit(const std::string& name, const std::vector<uint8_t
       bySize ? LayoutBySize(options.sourceSize, amount) : LayoutByCount(options.sourceSize, amount);
 }
 
-void EngineTest::PrepareJoin(const std::string& firstSegment, const std::string& outFolder) {
+void EngineTest::PrepareJoin(const std::string& firstSegment, const std::string& outFolder,
+                             const char* magic) {
   options = JobOptions();
   run = std::make_unique<JobRun>();
   host = FakeJobHost();
   std::vector<uint8_t> header = ReadBytes(firstSegment);
   ASSERT_GE(header.size(), kHeaderLength);
-  ASSERT_EQ(std::string(header.begin(), header.begin() + kMagicLength), kMagic);
+  ASSERT_EQ(std::string(header.begin(), header.begin() + kMagicLength), magic);
   options.kind = JobKind::Join;
   options.header =
       DecodeHeader(header.data() + kMagicLength, kHeaderLength - kMagicLength, SegmentHeader());

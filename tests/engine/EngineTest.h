@@ -25,8 +25,10 @@ class EngineTest : public TempFolderTest {
   void PrepareSplit(const std::string& name, const std::vector<uint8_t>& bytes, bool bySize,
                     uint32_t amount, const std::string& outFolder = "out");
   // Fresh options, run and host, prepared as inspection leaves them for the set whose first
-  // segment is `firstSegment`: header read, base remembered, a join into `outFolder`.
-  void PrepareJoin(const std::string& firstSegment, const std::string& outFolder);
+  // segment is `firstSegment` (which begins with `magic`): header read, base remembered, a join
+  // into `outFolder`.
+  void PrepareJoin(const std::string& firstSegment, const std::string& outFolder,
+                   const char* magic = kMagic);
   // The 1.3 cipher of `key` (the fixture's default string for an empty one) for the job.
   void UseKey(const std::string& key);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
@@ -171,17 +172,44 @@ TEST_F(SplitFailureTest, OnRemovableMediaOnlyTheIncompleteSegmentIsRemoved) {
   EXPECT_EQ(ListFiles("out"), std::vector<std::string>({"data0001.vlp", "data0002.vlp"}));
 }
 
-TEST_F(SplitFailureTest, RefusesASegmentThatWouldOverwriteTheSource) {
-  // Removable media into the source's own folder, with a source named like segment 2.
-  PrepareSplit("abcd0002.vlp", PatternBytes(1000), true, 300, "");
+// Removable media into the source's own folder, where a file of the set would take the
+// source's place: a segment, the checksum file, the batch file of raw pieces.
+struct OverwriteCase {
+  const char* name;
+  const char* source;
+  SetVariant variant;
+};
+
+std::ostream& operator<<(std::ostream& out, const OverwriteCase& c) {
+  return out << c.source;
+}
+
+class SourceInTheSetsPlaceTest : public EngineTest,
+                                 public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(SourceInTheSetsPlaceTest, IsRefusedAsOverwritingTheSource) {
+  const OverwriteCase& c = GetParam();
+  WriteBytes("data.bin", PatternBytes(10));
+  PrepareSplit(c.source, PatternBytes(1000), true, 300, "");
+  options.variant = c.variant;
   options.removableMedia = true;
   host.ConfirmMediaAtOnce();
   JobResult result = Run();
   EXPECT_EQ(FailureText(result.failure),
-            "Segment would overwrite the source: " + ProgramPath("abcd0002.vlp"));
-  EXPECT_EQ(ReadBytes("abcd0002.vlp"), PatternBytes(1000));
-  EXPECT_EQ(ListFiles(), std::vector<std::string>({"abcd0002.vlp", "data.bin", "tmp"}));
+            "Segment would overwrite the source: " + ProgramPath(c.source));
+  EXPECT_EQ(host.progressStarts, 0);
+  EXPECT_EQ(ReadBytes(c.source), PatternBytes(1000));
+  std::vector<std::string> files{c.source, "data.bin", "tmp"};
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(ListFiles(), files);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SourceInTheSetsPlaceTest,
+    ::testing::Values(OverwriteCase{"Segment", "abcd0002.vlp", SetVariant::Headers},
+                      OverwriteCase{"ChecksumFile", "abcd.sha256", SetVariant::Headers},
+                      OverwriteCase{"BatchFile", "UnVlip.bat", SetVariant::RawPieces}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A source named like a file of its own set, in any folder: the set's checksum file could not
 // tell their lines apart. Names are compared as the checksum file compares them.

@@ -11,8 +11,8 @@
 #include "engine/Cipher13.h"
 #include "engine/CopySegment.h"
 #include "engine/SegmentFormat.h"
-#include "engine/SetFiles.h"
 #include "tests/engine/EngineTest.h"
+#include "tests/support/SetNames.h"
 
 namespace {
 
@@ -37,14 +37,6 @@ std::vector<uint32_t> Payloads(const SegmentLayout& layout) {
   for (uint32_t i = 0; i < full; ++i) sizes.push_back(layout.segmentSize);
   if (layout.lastSegmentSize != 0) sizes.push_back(layout.lastSegmentSize);
   return sizes;
-}
-
-// The names of the set's files as the set's one list gives them, in a folder's sorted order.
-std::vector<std::string> SetNames(uint32_t count, SetVariant variant) {
-  std::vector<std::string> names;
-  for (const SetFile& file : SetFiles("", "data", count, variant)) names.push_back(file.name);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string Name(uint32_t number) {
@@ -97,7 +89,7 @@ TEST_P(RoundTripTest, WithHeaders) {
   EXPECT_EQ(host.progressStarts, 1);
 
   const auto count = static_cast<uint32_t>(payloads.size());
-  ASSERT_EQ(ListFiles("out"), SetNames(count, SetVariant::Headers));
+  ASSERT_EQ(ListFiles("out"), SetNames("data", count));
   ExpectChecksumFile(static_cast<uint32_t>(payloads.size()), source);
   size_t offset = 0;
   for (uint32_t i = 1; i <= payloads.size(); ++i) {
@@ -144,7 +136,7 @@ TEST_P(RoundTripTest, RawPiecesConcatenateToTheSource) {
   JobResult split = Run();
   ASSERT_EQ(split.outcome, JobOutcome::Finished) << FailureText(split.failure);
   ASSERT_EQ(ListFiles("out"),
-            SetNames(static_cast<uint32_t>(payloads.size()), SetVariant::RawPieces));
+            SetNames("data", static_cast<uint32_t>(payloads.size()), SetVariant::RawPieces));
   ExpectChecksumFile(static_cast<uint32_t>(payloads.size()), source);
 
   std::string batch = BatchText("data", static_cast<uint32_t>(payloads.size()), "data.bin");

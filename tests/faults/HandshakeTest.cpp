@@ -16,6 +16,7 @@
 #include "resources/resource.h"
 #include "tests/faults/JobFixture.h"
 #include "tests/support/MemoryView.h"
+#include "tests/support/SetNames.h"
 #include "ui/MessageRequest.h"
 #include "ui/MessageWindow.h"
 
@@ -116,9 +117,7 @@ TEST_F(HandshakeTest, SplitOntoRemovableMediaIsAnsweredByTheWindow) {
   ExpectWindowSawAJob(threaded.record, {"Vlipping data.bin", "Vlipping File 1", "Vlipping File 2",
                                         "Vlipping File 3", "Vlipping File 4", "Finished"});
   EXPECT_EQ(threaded.record.answered, 3);
-  EXPECT_EQ(ListFiles("out"),
-            std::vector<std::string>(
-                {"data.sha256", "data0001.vlp", "data0002.vlp", "data0003.vlp", "data0004.vlp"}));
+  EXPECT_EQ(ListFiles("out"), SetNames("data", 4));
 }
 
 TEST_F(HandshakeTest, JoinWaitsForAMissingSegmentUntilTheWindowConfirms) {

@@ -10,6 +10,7 @@
 #include "resources/resource.h"
 #include "tests/support/FakeJobHost.h"
 #include "tests/support/LargeSource.h"
+#include "tests/support/SetNames.h"
 #include "tests/ui/WizardFixture.h"
 #include "ui/JobState.h"
 #include "ui/RunJob.h"
@@ -74,8 +75,7 @@ TEST_F(WizardJobTest, AnEncipheredSplitAndItsJoinGiveBackTheFile) {
   page(kOptionsPage).Click(IDC_WIZ_DESCRIPTION_BOX);
   page(kOptionsPage).Type(IDC_WIZ_DESCRIPTION_FIELD, "the report");
   FinishAndRun();
-  ASSERT_EQ(ListFiles("out"), (std::vector<std::string>{"repo.sha256", "repo0001.vlp",
-                                                        "repo0002.vlp", "repo0003.vlp"}));
+  ASSERT_EQ(ListFiles("out"), SetNames("repo", 3));
   EXPECT_NE(Payloads("out", 3), original);  // enciphered
 
   // Another start: the shell opens the last segment and the wizard joins the set.
@@ -108,8 +108,7 @@ TEST_F(WizardJobTest, ASourceOver4GiBSplitsAndJoinsByteForByte) {
   ASSERT_TRUE(sheet->Next());
   SelectFolderAndGoOn(ProgramPath("out"));
   FinishAndRun();
-  ASSERT_EQ(ListFiles("out"),
-            (std::vector<std::string>{"larg.sha256", "larg0001.vlp", "larg0002.vlp"}));
+  ASSERT_EQ(ListFiles("out"), SetNames("larg", 2));
 
   Restart();
   std::filesystem::create_directory(Path("back"));
@@ -136,8 +135,7 @@ TEST_F(WizardJobTest, AFileChosenAgainAfterThePagesIsSplitWithItsOwnSizes) {
   ASSERT_TRUE(sheet->Next());
   SelectFolderAndGoOn(ProgramPath("out"));
   FinishAndRun();
-  ASSERT_EQ(ListFiles("out"),
-            (std::vector<std::string>{"repo.sha256", "repo0001.vlp", "repo0002.vlp"}));
+  ASSERT_EQ(ListFiles("out"), SetNames("repo", 2));
   EXPECT_EQ(Payloads("out", 2), second);
 }
 
@@ -152,8 +150,7 @@ TEST_F(WizardJobTest, TheBatchMethodWritesRawPiecesAndTheBatchFile) {
   SelectFolderAndGoOn(ProgramPath("out"));
   page(kOptionsPage).Choose(IDC_WIZ_CREATE_BAT, 0);
   FinishAndRun();
-  ASSERT_EQ(ListFiles("out"), (std::vector<std::string>{"UnVlip.bat", "repo.sha256", "repo0001.vlp",
-                                                        "repo0002.vlp"}));
+  ASSERT_EQ(ListFiles("out"), SetNames("repo", 2, SetVariant::RawPieces));
   std::vector<uint8_t> joined = ReadBytes("out/repo0001.vlp");
   const std::vector<uint8_t> piece2 = ReadBytes("out/repo0002.vlp");
   joined.insert(joined.end(), piece2.begin(), piece2.end());
