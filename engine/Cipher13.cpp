@@ -26,13 +26,16 @@ Cipher13::Cipher13(const std::string& keyString) {
   std::memcpy(key_, keyString.data(), std::min<size_t>(keyString.size(), kKeyLength));
 }
 
-void Cipher13::Encipher(const PayloadBlock& block, const uint8_t* plain, uint8_t* stored) {
+const char* Cipher13::Encipher(const PayloadBlock& block, const uint8_t* plain, uint8_t* stored,
+                               platform::OsError*) {
   Apply(plain, stored, block.length, block.offset, block.payloadSize);
+  return nullptr;
 }
 
-bool Cipher13::Decipher(const PayloadBlock& block, const uint8_t* stored, uint8_t* plain) {
+const char* Cipher13::Decipher(const PayloadBlock& block, const uint8_t* stored, uint8_t* plain,
+                               platform::OsError*) {
   Apply(stored, plain, block.length, block.offset, block.payloadSize);
-  return true;  // nothing in a 1.3 set tells a wrong key
+  return nullptr;
 }
 
 void Cipher13::Apply(const uint8_t* from, uint8_t* to, uint32_t length, uint32_t offset,

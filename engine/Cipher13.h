@@ -28,8 +28,11 @@ class Cipher13 : public SegmentCipher {
   // The cipher whose key is the first 32 bytes of `keyString`, an expanded key (at least 32).
   explicit Cipher13(const std::string& keyString);
 
-  void Encipher(const PayloadBlock& block, const uint8_t* plain, uint8_t* stored) override;
-  bool Decipher(const PayloadBlock& block, const uint8_t* stored, uint8_t* plain) override;
+  // Neither ever fails: nothing in a 1.3 set tells a wrong key.
+  const char* Encipher(const PayloadBlock& block, const uint8_t* plain, uint8_t* stored,
+                       platform::OsError* error) override;
+  const char* Decipher(const PayloadBlock& block, const uint8_t* stored, uint8_t* plain,
+                       platform::OsError* error) override;
 
   // The cipher on bytes of one payload in memory, from `from` into `to` (`length` bytes each,
   // apart or the same): `offset` is the position of `from[0]` within its segment's payload and

@@ -77,10 +77,10 @@ CopyOutcome CopySegment(JobHost& host, JobRun& run, CopyDirection direction, uin
       // At the same place in its page as the block read, so that the write keeps clear of
       // aliasing too.
       written = entry.ciphered + place;
-      if (splitting) {
-        cipher->Encipher(block, read, written);
-      } else if (!cipher->Decipher(block, read, written)) {
-        *failure = Failure(kCannotDecipher, from.name);
+      if (const char* refused = splitting ? cipher->Encipher(block, read, written, &error)
+                                          : cipher->Decipher(block, read, written, &error)) {
+        // The segment is named: the one written (split) or the one read (join).
+        *failure = Failure(refused, splitting ? to.name : from.name, error);
         return CopyOutcome::Stopped;
       }
     }

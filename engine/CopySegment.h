@@ -53,12 +53,10 @@ enum class CopyOutcome {
 // block's plain bytes to `run.bytesDone` (a read failure takes its blocks back out, as the join
 // copies the segment again). With `cipher`, a split enciphers each block and writes its stored
 // bytes, a join reads the stored bytes and deciphers them before anything of the block is
-// written. Each block is lent to `digests` as read and as written; an entry is filled again only
-// once they are done with it. Before each block `host` is asked whether to stop. Unless Copied,
-// `failure` says what failed; `to` then holds the blocks written before the failure.
+// written; a block that the cipher refuses stops the copy with the cipher's words and the
+// segment's name. Each block is lent to `digests` as read and as written; an entry is filled again
+// only once they are done with it. Before each block `host` is asked whether to stop. Unless
+// Copied, `failure` says what failed; `to` then holds the blocks written before the failure.
 CopyOutcome CopySegment(JobHost& host, JobRun& run, CopyDirection direction, uint32_t payloadSize,
                         CopyEnd from, CopyEnd to, SegmentCipher* cipher, JobFailure* failure,
                         CopyDigests digests = CopyDigests());
-
-// What a join says of a segment whose stored bytes do not decipher.
-constexpr char kCannotDecipher[] = "Segment cannot be deciphered";

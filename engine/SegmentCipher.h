@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/SegmentHeader.h"
+#include "platform/Files.h"
 
 // A block of one segment's payload as the copy loop hands it to the cipher.
 struct PayloadBlock {
@@ -59,9 +60,15 @@ class SegmentCipher {
 
   // Enciphers the block's `block.length` plain bytes at `plain` into the stored bytes at
   // `stored` (block.length + Overhead(block.length) of them; the two buffers lie apart).
-  virtual void Encipher(const PayloadBlock& block, const uint8_t* plain, uint8_t* stored) = 0;
+  // nullptr on success; otherwise the failure's text for the job (the segment is named beside
+  // it) and, where the system or a library failed, the reason in `error`.
+  virtual const char* Encipher(const PayloadBlock& block, const uint8_t* plain, uint8_t* stored,
+                               platform::OsError* error) = 0;
   // Deciphers the block's stored bytes at `stored` into its `block.length` plain bytes at
-  // `plain` (apart). False when they do not authenticate (a changed byte, a block from another
-  // place or set, another key): the bytes at `plain` must then not be used.
-  virtual bool Decipher(const PayloadBlock& block, const uint8_t* stored, uint8_t* plain) = 0;
+  // `plain` (apart). nullptr on success; otherwise, as for Encipher, why not: stored bytes that
+  // do not authenticate (a changed byte, a block from another place or set, another key) give
+  // the words that the join's failure names the segment with. The bytes at `plain` must then not
+  // be used.
+  virtual const char* Decipher(const PayloadBlock& block, const uint8_t* stored, uint8_t* plain,
+                               platform::OsError* error) = 0;
 };

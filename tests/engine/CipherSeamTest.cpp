@@ -18,6 +18,7 @@ constexpr uint32_t kChunk = 16;
 constexpr uint32_t kTag = 4;
 constexpr char kTestMagic[] = "VLIPTEST";
 constexpr char kTestRecord[] = "REC!";
+constexpr char kNotOfTheSet[] = "Segment is damaged or not of this set";
 
 // Each chunk of 16 plain bytes (the last one of a segment shorter) is stored as its bytes xor
 // 0x5A, then a tag of 4 bytes: the segment's number, the chunk's number, whether it is the
@@ -40,7 +41,8 @@ class TaggedCipher : public SegmentCipher {
     bound.push_back(std::vector<uint8_t>(bytes, bytes + length));
   }
 
-  void Encipher(const PayloadBlock& block, const uint8_t* plain, uint8_t* stored) override {
+  const char* Encipher(const PayloadBlock& block, const uint8_t* plain, uint8_t* stored,
+                       platform::OsError*) override {
     blocks.push_back(block);
     for (uint32_t at = 0; at < block.length; at += kChunk) {
       const uint32_t length = std::min(kChunk, block.length - at);
@@ -56,9 +58,11 @@ class TaggedCipher : public SegmentCipher {
       *stored++ = last ? 1 : 0;
       *stored++ = sum;
     }
+    return nullptr;
   }
 
-  bool Decipher(const PayloadBlock& block, const uint8_t* stored, uint8_t* plain) override {
+  const char* Decipher(const PayloadBlock& block, const uint8_t* stored, uint8_t* plain,
+                       platform::OsError*) override {
     blocks.push_back(block);
     for (uint32_t at = 0; at < block.length; at += kChunk) {
       const uint32_t length = std::min(kChunk, block.length - at);
@@ -72,10 +76,10 @@ class TaggedCipher : public SegmentCipher {
       if (stored[0] != static_cast<uint8_t>(block.segment) ||
           stored[1] != static_cast<uint8_t>(chunk) || stored[2] != (last ? 1 : 0) ||
           stored[3] != sum)
-        return false;
+        return kNotOfTheSet;
       stored += kTag;
     }
-    return true;
+    return nullptr;
   }
 
   std::vector<PayloadBlock> blocks;  // in the order they came
@@ -164,7 +168,7 @@ TEST_F(CipherSeamTest, ABlockThatDoesNotDecipherStopsTheJoinNamingItsSegment) {
   const JobResult join = Run();
   EXPECT_EQ(join.outcome, JobOutcome::Stopped);
   EXPECT_EQ(FailureText(join.failure),
-            "Segment cannot be deciphered: " + ProgramPath("set\\data0002.vlp"));
+            std::string(kNotOfTheSet) + ": " + ProgramPath("set\\data0002.vlp"));
   EXPECT_TRUE(ListFiles("restored").empty());
 }
 

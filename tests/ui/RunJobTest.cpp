@@ -157,7 +157,9 @@ TEST_F(RunJobTest, OptionsTakeTheJobStateAsTheWindowsLeaveIt) {
   ASSERT_NE(options.cipher, nullptr);
   std::vector<uint8_t> bytes(40, 0), expected(40, 0);
   PayloadBlock block{1, 40, 0, 40};
-  options.cipher->Encipher(block, std::vector<uint8_t>(40, 0).data(), bytes.data());
+  EXPECT_EQ(
+      options.cipher->Encipher(block, std::vector<uint8_t>(40, 0).data(), bytes.data(), nullptr),
+      nullptr);
   Cipher13(ExpandEncryptionKey("", "CopperOwlMeadow")).Apply(expected.data(), 40, 0, 40);
   EXPECT_EQ(bytes, expected);
 
