@@ -25,7 +25,8 @@ RequestExecutionLevel user
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
 
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vlip"
+!define UNINSTALL_LIST "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+!define UNINSTALL_KEY "${UNINSTALL_LIST}\Vlip"
 !define SHORTCUT "$SMPROGRAMS\Vlip.lnk"
 
 Name "Vlip ${VLIP_SHORT_VERSION}"
@@ -116,6 +117,9 @@ Section "Uninstall"
   ${EndIf}
   Delete "${SHORTCUT}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ; A user's first per-user installation creates the list itself; when Vlip's entry was its
+  ; last one, the empty list goes too, so the registry is as it was before.
+  DeleteRegKey /ifempty HKCU "${UNINSTALL_LIST}"
   ; Only when empty: whatever else the user keeps there stays.
   RMDir "$INSTDIR"
 SectionEnd
