@@ -1,0 +1,117 @@
+#include "par2/Combine.h"
+
+#include <algorithm>
+
+namespace par2 {
+namespace {
+
+// The inputs' share of a tile is kept near this size, so that it stays in the first-level
+// cache while it is added into each output of the task.
+constexpr size_t kTileInputBytes = 32 << 10;
+constexpr size_t kMinTile = 2 * kSplitBlock;
+constexpr size_t kMaxTile = 16 << 10;
+// A task covers at least this much of the range, so that making its tables costs little
+// beside the work they serve.
+constexpr size_t kMinTaskRange = 64 << 10;
+// The most table bytes a task makes for itself.
+constexpr size_t kTaskTableBytes = 1 << 20;
+
+}  // namespace
+
+CombineStep::CombineStep(const Kernel& kernel, std::vector<CombineInput> inputs,
+                         std::vector<uint8_t*> outputs, std::vector<Gf> factors, size_t bytes,
+                         size_t threads)
+    : kernel_(kernel),
+      inputs_(std::move(inputs)),
+      outputs_(std::move(outputs)),
+      factors_(std::move(factors)) {
+  if (inputs_.empty() || outputs_.empty() || bytes == 0) return;
+
+  // Tiles never straddle the start or end of an input, so each has one list of inputs.
+  std::vector<size_t> cuts{0, bytes};
+  for (const CombineInput& input : inputs_) {
+    cuts.push_back(std::min(input.begin, bytes));
+    cuts.push_back(std::min(input.end, bytes));
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  size_t tileBytes = 0;
+  for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+    std::vector<uint32_t> covering;
+    for (uint32_t k = 0; k < inputs_.size(); ++k) {
+      if (inputs_[k].begin <= cuts[c] && inputs_[k].end >= cuts[c + 1]) covering.push_back(k);
+    }
+    if (covering.empty()) continue;
+    size_t tile = kTileInputBytes / covering.size() / kSplitBlock * kSplitBlock;
+    tile = std::min(std::max(tile, kMinTile), kMaxTile);
+    for (size_t at = cuts[c]; at < cuts[c + 1]; at += tile) {
+      tiles_.push_back({at, std::min(at + tile, cuts[c + 1]), covering});
+      tileBytes += tiles_.back().end - at;
+    }
+  }
+  if (tiles_.empty()) return;
+
+  // Enough tasks for every thread to take several, by byte ranges as far as their size allows
+  // and then by groups of outputs.
+  const size_t wanted = threads > 1 ? 4 * threads : 1;
+  const size_t ranges =
+      std::min({wanted, std::max<size_t>(1, tileBytes / kMinTaskRange), tiles_.size()});
+  const size_t groupsWanted = (wanted + ranges - 1) / ranges;
+  const size_t maxGroup =
+      std::max<size_t>(1, kTaskTableBytes / (inputs_.size() * kernel_.tableSize));
+  const size_t group = std::min(maxGroup, (outputs_.size() + groupsWanted - 1) / groupsWanted);
+  // Ranges of consecutive tiles of about equal bytes.
+  std::vector<size_t> rangeStarts{0};
+  size_t done = 0;
+  for (size_t t = 0; t < tiles_.size(); ++t) {
+    done += tiles_[t].end - tiles_[t].begin;
+    if (rangeStarts.size() < ranges && done * ranges >= tileBytes * rangeStarts.size() &&
+        t + 1 < tiles_.size()) {
+      rangeStarts.push_back(t + 1);
+    }
+  }
+  rangeStarts.push_back(tiles_.size());
+  for (size_t first = 0; first < outputs_.size(); first += group) {
+    for (size_t r = 0; r + 1 < rangeStarts.size(); ++r) {
+      tasks_.push_back({first, std::min(group, outputs_.size() - first), rangeStarts[r],
+                        rangeStarts[r + 1] - rangeStarts[r]});
+    }
+  }
+}
+
+void CombineStep::RunTask(size_t index) const {
+  const Task& task = tasks_[index];
+  const size_t count = inputs_.size();
+  const size_t tableSize = kernel_.tableSize;
+  std::vector<uint8_t> tables(task.outputs * count * tableSize);
+  for (size_t j = 0; j < task.outputs; ++j) {
+    for (size_t k = 0; k < count; ++k) {
+      Gf factor = factors_[(task.firstOutput + j) * count + k];
+      if (factor != 0) kernel_.makeTable(factor, tables.data() + (j * count + k) * tableSize);
+    }
+  }
+  std::vector<const uint8_t*> tablePointers(count);
+  std::vector<const uint8_t*> inputPointers(count);
+  for (size_t t = task.firstTile; t < task.firstTile + task.tiles; ++t) {
+    const Tile& tile = tiles_[t];
+    for (size_t j = 0; j < task.outputs; ++j) {
+      const size_t output = task.firstOutput + j;
+      size_t used = 0;
+      for (uint32_t k : tile.inputs) {
+        if (factors_[output * count + k] == 0) continue;  // adds nothing
+        tablePointers[used] = tables.data() + (j * count + k) * tableSize;
+        inputPointers[used] = inputs_[k].data + (tile.begin - inputs_[k].begin);
+        ++used;
+      }
+      if (used == 0) continue;
+      kernel_.multiplyAdd(tablePointers.data(), inputPointers.data(), used,
+                          outputs_[output] + tile.begin, tile.end - tile.begin);
+    }
+  }
+}
+
+void CombineStep::Run(const Executor& executor) const {
+  RunTasks(executor, tasks_.size(), [this](size_t index) { RunTask(index); });
+}
+
+}  // namespace par2

@@ -1,0 +1,120 @@
+// The portable kernel, plain C++ for any processor, and the table makers of all kernels.
+#include <cstring>
+
+#include "par2/KernelList.h"
+
+namespace par2 {
+
+void BitProducts(Gf factor, Gf product[16]) {
+  uint32_t value = factor;
+  for (int m = 0; m < 16; ++m) {
+    product[m] = static_cast<Gf>(value);
+    value <<= 1;
+    if (value & 0x10000) value ^= kGeneratorPolynomial;
+  }
+}
+
+void MakeNibbleTable(Gf factor, uint8_t* table) {
+  Gf product[16];
+  BitProducts(factor, product);
+  for (int q = 0; q < 4; ++q) {
+    for (int n = 0; n < 16; ++n) {
+      Gf sum = 0;
+      for (int bit = 0; bit < 4; ++bit) {
+        if (n & (1 << bit)) sum ^= product[4 * q + bit];
+      }
+      table[16 * q + n] = static_cast<uint8_t>(sum);
+      table[64 + 16 * q + n] = static_cast<uint8_t>(sum >> 8);
+    }
+  }
+}
+
+void MakeAffineTable(Gf factor, uint8_t* table) {
+  Gf product[16];
+  BitProducts(factor, product);
+  // Matrix (in, out): bit i of the output byte is the parity of row byte 7 - i ANDed with the
+  // input byte; the row holds bit m when input bit m sets output bit i in the product.
+  for (int in = 0; in < 2; ++in) {
+    for (int out = 0; out < 2; ++out) {
+      uint8_t* matrix = table + 8 * (2 * out + in);
+      for (int i = 0; i < 8; ++i) {
+        uint8_t row = 0;
+        for (int m = 0; m < 8; ++m) {
+          if (product[8 * in + m] >> (8 * out + i) & 1) row |= static_cast<uint8_t>(1 << m);
+        }
+        matrix[7 - i] = row;
+      }
+    }
+  }
+}
+
+namespace {
+
+// Two tables of 256 words: the products of the low byte and of the high byte.
+constexpr size_t kPortableTableSize = 2 * 256 * sizeof(Gf);
+
+void MakePortableTable(Gf factor, uint8_t* table) {
+  Gf product[16];
+  BitProducts(factor, product);
+  Gf low[256];
+  Gf high[256];
+  low[0] = high[0] = 0;
+  for (int b = 1; b < 256; ++b) {
+    int bit = __builtin_ctz(static_cast<unsigned>(b));
+    low[b] = low[b & (b - 1)] ^ product[bit];
+    high[b] = high[b & (b - 1)] ^ product[8 + bit];
+  }
+  std::memcpy(table, low, sizeof low);
+  std::memcpy(table + sizeof low, high, sizeof high);
+}
+
+void MultiplyAddPortable(const uint8_t* const* tables, const uint8_t* const* inputs, size_t count,
+                         uint8_t* out, size_t bytes) {
+  for (size_t k = 0; k < count; ++k) {
+    Gf low[256];
+    Gf high[256];
+    std::memcpy(low, tables[k], sizeof low);
+    std::memcpy(high, tables[k] + sizeof low, sizeof high);
+    const uint8_t* in = inputs[k];
+    for (size_t at = 0; at < bytes; at += kSplitBlock) {
+      for (size_t i = 0; i < kWordsPerBlock; ++i) {
+        Gf product = low[in[at + i]] ^ high[in[at + kWordsPerBlock + i]];
+        out[at + i] ^= static_cast<uint8_t>(product);
+        out[at + kWordsPerBlock + i] ^= static_cast<uint8_t>(product >> 8);
+      }
+    }
+  }
+}
+
+void ToSplitPortable(const uint8_t* in, uint8_t* out, size_t blocks) {
+  uint8_t block[kSplitBlock];
+  for (size_t b = 0; b < blocks; ++b, in += kSplitBlock, out += kSplitBlock) {
+    for (size_t i = 0; i < kWordsPerBlock; ++i) {
+      block[i] = in[2 * i];
+      block[kWordsPerBlock + i] = in[2 * i + 1];
+    }
+    std::memcpy(out, block, kSplitBlock);
+  }
+}
+
+void FromSplitPortable(const uint8_t* in, uint8_t* out, size_t blocks) {
+  uint8_t block[kSplitBlock];
+  for (size_t b = 0; b < blocks; ++b, in += kSplitBlock, out += kSplitBlock) {
+    for (size_t i = 0; i < kWordsPerBlock; ++i) {
+      block[2 * i] = in[i];
+      block[2 * i + 1] = in[kWordsPerBlock + i];
+    }
+    std::memcpy(out, block, kSplitBlock);
+  }
+}
+
+const Kernel kPortable = {"portable",          kPortableTableSize, MakePortableTable,
+                          MultiplyAddPortable, ToSplitPortable,    FromSplitPortable};
+
+}  // namespace
+
+const Kernel& PortableKernel() {
+  return kPortable;
+}
+
+}  // namespace par2
