@@ -8,7 +8,9 @@ namespace {
 // The inputs' share of a tile is kept near this size, so that it stays in the first-level
 // cache while it is added into each output of the task.
 constexpr size_t kTileInputBytes = 32 << 10;
-constexpr size_t kMinTile = 2 * kSplitBlock;
+// Tiles are whole numbers of the kernels' four-block passes.
+constexpr size_t kTileStep = 4 * kSplitBlock;
+constexpr size_t kMinTile = kTileStep;
 constexpr size_t kMaxTile = 16 << 10;
 // A task covers at least this much of the range, so that making its tables costs little
 // beside the work they serve.
@@ -42,7 +44,7 @@ CombineStep::CombineStep(const Kernel& kernel, std::vector<CombineInput> inputs,
       if (inputs_[k].begin <= cuts[c] && inputs_[k].end >= cuts[c + 1]) covering.push_back(k);
     }
     if (covering.empty()) continue;
-    size_t tile = kTileInputBytes / covering.size() / kSplitBlock * kSplitBlock;
+    size_t tile = kTileInputBytes / covering.size() / kTileStep * kTileStep;
     tile = std::min(std::max(tile, kMinTile), kMaxTile);
     for (size_t at = cuts[c]; at < cuts[c + 1]; at += tile) {
       tiles_.push_back({at, std::min(at + tile, cuts[c + 1]), covering});
@@ -51,8 +53,9 @@ CombineStep::CombineStep(const Kernel& kernel, std::vector<CombineInput> inputs,
   }
   if (tiles_.empty()) return;
 
-  // Enough tasks for every thread to take several, by byte ranges as far as their size allows
-  // and then by groups of outputs.
+  // Enough tasks for every thread to take several: by byte ranges as far as their size allows,
+  // so that each task reads a part of the inputs, then by groups of outputs. Tasks of one group
+  // each make the tables of its factors, which costs little beside a range's work.
   const size_t wanted = threads > 1 ? 4 * threads : 1;
   const size_t ranges =
       std::min({wanted, std::max<size_t>(1, tileBytes / kMinTaskRange), tiles_.size()});

@@ -29,21 +29,36 @@ void MakeNibbleTable(Gf factor, uint8_t* table) {
   }
 }
 
+namespace {
+
+// The transpose of an 8x8 bit matrix held in a 64-bit word, byte r being row r: three rounds
+// of swapping blocks across the diagonal.
+uint64_t Transpose8x8(uint64_t x) {
+  uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  return x ^ t ^ (t << 28);
+}
+
+}  // namespace
+
 void MakeAffineTable(Gf factor, uint8_t* table) {
   Gf product[16];
   BitProducts(factor, product);
   // Matrix (in, out): bit i of the output byte is the parity of row byte 7 - i ANDed with the
-  // input byte; the row holds bit m when input bit m sets output bit i in the product.
+  // input byte. With byte m of `columns` the output byte that input bit m gives, the transpose
+  // has in byte i the input bits that reach output bit i: the rows, in reverse order.
   for (int in = 0; in < 2; ++in) {
     for (int out = 0; out < 2; ++out) {
-      uint8_t* matrix = table + 8 * (2 * out + in);
-      for (int i = 0; i < 8; ++i) {
-        uint8_t row = 0;
-        for (int m = 0; m < 8; ++m) {
-          if (product[8 * in + m] >> (8 * out + i) & 1) row |= static_cast<uint8_t>(1 << m);
-        }
-        matrix[7 - i] = row;
+      uint64_t columns = 0;
+      for (int m = 0; m < 8; ++m) {
+        columns |= uint64_t{static_cast<uint8_t>(product[8 * in + m] >> (8 * out))} << (8 * m);
       }
+      const uint64_t rows = Transpose8x8(columns);
+      uint8_t* matrix = table + 8 * (2 * out + in);
+      for (int i = 0; i < 8; ++i) matrix[7 - i] = static_cast<uint8_t>(rows >> (8 * i));
     }
   }
 }

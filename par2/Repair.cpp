@@ -1,0 +1,300 @@
+#include "par2/Repair.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "par2/Buffer.h"
+#include "par2/Combine.h"
+#include "par2/Kernel.h"
+#include "par2/ReedSolomon.h"
+#include "par2/SlicePipeline.h"
+#include "par2/SliceSize.h"
+
+namespace par2 {
+namespace {
+
+constexpr size_t kMaxStage = size_t{32} << 20;
+constexpr size_t kReserve = size_t{8} << 20;
+constexpr size_t kReadStep = size_t{1} << 20;
+
+struct MissingSlice {
+  size_t file;
+  uint32_t slice;  // in the file
+};
+
+class Repairer {
+ public:
+  Repairer(const RecoverySet& set, const SetCheck& check, const std::vector<Source*>& parFiles,
+           RepairStorage& storage, const RepairOptions& options, std::string* error)
+      : set_(set),
+        check_(check),
+        parFiles_(parFiles),
+        storage_(storage),
+        options_(options),
+        error_(error),
+        kernel_(BestKernel()),
+        buffer_(kReadStep) {}
+
+  bool Run(RepairResult* result);
+
+ private:
+  bool Fail(const std::string& message) {
+    if (error_) *error_ = message;
+    return false;
+  }
+  uint64_t SliceLength(size_t file, uint32_t slice) const {
+    return std::min(set_.sliceSize, set_.files[file].description.size - slice * set_.sliceSize);
+  }
+  bool CopyIntactSlices(size_t file);
+  bool Pass(uint64_t begin, uint64_t length);
+  bool ReadRecovery(uint32_t exponent, uint64_t begin, uint64_t length, uint8_t* split);
+  bool Verify(size_t index);
+  bool Progress(uint64_t bytes) {
+    done_ += bytes;
+    return !options_.progress || options_.progress(done_, total_) || Fail("stopped");
+  }
+
+  const RecoverySet& set_;
+  const SetCheck& check_;
+  const std::vector<Source*>& parFiles_;
+  RepairStorage& storage_;
+  const RepairOptions& options_;
+  std::string* error_;
+  const Kernel& kernel_;
+  std::vector<uint8_t> buffer_;
+
+  std::vector<MissingSlice> missing_;
+  RepairMatrix matrix_;
+  std::map<uint32_t, RecoverySliceAt> recovery_;
+  std::map<size_t, std::unique_ptr<Sink>> sinks_;
+  std::unique_ptr<SlicePipeline> pipeline_;
+  size_t stride_ = 0;
+  Buffer left_;
+  Buffer rebuilt_;
+  uint64_t done_ = 0;
+  uint64_t total_ = 0;
+};
+
+bool Repairer::CopyIntactSlices(size_t file) {
+  const FileCheck& found = check_.files[file];
+  if (found.status != FileStatus::Damaged) return true;
+  std::unique_ptr<Source> source = storage_.Open(file, set_.files[file].description.name, error_);
+  if (!source) return false;
+  Sink& sink = *sinks_[file];
+  for (uint32_t j = 0; j < set_.files[file].sliceCount; ++j) {
+    if (!found.goodSlices[j]) continue;
+    const uint64_t start = j * set_.sliceSize;
+    const uint64_t length = SliceLength(file, j);
+    for (uint64_t done = 0; done < length;) {
+      const size_t step = static_cast<size_t>(std::min<uint64_t>(buffer_.size(), length - done));
+      if (!ReadExactly(*source, start + done, buffer_.data(), step, error_) ||
+          !sink.WriteAt(start + done, buffer_.data(), step, error_)) {
+        return false;
+      }
+      done += step;
+    }
+    if (!Progress(length)) return false;
+  }
+  return true;
+}
+
+bool Repairer::ReadRecovery(uint32_t exponent, uint64_t begin, uint64_t length, uint8_t* split) {
+  const RecoverySliceAt& at = recovery_.at(exponent);
+  Source& source = *parFiles_[at.source];
+  // Steps of whole blocks, so that each converts on its own.
+  for (uint64_t done = 0; done < length;) {
+    const size_t step = static_cast<size_t>(std::min<uint64_t>(buffer_.size(), length - done));
+    if (!ReadExactly(source, at.offset + begin + done, buffer_.data(), step, error_)) return false;
+    ToSplit(kernel_, buffer_.data(), step, split + done);
+    done += step;
+  }
+  return true;
+}
+
+bool Repairer::Pass(uint64_t begin, uint64_t length) {
+  const size_t m = missing_.size();
+  const size_t bytes = SplitBytes(length);
+  // The left sides: each chosen recovery slice, plus the present slices times their factors.
+  for (size_t r = 0; r < m; ++r) {
+    if (!ReadRecovery(matrix_.exponents[r], begin, length, left_.data() + r * stride_)) {
+      return false;
+    }
+    std::memset(left_.data() + r * stride_ + bytes, 0, stride_ - bytes);
+  }
+  std::vector<uint8_t*> left;
+  for (size_t r = 0; r < m; ++r) left.push_back(left_.data() + r * stride_);
+  std::vector<uint32_t> firstSlice;
+  for (const SetFile& file : set_.files) firstSlice.push_back(file.firstSlice);
+  pipeline_->SetCombine(begin, begin + length, left, firstSlice, matrix_.exponents);
+  for (size_t f = 0; f < set_.files.size(); ++f) {
+    const FileCheck& found = check_.files[f];
+    if (found.status == FileStatus::Missing || found.missingSlices == set_.files[f].sliceCount) {
+      continue;
+    }
+    std::unique_ptr<Source> source = storage_.Open(f, set_.files[f].description.name, error_);
+    if (!source) return false;
+    for (uint32_t j = 0; j < set_.files[f].sliceCount; ++j) {
+      if (!found.goodSlices[j]) continue;
+      const uint64_t sliceLength = SliceLength(f, j);
+      if (begin >= sliceLength) continue;
+      const uint64_t start = j * set_.sliceSize + begin;
+      const uint64_t end = j * set_.sliceSize + std::min(sliceLength, begin + length);
+      for (uint64_t at = start; at < end;) {
+        const size_t step = static_cast<size_t>(std::min<uint64_t>(buffer_.size(), end - at));
+        if (!ReadExactly(*source, at, buffer_.data(), step, error_) ||
+            !pipeline_->Add(f, at, buffer_.data(), step, error_)) {
+          return false;
+        }
+        at += step;
+      }
+      if (!Progress(end - start)) return false;
+    }
+  }
+  if (!pipeline_->Drain(error_)) return false;
+
+  // The missing slices: the inverse matrix times the left sides.
+  std::vector<CombineInput> inputs;
+  for (size_t r = 0; r < m; ++r) inputs.push_back({left[r], 0, bytes});
+  std::memset(rebuilt_.data(), 0, rebuilt_.size());
+  std::vector<uint8_t*> outputs;
+  for (size_t d = 0; d < m; ++d) outputs.push_back(rebuilt_.data() + d * stride_);
+  CombineStep(kernel_, inputs, outputs, matrix_.factors, bytes, options_.executor.threads)
+      .Run(options_.executor);
+  for (size_t d = 0; d < m; ++d) {
+    const MissingSlice& slice = missing_[d];
+    const uint64_t sliceLength = SliceLength(slice.file, slice.slice);
+    if (begin >= sliceLength) continue;
+    const size_t count = static_cast<size_t>(std::min(length, sliceLength - begin));
+    FromSplit(kernel_, outputs[d], count, outputs[d]);
+    if (!sinks_[slice.file]->WriteAt(slice.slice * set_.sliceSize + begin, outputs[d], count,
+                                     error_)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Repairer::Verify(size_t index) {
+  const SetFile& file = set_.files[index];
+  Sink& sink = *sinks_[index];
+  Md5 md5;
+  std::vector<uint8_t> buffer(kReadStep);
+  std::string error;
+  for (uint64_t at = 0; at < file.description.size;) {
+    const size_t step =
+        static_cast<size_t>(std::min<uint64_t>(buffer.size(), file.description.size - at));
+    size_t got = 0;
+    if (!sink.ReadAt(at, buffer.data(), step, &got, &error) || got != step) return false;
+    md5.Update(buffer.data(), step);
+    at += step;
+  }
+  return md5.Final() == file.description.hash;
+}
+
+bool Repairer::Run(RepairResult* result) {
+  for (size_t f = 0; f < set_.files.size(); ++f) {
+    if (check_.files[f].status == FileStatus::Intact) continue;
+    result->rebuilt.push_back(f);
+    for (uint32_t j = 0; j < set_.files[f].sliceCount; ++j) {
+      if (!check_.files[f].goodSlices[j]) missing_.push_back({f, j});
+    }
+  }
+  if (result->rebuilt.empty()) return true;
+  if (missing_.size() > set_.recovery.size()) {
+    return Fail(std::to_string(missing_.size()) + " slices missing, " +
+                std::to_string(set_.recovery.size()) + " recovery slices available");
+  }
+  std::vector<uint32_t> indices;
+  for (const MissingSlice& slice : missing_) {
+    indices.push_back(set_.files[slice.file].firstSlice + slice.slice);
+  }
+  std::vector<uint32_t> available;
+  for (const RecoverySliceAt& at : set_.recovery) {
+    available.push_back(at.exponent);
+    recovery_[at.exponent] = at;
+  }
+  if (!SolveMissing(indices, available, options_.executor, &matrix_)) {
+    return Fail("the recovery slices at hand do not determine the missing slices");
+  }
+
+  // Bytes read, for the progress: the intact slices of damaged files once, then every present
+  // slice's range in each pass.
+  const size_t m = missing_.size();
+  const size_t stage = std::min(kMaxStage, options_.memoryBudget / 4);
+  const size_t room =
+      options_.memoryBudget > stage + kReserve ? options_.memoryBudget - stage - kReserve : 0;
+  uint64_t range = SplitBytes(set_.sliceSize);
+  if (m > 0) {
+    range = std::min<uint64_t>(range, room / (2 * m) / kSplitBlock * kSplitBlock);
+    range = std::max<uint64_t>(range, kSplitBlock);
+  }
+  range = std::min(range, set_.sliceSize);
+  const uint64_t passes = m > 0 ? SliceCount(set_.sliceSize, range) : 0;
+  for (size_t f = 0; f < set_.files.size(); ++f) {
+    const uint64_t present = set_.files[f].description.size;
+    uint64_t lost = 0;
+    for (uint32_t j = 0; j < set_.files[f].sliceCount; ++j) {
+      if (!check_.files[f].goodSlices[j]) lost += SliceLength(f, j);
+    }
+    if (check_.files[f].status != FileStatus::Missing) {
+      total_ += (present - lost) * passes;
+      if (check_.files[f].status == FileStatus::Damaged) total_ += present - lost;
+    }
+  }
+
+  for (size_t f : result->rebuilt) {
+    std::unique_ptr<Sink> sink = storage_.CreateRebuilt(f, set_.files[f].description.name, error_);
+    if (!sink) return false;
+    sinks_[f] = std::move(sink);
+  }
+  for (size_t f : result->rebuilt) {
+    if (!CopyIntactSlices(f)) return false;
+  }
+  if (m > 0) {
+    std::vector<uint64_t> sizes;
+    for (const SetFile& file : set_.files) sizes.push_back(file.description.size);
+    pipeline_ =
+        std::make_unique<SlicePipeline>(kernel_, options_.executor, set_.sliceSize, sizes, stage);
+    stride_ = SplitBytes(range);
+    left_ = Buffer(stride_ * m);
+    rebuilt_ = Buffer(stride_ * m);
+    for (uint64_t p = 0; p < passes; ++p) {
+      const uint64_t begin = p * range;
+      if (!Pass(begin, std::min(range, set_.sliceSize - begin))) return false;
+    }
+  }
+  // Read back before they are closed, through the same handles.
+  std::vector<char> good(result->rebuilt.size(), 0);
+  RunTasks(options_.executor, result->rebuilt.size(),
+           [&](size_t i) { good[i] = Verify(result->rebuilt[i]); });
+  for (size_t i = 0; i < good.size(); ++i) {
+    if (!good[i]) {
+      return Fail("the rebuilt " + set_.files[result->rebuilt[i]].description.name +
+                  " does not match its checksum");
+    }
+  }
+  for (size_t f : result->rebuilt) {
+    if (!sinks_[f]->Close(error_)) return false;
+  }
+  result->slicesRebuilt = static_cast<uint32_t>(m);
+  return true;
+}
+
+}  // namespace
+
+bool Repair(const RecoverySet& set, const SetCheck& check, const std::vector<Source*>& parFiles,
+            RepairStorage& storage, const RepairOptions& options, RepairResult* result,
+            std::string* error) {
+  *result = RepairResult();
+  if (!set.Complete() || check.files.size() != set.files.size()) {
+    if (error) *error = "the PAR2 files lack the description of some files";
+    return false;
+  }
+  Repairer repairer(set, check, parFiles, storage, options, error);
+  if (repairer.Run(result)) return true;
+  result->rebuilt.clear();
+  return false;
+}
+
+}  // namespace par2
