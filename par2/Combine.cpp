@@ -7,7 +7,7 @@ namespace {
 
 // The inputs' share of a tile is kept near this size, so that it stays in the first-level
 // cache while it is added into each output of the task.
-constexpr size_t kTileInputBytes = 32 << 10;
+constexpr size_t kTileInputBytes = 64 << 10;
 // Tiles are whole numbers of the kernels' four-block passes.
 constexpr size_t kTileStep = 4 * kSplitBlock;
 constexpr size_t kMinTile = kTileStep;
@@ -28,6 +28,8 @@ CombineStep::CombineStep(const Kernel& kernel, std::vector<CombineInput> inputs,
       outputs_(std::move(outputs)),
       factors_(std::move(factors)) {
   if (inputs_.empty() || outputs_.empty() || bytes == 0) return;
+  prebuilt_ = std::all_of(inputs_.begin(), inputs_.end(),
+                          [](const CombineInput& input) { return input.tables != nullptr; });
 
   // Tiles never straddle the start or end of an input, so each has one list of inputs.
   std::vector<size_t> cuts{0, bytes};
@@ -86,29 +88,38 @@ void CombineStep::RunTask(size_t index) const {
   const Task& task = tasks_[index];
   const size_t count = inputs_.size();
   const size_t tableSize = kernel_.tableSize;
-  std::vector<uint8_t> tables(task.outputs * count * tableSize);
+  // A factor of 0 makes tables of zeros, whose products add nothing: no case of its own.
+  std::vector<uint8_t> tables(prebuilt_ ? 0 : task.outputs * count * tableSize);
+  std::vector<const uint8_t*> allTables(task.outputs * count);
   for (size_t j = 0; j < task.outputs; ++j) {
     for (size_t k = 0; k < count; ++k) {
-      Gf factor = factors_[(task.firstOutput + j) * count + k];
-      if (factor != 0) kernel_.makeTable(factor, tables.data() + (j * count + k) * tableSize);
+      if (prebuilt_) {
+        allTables[j * count + k] = inputs_[k].tables + (task.firstOutput + j) * tableSize;
+        continue;
+      }
+      uint8_t* table = tables.data() + (j * count + k) * tableSize;
+      kernel_.makeTable(factors_[(task.firstOutput + j) * count + k], table);
+      allTables[j * count + k] = table;
     }
   }
   std::vector<const uint8_t*> tablePointers(count);
   std::vector<const uint8_t*> inputPointers(count);
   for (size_t t = task.firstTile; t < task.firstTile + task.tiles; ++t) {
     const Tile& tile = tiles_[t];
+    const size_t used = tile.inputs.size();
+    for (size_t i = 0; i < used; ++i) {
+      const CombineInput& input = inputs_[tile.inputs[i]];
+      inputPointers[i] = input.data + (tile.begin - input.begin);
+    }
     for (size_t j = 0; j < task.outputs; ++j) {
-      const size_t output = task.firstOutput + j;
-      size_t used = 0;
-      for (uint32_t k : tile.inputs) {
-        if (factors_[output * count + k] == 0) continue;  // adds nothing
-        tablePointers[used] = tables.data() + (j * count + k) * tableSize;
-        inputPointers[used] = inputs_[k].data + (tile.begin - inputs_[k].begin);
-        ++used;
+      const uint8_t* const* tablesOfTile = &allTables[j * count];
+      // Tiles that only some inputs cover (the ends of a partial piece) pick their tables.
+      if (used < count) {
+        for (size_t i = 0; i < used; ++i) tablePointers[i] = allTables[j * count + tile.inputs[i]];
+        tablesOfTile = tablePointers.data();
       }
-      if (used == 0) continue;
-      kernel_.multiplyAdd(tablePointers.data(), inputPointers.data(), used,
-                          outputs_[output] + tile.begin, tile.end - tile.begin);
+      kernel_.multiplyAdd(tablesOfTile, inputPointers.data(), used,
+                          outputs_[task.firstOutput + j] + tile.begin, tile.end - tile.begin);
     }
   }
 }

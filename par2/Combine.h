@@ -25,12 +25,16 @@ struct CombineInput {
   const uint8_t* data = nullptr;
   size_t begin = 0;
   size_t end = 0;
+  // The kernel's tables of its factor for each output in turn, when made beforehand (once per
+  // input, where the tasks would each make their own); then the step's factors are not used.
+  const uint8_t* tables = nullptr;
 };
 
 class CombineStep {
  public:
   // outputs[j] += factors[j * inputs.size() + k] * inputs[k] over the `bytes` bytes (a multiple
   // of kSplitBlock) of split layout at each outputs[j], cut into tasks for `threads` threads.
+  // When every input brings its tables, `factors` may be empty.
   CombineStep(const Kernel& kernel, std::vector<CombineInput> inputs, std::vector<uint8_t*> outputs,
               std::vector<Gf> factors, size_t bytes, size_t threads);
 
@@ -59,6 +63,7 @@ class CombineStep {
   std::vector<Gf> factors_;
   std::vector<Tile> tiles_;
   std::vector<Task> tasks_;
+  bool prebuilt_ = false;  // every input brings its tables
 };
 
 }  // namespace par2

@@ -18,8 +18,9 @@ namespace {
 
 // The most the stage of fed bytes takes, and what the budget keeps beside the recovery data
 // and the stage for everything else (checksums, tables, buffers).
-constexpr size_t kMaxStage = size_t{64} << 20;
-constexpr size_t kReserve = size_t{8} << 20;
+constexpr size_t kMinStage = size_t{16} << 20;
+constexpr size_t kMaxStage = size_t{128} << 20;
+constexpr size_t kReserve = size_t{24} << 20;
 constexpr size_t kReadStep = size_t{1} << 20;
 // The highest exponent: 2^65535 is 1 again, so larger ones repeat smaller ones.
 constexpr uint32_t kMaxRecoverySlices = kGroupOrder;
@@ -295,7 +296,7 @@ std::unique_ptr<RecoveryWriter> RecoveryWriter::Start(std::vector<InputFile> fil
   s.volumes = PlanVolumes(s.options.prefix, s.recovery(), sliceSize, s.critical);
 
   const size_t budget = s.options.memoryBudget;
-  const size_t stage = std::min(kMaxStage, budget / 4);
+  size_t stage = std::min(kMinStage, budget / 4);
   if (s.recovery() > 0) {
     // Whole slices when the recovery data fits beside the stage, else ranges of them.
     const size_t room = budget > stage + kReserve ? budget - stage - kReserve : 0;
@@ -305,6 +306,11 @@ std::unique_ptr<RecoveryWriter> RecoveryWriter::Start(std::vector<InputFile> fil
     s.passes = static_cast<unsigned>(SliceCount(sliceSize, s.rangeBytes));
     s.stride = SplitBytes(std::min(sliceSize, s.rangeBytes));
     s.outputs = Buffer(s.stride * s.recovery());
+  }
+  // What the recovery data leaves goes to the stage: the more files it holds, the more of
+  // their digests, each a chain, run side by side.
+  if (budget > s.outputs.size() + kReserve) {
+    stage = std::max(stage, std::min(kMaxStage, budget - s.outputs.size() - kReserve));
   }
   s.pipeline =
       std::make_unique<SlicePipeline>(*s.kernel, s.options.executor, sliceSize, s.sizes, stage);

@@ -8,13 +8,12 @@
 #include "par2/Combine.h"
 #include "par2/Kernel.h"
 #include "par2/ReedSolomon.h"
-#include "par2/SlicePipeline.h"
 #include "par2/SliceSize.h"
 
 namespace par2 {
 namespace {
 
-constexpr size_t kMaxStage = size_t{32} << 20;
+constexpr size_t kMaxStage = size_t{64} << 20;
 constexpr size_t kReserve = size_t{8} << 20;
 constexpr size_t kReadStep = size_t{1} << 20;
 
@@ -48,6 +47,8 @@ class Repairer {
   }
   bool CopyIntactSlices(size_t file);
   bool Pass(uint64_t begin, uint64_t length);
+  // left[r] += every present slice's bytes [begin, begin + length) times its factor.
+  bool AddPresentSlices(uint64_t begin, uint64_t length, const std::vector<uint8_t*>& left);
   bool ReadRecovery(uint32_t exponent, uint64_t begin, uint64_t length, uint8_t* split);
   bool Verify(size_t index);
   bool Progress(uint64_t bytes) {
@@ -68,7 +69,7 @@ class Repairer {
   RepairMatrix matrix_;
   std::map<uint32_t, RecoverySliceAt> recovery_;
   std::map<size_t, std::unique_ptr<Sink>> sinks_;
-  std::unique_ptr<SlicePipeline> pipeline_;
+  size_t stage_ = 0;
   size_t stride_ = 0;
   Buffer left_;
   Buffer rebuilt_;
@@ -112,6 +113,113 @@ bool Repairer::ReadRecovery(uint32_t exponent, uint64_t begin, uint64_t length, 
   return true;
 }
 
+bool Repairer::AddPresentSlices(uint64_t begin, uint64_t length,
+                                const std::vector<uint8_t*>& left) {
+  // The present slices' ranges, in the set's order.
+  struct Range {
+    size_t file;
+    uint32_t index;  // of the slice in the set
+    uint64_t offset;
+    size_t size;
+  };
+  std::vector<Range> ranges;
+  for (size_t f = 0; f < set_.files.size(); ++f) {
+    const FileCheck& found = check_.files[f];
+    if (found.status == FileStatus::Missing) continue;
+    for (uint32_t j = 0; j < set_.files[f].sliceCount; ++j) {
+      const uint64_t sliceLength = SliceLength(f, j);
+      if (!found.goodSlices[j] || begin >= sliceLength) continue;
+      ranges.push_back({f, set_.files[f].firstSlice + j, j * set_.sliceSize + begin,
+                        static_cast<size_t>(std::min(length, sliceLength - begin))});
+    }
+  }
+  // Batches of ranges, read and converted by tasks (a file's ranges of the batch together: a
+  // file is never open twice at once) while the batch before is added into the left sides:
+  // two halves of the stage.
+  struct Batch {
+    Buffer data;
+    size_t first = 0;
+    size_t count = 0;
+    std::vector<std::pair<size_t, size_t>> reads;  // runs of ranges, [first, end)
+    std::vector<size_t> at;                        // each range's place in `data`
+  };
+  const size_t half = std::max<size_t>(stage_ / 2, SplitBytes(length));
+  Batch batches[2];
+  for (Batch& batch : batches) batch.data = Buffer(half);
+  std::vector<char> failed(2, 0);
+  std::string failures[2];
+  size_t next = 0;
+  auto fill = [&](Batch& batch) {
+    batch.first = next;
+    batch.count = 0;
+    batch.reads.clear();
+    batch.at.clear();
+    size_t used = 0;
+    while (next < ranges.size() && used + SplitBytes(ranges[next].size) <= half) {
+      const Range& range = ranges[next];
+      if (batch.reads.empty() || ranges[batch.reads.back().first].file != range.file) {
+        batch.reads.push_back({next, next});
+      }
+      ++batch.reads.back().second;
+      batch.at.push_back(used);
+      used += SplitBytes(range.size);
+      ++next;
+      ++batch.count;
+    }
+  };
+  auto read = [&](Batch& batch, size_t run, int slot) {
+    const size_t first = batch.reads[run].first;
+    std::string error;
+    std::unique_ptr<Source> source =
+        storage_.Open(ranges[first].file, set_.files[ranges[first].file].description.name, &error);
+    for (size_t i = first; source && i < batch.reads[run].second; ++i) {
+      uint8_t* place = batch.data.data() + batch.at[i - batch.first];
+      if (!ReadExactly(*source, ranges[i].offset, place, ranges[i].size, &error)) break;
+      ToSplit(kernel_, place, ranges[i].size, place);
+      if (i + 1 == batch.reads[run].second) return;
+    }
+    failed[slot] = 1;
+    failures[slot] =
+        error.empty() ? "cannot open " + set_.files[ranges[first].file].description.name : error;
+  };
+  std::unique_ptr<CombineStep> adding;
+  int slot = 0;
+  fill(batches[0]);
+  while (batches[slot].count > 0 || adding) {
+    Batch& reading = batches[slot];
+    const size_t reads = reading.reads.size();
+    const size_t adds = adding ? adding->TaskCount() : 0;
+    failed[slot] = 0;
+    RunTasks(options_.executor, reads + adds, [&](size_t task) {
+      if (task < reads) {
+        read(reading, task, slot);
+      } else {
+        adding->RunTask(task - reads);
+      }
+    });
+    if (failed[slot]) return Fail(failures[slot]);
+    uint64_t bytes = 0;
+    for (size_t i = 0; i < reading.count; ++i) bytes += ranges[reading.first + i].size;
+    if (!Progress(bytes)) return false;
+    adding.reset();
+    if (reading.count > 0) {
+      std::vector<CombineInput> inputs;
+      std::vector<uint32_t> indices;
+      for (size_t i = 0; i < reading.count; ++i) {
+        const Range& range = ranges[reading.first + i];
+        inputs.push_back({reading.data.data() + reading.at[i], 0, SplitBytes(range.size)});
+        indices.push_back(range.index);
+      }
+      adding = std::make_unique<CombineStep>(kernel_, std::move(inputs), left,
+                                             EncodingFactors(indices, matrix_.exponents),
+                                             SplitBytes(length), options_.executor.threads);
+    }
+    slot = 1 - slot;
+    fill(batches[slot]);
+  }
+  return true;
+}
+
 bool Repairer::Pass(uint64_t begin, uint64_t length) {
   const size_t m = missing_.size();
   const size_t bytes = SplitBytes(length);
@@ -124,34 +232,7 @@ bool Repairer::Pass(uint64_t begin, uint64_t length) {
   }
   std::vector<uint8_t*> left;
   for (size_t r = 0; r < m; ++r) left.push_back(left_.data() + r * stride_);
-  std::vector<uint32_t> firstSlice;
-  for (const SetFile& file : set_.files) firstSlice.push_back(file.firstSlice);
-  pipeline_->SetCombine(begin, begin + length, left, firstSlice, matrix_.exponents);
-  for (size_t f = 0; f < set_.files.size(); ++f) {
-    const FileCheck& found = check_.files[f];
-    if (found.status == FileStatus::Missing || found.missingSlices == set_.files[f].sliceCount) {
-      continue;
-    }
-    std::unique_ptr<Source> source = storage_.Open(f, set_.files[f].description.name, error_);
-    if (!source) return false;
-    for (uint32_t j = 0; j < set_.files[f].sliceCount; ++j) {
-      if (!found.goodSlices[j]) continue;
-      const uint64_t sliceLength = SliceLength(f, j);
-      if (begin >= sliceLength) continue;
-      const uint64_t start = j * set_.sliceSize + begin;
-      const uint64_t end = j * set_.sliceSize + std::min(sliceLength, begin + length);
-      for (uint64_t at = start; at < end;) {
-        const size_t step = static_cast<size_t>(std::min<uint64_t>(buffer_.size(), end - at));
-        if (!ReadExactly(*source, at, buffer_.data(), step, error_) ||
-            !pipeline_->Add(f, at, buffer_.data(), step, error_)) {
-          return false;
-        }
-        at += step;
-      }
-      if (!Progress(end - start)) return false;
-    }
-  }
-  if (!pipeline_->Drain(error_)) return false;
+  if (!AddPresentSlices(begin, length, left)) return false;
 
   // The missing slices: the inverse matrix times the left sides.
   std::vector<CombineInput> inputs;
@@ -252,10 +333,7 @@ bool Repairer::Run(RepairResult* result) {
     if (!CopyIntactSlices(f)) return false;
   }
   if (m > 0) {
-    std::vector<uint64_t> sizes;
-    for (const SetFile& file : set_.files) sizes.push_back(file.description.size);
-    pipeline_ =
-        std::make_unique<SlicePipeline>(kernel_, options_.executor, set_.sliceSize, sizes, stage);
+    stage_ = stage;
     stride_ = SplitBytes(range);
     left_ = Buffer(stride_ * m);
     rebuilt_ = Buffer(stride_ * m);

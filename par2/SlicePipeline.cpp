@@ -60,8 +60,9 @@ SlicePipeline::SlicePipeline(const Kernel& kernel, const Executor& executor, uin
   for (size_t f = 0; f < sizes_.size(); ++f) {
     if (sizes_[f] == 0) hashes_[f].hash = hashes_[f].head = Md5Of(nullptr, 0);
   }
-  // Each chunk has a twin for its pieces in the split layout, with room for their end blocks.
-  chunkBytes_ = std::max(kMinChunk, stageBytes / (2 * kChunks) / 4096 * 4096);
+  // Each chunk has a twin for its pieces in the split layout, a quarter larger for the end
+  // blocks of small pieces: 4/9 of the stage for the bytes, 5/9 for their twins.
+  chunkBytes_ = std::max(kMinChunk, stageBytes * 4 / (9 * kChunks) / 4096 * 4096);
   splitBytes_ = chunkBytes_ + chunkBytes_ / 4 + 4 * kSplitBlock;
   try {
     coordinator_ = std::thread([this] { Coordinate(); });
@@ -137,7 +138,14 @@ void SlicePipeline::Stage(size_t file, uint64_t offset, const uint8_t* data, siz
     if (open_) {
       openPiece_.size += step;
     } else {
-      openPiece_ = Piece{file, offset, slice, sliceOffset, step, current_, at};
+      openPiece_ = Piece();
+      openPiece_.file = file;
+      openPiece_.offset = offset;
+      openPiece_.slice = slice;
+      openPiece_.sliceOffset = sliceOffset;
+      openPiece_.size = step;
+      openPiece_.chunk = current_;
+      openPiece_.data = at;
       open_ = true;
     }
     data += step;
@@ -167,12 +175,15 @@ bool SlicePipeline::NextChunk(std::unique_lock<std::mutex>& guard) {
       current_ = chunks_.back().get();
       break;
     }
+    starved_ = true;
     if (coordinator_.joinable()) {
+      ready_.notify_one();
       progress_.wait(guard);
     } else if (!RunRound(guard)) {
       Fail("the stage is full with nothing to do");  // cannot happen: every piece is published
     }
   }
+  starved_ = false;
   current_->used = 0;
   current_->splitUsed = 0;
   return true;
@@ -239,6 +250,18 @@ void SlicePipeline::SliceWork(Piece* piece) {
     ToSplitAt(kernel_, piece->data + (from - piece->sliceOffset),
               static_cast<size_t>(from - begin_) - piece->split.begin,
               static_cast<size_t>(to - from), const_cast<uint8_t*>(piece->split.data));
+    // Its tables for every output, made once here rather than by each task of the step, when
+    // they take little memory beside its bytes.
+    const size_t tableBytes = exponents_.size() * kernel_.tableSize;
+    if (tableBytes <= piece->size / 8) {
+      piece->tables.resize(tableBytes);
+      const uint32_t index = firstSlice_[piece->file] + piece->slice;
+      for (size_t j = 0; j < exponents_.size(); ++j) {
+        kernel_.makeTable(RecoveryFactor(index, exponents_[j]),
+                          piece->tables.data() + j * kernel_.tableSize);
+      }
+      piece->split.tables = piece->tables.data();
+    }
   }
 }
 
@@ -249,6 +272,7 @@ bool SlicePipeline::RunRound(std::unique_lock<std::mutex>& guard) {
   std::vector<bool> fileBlocked(sizes_.size(), false);
   std::vector<Piece*> sliceWork;
   std::vector<Piece*> combine;
+  uint64_t combineBytes = 0;
   const Piece* previous = nullptr;
   for (Piece& piece : pieces_) {
     if (piece.fileHash && !fileBlocked[piece.file]) {
@@ -265,9 +289,16 @@ bool SlicePipeline::RunRound(std::unique_lock<std::mutex>& guard) {
                          previous->file == piece.file && previous->slice == piece.slice &&
                          previous->sliceWork;
     if (piece.sliceWork && !chained) sliceWork.push_back(&piece);
-    if (piece.combine && !piece.sliceWork) combine.push_back(&piece);
+    if (piece.combine && !piece.sliceWork) {
+      combine.push_back(&piece);
+      combineBytes += piece.size;
+    }
     previous = &piece;
   }
+  // Each step reads and writes all the outputs once: it waits for half the stage's bytes, so
+  // that the outputs pass through memory once per that many inputs, unless the stage is full
+  // or the caller waits for the end.
+  if (combineBytes < kChunks / 2 * chunkBytes_ && !draining_ && !starved_) combine.clear();
   if (fileWork.empty() && sliceWork.empty() && combine.empty()) return false;
 
   std::vector<std::pair<size_t, std::vector<Piece*>>> files(fileWork.begin(), fileWork.end());
@@ -327,6 +358,8 @@ void SlicePipeline::Coordinate() {
 bool SlicePipeline::Drain(std::string* error) {
   std::unique_lock<std::mutex> guard(lock_);
   if (open_) Publish();
+  draining_ = true;
+  ready_.notify_one();
   while (!pieces_.empty() && !failed_) {
     if (coordinator_.joinable()) {
       progress_.wait(guard);
@@ -334,6 +367,7 @@ bool SlicePipeline::Drain(std::string* error) {
       Fail("pieces left with nothing to do");  // cannot happen
     }
   }
+  draining_ = false;
   if (current_ && current_->pieces == 0) {
     current_->used = 0;
     current_->splitUsed = 0;

@@ -76,13 +76,13 @@ class SlicePipeline {
     size_t pieces = 0;  // not yet through
   };
   struct Piece {
-    size_t file;
-    uint64_t offset;  // in the file
-    uint32_t slice;   // in the file
-    uint64_t sliceOffset;
-    size_t size;
-    Chunk* chunk;
-    const uint8_t* data;
+    size_t file = 0;
+    uint64_t offset = 0;  // in the file
+    uint32_t slice = 0;   // in the file
+    uint64_t sliceOffset = 0;
+    size_t size = 0;
+    Chunk* chunk = nullptr;
+    const uint8_t* data = nullptr;
     bool endsSlice = false;
     bool sliceHash = false;  // the slice work includes its digest
     // Work left: the file's digest, the slice's digest and conversion, the combine; and the
@@ -91,6 +91,7 @@ class SlicePipeline {
     bool sliceWork = false;
     bool combine = false;
     CombineInput split{};
+    std::vector<uint8_t> tables;  // for each output, when small beside the piece
   };
   struct SliceState {
     Md5 md5;
@@ -136,6 +137,8 @@ class SlicePipeline {
   Piece openPiece_{};
   std::deque<Piece> pieces_;  // in the order added; the front ones leave when through
   bool stopping_ = false;
+  bool draining_ = false;  // Drain waits: the combine goes on whatever it holds
+  bool starved_ = false;   // Add waits for a chunk: likewise
   bool failed_ = false;
   std::string failure_;
 

@@ -21,7 +21,7 @@ class InputFiles {
   // The set's file `file` (its index in RecoverySet::files), stored as `name`: a name from the
   // PAR2 files, from outside, which the caller maps to a file it accepts. Null when missing
   // (with `error` saying why, when it could not be opened). Called from several threads at
-  // once, for different files.
+  // once for different files, never for one file while it is open.
   virtual std::unique_ptr<Source> Open(size_t file, const std::string& name,
                                        std::string* error) = 0;
 };
