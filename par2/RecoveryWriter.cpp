@@ -99,9 +99,14 @@ struct RecoveryWriter::State {
   bool WritePass(unsigned pass, std::string* error);
   bool ReadPass(unsigned pass, uint64_t* done, uint64_t total, std::string* error);
   std::vector<uint8_t> CriticalPackets() const;
+  // A failure worded here, and one that a callee has already put into `error`: either way the
+  // writer is of no further use.
   bool Fail(std::string* error, const std::string& message) {
-    failed = true;
     if (error) *error = message;
+    return Lost();
+  }
+  bool Lost() {
+    failed = true;
     return false;
   }
 };
@@ -155,7 +160,7 @@ void RecoveryWriter::State::SetPass(unsigned pass) {
 bool RecoveryWriter::State::CreateSinks(std::string* error) {
   for (size_t v = sinks.size(); v < volumes.size(); ++v) {
     std::unique_ptr<Sink> sink = storage->Create(volumes[v].name, error);
-    if (!sink) return Fail(nullptr, "");
+    if (!sink) return Lost();
     sinks.push_back(std::move(sink));
   }
   return true;
@@ -193,7 +198,7 @@ bool RecoveryWriter::State::WritePass(unsigned pass, std::string* error) {
     size_t file = 0;
     const uint64_t offset = DataOffset(e, &file) + begin;
     if (!sinks[file]->WriteAt(offset, outputs.data() + e * stride, length, error)) {
-      return Fail(nullptr, "");
+      return Lost();
     }
   }
   return true;
@@ -207,7 +212,7 @@ bool RecoveryWriter::State::ReadPass(unsigned pass, uint64_t* done, uint64_t tot
   for (size_t f = 0; f < files.size(); ++f) {
     if (files[f].size <= begin) continue;  // no slice of it reaches this range
     std::unique_ptr<Source> source = storage->OpenInput(f, error);
-    if (!source) return Fail(nullptr, "");
+    if (!source) return Lost();
     const uint64_t slices = SliceCount(files[f].size, sliceSize());
     for (uint64_t j = 0; j < slices; ++j) {
       const uint64_t start = j * sliceSize();
@@ -216,8 +221,8 @@ bool RecoveryWriter::State::ReadPass(unsigned pass, uint64_t* done, uint64_t tot
       const uint64_t rangeEnd = std::min(sliceEnd, start + begin + rangeBytes);
       while (at < rangeEnd) {
         const size_t step = static_cast<size_t>(std::min<uint64_t>(buffer.size(), rangeEnd - at));
-        if (!ReadExactly(*source, at, buffer.data(), step, error)) return Fail(nullptr, "");
-        if (!pipeline->Add(f, at, buffer.data(), step, error)) return Fail(nullptr, "");
+        if (!ReadExactly(*source, at, buffer.data(), step, error)) return Lost();
+        if (!pipeline->Add(f, at, buffer.data(), step, error)) return Lost();
         at += step;
         *done += step;
       }
@@ -226,7 +231,7 @@ bool RecoveryWriter::State::ReadPass(unsigned pass, uint64_t* done, uint64_t tot
       }
     }
   }
-  return pipeline->Drain(error) || Fail(nullptr, "");
+  return pipeline->Drain(error) || Lost();
 }
 
 std::vector<uint8_t> RecoveryWriter::State::CriticalPackets() const {
@@ -345,7 +350,7 @@ bool RecoveryWriter::Feed(const void* data, size_t size, std::string* error) {
     if (s.feedFile == s.files.size()) return s.Fail(error, "more bytes than the files hold");
     const size_t step =
         static_cast<size_t>(std::min<uint64_t>(size, s.files[s.feedFile].size - s.feedOffset));
-    if (!s.pipeline->Add(s.feedFile, s.feedOffset, bytes, step, error)) return s.Fail(nullptr, "");
+    if (!s.pipeline->Add(s.feedFile, s.feedOffset, bytes, step, error)) return s.Lost();
     s.feedOffset += step;
     bytes += step;
     size -= step;
@@ -361,7 +366,7 @@ bool RecoveryWriter::Finish(std::string* error) {
     s.feedOffset = 0;
   }
   if (s.feedFile != s.files.size()) return s.Fail(error, "fewer bytes than the files hold");
-  if (!s.pipeline->Drain(error)) return s.Fail(nullptr, "");
+  if (!s.pipeline->Drain(error)) return s.Lost();
 
   std::vector<Md5Digest> heads;
   for (size_t f = 0; f < s.files.size(); ++f) {
@@ -411,13 +416,13 @@ bool RecoveryWriter::Finish(std::string* error) {
     EncodeHeader(header, bytes);
     PutU32(bytes + kHeaderSize, e);
     if (!s.sinks[file]->WriteAt(data - sizeof bytes, bytes, sizeof bytes, error)) {
-      return s.Fail(nullptr, "");
+      return s.Lost();
     }
   }
   const std::vector<uint8_t> critical = s.CriticalPackets();
   for (auto& sink : s.sinks) {
     if (!sink->WriteAt(0, critical.data(), critical.size(), error) || !sink->Close(error)) {
-      return s.Fail(nullptr, "");
+      return s.Lost();
     }
   }
   return true;

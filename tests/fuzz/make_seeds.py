@@ -2,9 +2,12 @@
 """Writes the seed corpora of the fuzz targets into tests/fuzz/corpus/<target>/: a few inputs
 of each kind that the targets' checks reach in depth (whole and cut headers, small sets,
 settings files as the program writes them, command lines of the documented cases, encryption
-records within and beyond the bounds with each change to a sealed payload)."""
+records within and beyond the bounds with each change to a sealed payload, PAR2 files of a
+small set)."""
+import hashlib
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -92,3 +95,54 @@ write("Sealed", "last-chunk-cut", sealed_input(record(lanes=0), 2 ** 32 + 5, 2 *
 write("Sealed", "bytes-added", sealed_input(record(memory=2 ** 20, passes=3), 16, 65537, 2, 3, 4, b"abcde"))
 write("Sealed", "other-segment", sealed_input(record(memory=31, lanes=4), 17, 200000, 2, 5, 1, block=3))
 write("Sealed", "unsealed-bytes", sealed_input(record(), 0, 100, 1, 6, 0, bytes(116)))
+
+# PAR2 files for the packet reader: packets built here from the PAR2 2.0 layout.
+
+
+def par2_packet(set_id, kind, body):
+    kind = kind.ljust(8, b"\0")[:8]
+    rest = set_id + b"PAR 2.0\0" + kind + body
+    return b"PAR2\0PKT" + struct.pack("<Q", 64 + len(body)) + hashlib.md5(rest).digest() + rest
+
+
+def padded(text):
+    return text + b"\0" * (-len(text) % 4)
+
+
+def par2_set(files, slice_size, exponents, extra_set=False):
+    """The packets of a set of (name, bytes) files: main first, then each file's description and
+    slice checksums, the creator and recovery slices of arbitrary data for `exponents`."""
+    described = []
+    for name, data in files:
+        head = hashlib.md5(data[:16384]).digest()
+        file_id = hashlib.md5(head + struct.pack("<Q", len(data)) + name).digest()
+        described.append((file_id, name, data, head))
+    described.sort()
+    main_body = struct.pack("<QI", slice_size, len(files)) + b"".join(d[0] for d in described)
+    set_id = hashlib.md5(main_body).digest()
+    packets = [par2_packet(set_id, b"Main", main_body)]
+    for file_id, name, data, head in described:
+        body = file_id + hashlib.md5(data).digest() + head + struct.pack("<Q", len(data)) + padded(name)
+        packets.append(par2_packet(set_id, b"FileDesc", body))
+        checksums = b""
+        for at in range(0, len(data), slice_size):
+            piece = data[at:at + slice_size].ljust(slice_size, b"\0")
+            checksums += hashlib.md5(piece).digest() + struct.pack("<I", zlib.crc32(piece))
+        packets.append(par2_packet(set_id, b"IFSC", file_id + checksums))
+    packets.append(par2_packet(set_id, b"Creator", padded(b"Created by make_seeds.py")))
+    for exponent in exponents:
+        data = bytes((exponent * 7 + i) % 256 for i in range(slice_size))
+        packets.append(par2_packet(set_id, b"RecvSlic", struct.pack("<I", exponent) + data))
+    return packets
+
+
+small = par2_set([(b"repo0001.vlp", payload[:100]), (b"repo0002.vlp", payload[100:130])], 64, [0, 1, 2])
+write("Par2", "index-and-volume", b"".join(small))
+write("Par2", "recovery-first", b"".join(small[-3:] + small[:-3]))
+damaged = b"".join(small)
+write("Par2", "damaged-description", damaged[:150] + bytes([damaged[150] ^ 1]) + damaged[151:])
+write("Par2", "cut", damaged[:len(damaged) - 20])
+other = par2_set([(b"x", payload[:10])], 4, [5])
+write("Par2", "two-sets", b"".join(other[:1] + small + other[1:]))
+write("Par2", "no-main", b"".join(small[1:]))
+write("Par2", "one-slice-each", b"".join(par2_set([(b"a", payload[:8]), (b"b", payload[8:12])], 8, [0, 1])))

@@ -9,7 +9,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-50}
 build=${VLIP_FUZZ_BUILD:-$root/build/fuzz}
-targets=(Header Join Settings CommandLine Checksum Sealed)
+targets=(Header Join Settings CommandLine Checksum Sealed Par2)
 
 mkdir -p "$build"
 CXX=clang++ CC=clang cmake -S "$root" -B "$build" -G Ninja -DVLIP_FUZZ=ON -DVLIP_WERROR=ON \
