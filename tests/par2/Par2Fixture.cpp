@@ -66,6 +66,7 @@ bool Par2Test::Create(const Writing& writing, std::string* error) {
   options.recoverySlices = par2::RecoverySliceCount(slices, writing.percent);
   options.memoryBudget = writing.budget;
   options.executor = writing.executor;
+  options.progress = progress_;
   std::unique_ptr<par2::RecoveryWriter> writer =
       par2::RecoveryWriter::Start(files, options, *storage_, error);
   if (!writer) return false;
@@ -119,6 +120,7 @@ bool Par2Test::Repair(par2::SetCheck* check, par2::RepairResult* result, std::st
   par2::RepairOptions options;
   options.executor = executor;
   options.memoryBudget = budget;
+  options.progress = progress_;
   if (!par2::Repair(set_, *check, sources, *storage_, options, result, error)) return false;
   for (size_t f : result->rebuilt) {
     const std::string& name = set_.files[f].description.name;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,4 +75,6 @@ class Par2Test : public TempFolderTest {
   std::vector<par2::PlannedFile> plan_;
   unsigned readPasses_ = 0;
   par2::RecoverySet set_;
+  // Given to the writer's and the repair's options.
+  std::function<bool(uint64_t done, uint64_t total)> progress_;
 };

@@ -34,15 +34,30 @@ class WriteModeTest : public Par2Test, public ::testing::WithParamInterface<Writ
 TEST_P(WriteModeTest, GivesAVerifiedSetAndReadsAgainOnlyWhenItMust) {
   const WriteMode& mode = GetParam();
   MakeInputs(kSet);
+  // The files of the plainest way, to compare with.
+  Writing plain;
+  plain.percent = 30;
+  plain.prefix = "plain";
+  std::string error;
+  ASSERT_TRUE(Create(plain, &error)) << error;
+  std::vector<std::vector<uint8_t>> expected;
+  for (const std::string& name : ParFiles()) {
+    expected.push_back(ReadBytes(name));
+    Remove(name);
+  }
+
   TaskPool pool(mode.threads);
   Writing writing;
   writing.percent = 30;
   writing.headsKnown = mode.headsKnown;
   writing.budget = mode.budget;
   writing.executor = mode.threads > 1 ? pool.executor() : par2::Executor{};
-  std::string error;
+  writing.prefix = "plain";
   ASSERT_TRUE(Create(writing, &error)) << error;
   EXPECT_EQ(readPasses_, mode.readPasses);
+  std::vector<std::vector<uint8_t>> made;
+  for (const std::string& name : ParFiles()) made.push_back(ReadBytes(name));
+  EXPECT_TRUE(made == expected) << "the files differ from those of the plainest way";
   // A pass opens every file that reaches its byte range of the slices.
   if (mode.readPasses == 0) {
     EXPECT_EQ(storage_->reopened(), 0);
@@ -248,6 +263,44 @@ TEST_F(Par2Test, RefusesInputsThatCannotMakeASetAndBytesThatDoNotFit) {
   ASSERT_TRUE(writer->Feed(bytes.data(), 300, &error));
   EXPECT_FALSE(writer->Finish(&error));
   EXPECT_EQ(error, "the head of f01.bin differs from the one given");
+}
+
+TEST_F(Par2Test, TheProgressCountsUpToItsTotalAndAStopEndsTheWork) {
+  MakeInputs(kSet);
+  Writing writing;
+  writing.percent = 30;
+  writing.headsKnown = false;  // a pass that reads the files again
+  std::vector<std::pair<uint64_t, uint64_t>> calls;
+  progress_ = [&](uint64_t done, uint64_t total) {
+    calls.push_back({done, total});
+    return true;
+  };
+  std::string error;
+  ASSERT_TRUE(Create(writing, &error)) << error;
+  ASSERT_FALSE(calls.empty());
+  for (size_t i = 1; i < calls.size(); ++i) EXPECT_GE(calls[i].first, calls[i - 1].first);
+  EXPECT_EQ(calls.back().first, calls.back().second);
+
+  Remove("f02.bin");
+  calls.clear();
+  par2::SetCheck check;
+  par2::RepairResult result;
+  ASSERT_TRUE(Repair(&check, &result, &error)) << error;
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().first, calls.back().second);
+
+  // Stopped at the first report: the writer and the repair give up with the reason.
+  progress_ = [](uint64_t, uint64_t) { return false; };
+  for (const std::string& name : ParFiles()) Remove(name);
+  EXPECT_FALSE(Create(writing, &error));
+  EXPECT_EQ(error, "stopped");
+  progress_ = nullptr;
+  for (const std::string& name : ParFiles()) Remove(name);  // whatever the stopped run made
+  ASSERT_TRUE(Create(writing, &error)) << error;
+  Remove("f02.bin");
+  progress_ = [](uint64_t, uint64_t) { return false; };
+  EXPECT_FALSE(Repair(&check, &result, &error));
+  EXPECT_EQ(error, "stopped");
 }
 
 // A sink that fails its writes after `allowed` bytes in all, as a full disk does.
