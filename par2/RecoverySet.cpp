@@ -54,7 +54,7 @@ class Scanner {
   void Fail() { scan_->failed = true; }
 
   bool Read(uint64_t offset, void* buffer, size_t size) {
-    if (ReadExactly(source_, offset, buffer, size, &scan_->error)) return true;
+    if (ReadExactly(source_, "a PAR2 file", offset, buffer, size, &scan_->error)) return true;
     Fail();
     return false;
   }

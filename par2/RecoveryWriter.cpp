@@ -221,7 +221,7 @@ bool RecoveryWriter::State::ReadPass(unsigned pass, uint64_t* done, uint64_t tot
       const uint64_t rangeEnd = std::min(sliceEnd, start + begin + rangeBytes);
       while (at < rangeEnd) {
         const size_t step = static_cast<size_t>(std::min<uint64_t>(buffer.size(), rangeEnd - at));
-        if (!ReadExactly(*source, at, buffer.data(), step, error)) return Lost();
+        if (!ReadExactly(*source, files[f].name, at, buffer.data(), step, error)) return Lost();
         if (!pipeline->Add(f, at, buffer.data(), step, error)) return Lost();
         at += step;
         *done += step;

@@ -89,7 +89,8 @@ bool Repairer::CopyIntactSlices(size_t file) {
     const uint64_t length = SliceLength(file, j);
     for (uint64_t done = 0; done < length;) {
       const size_t step = static_cast<size_t>(std::min<uint64_t>(buffer_.size(), length - done));
-      if (!ReadExactly(*source, start + done, buffer_.data(), step, error_) ||
+      if (!ReadExactly(*source, set_.files[file].description.name, start + done, buffer_.data(),
+                       step, error_) ||
           !sink.WriteAt(start + done, buffer_.data(), step, error_)) {
         return false;
       }
@@ -106,7 +107,10 @@ bool Repairer::ReadRecovery(uint32_t exponent, uint64_t begin, uint64_t length, 
   // Steps of whole blocks, so that each converts on its own.
   for (uint64_t done = 0; done < length;) {
     const size_t step = static_cast<size_t>(std::min<uint64_t>(buffer_.size(), length - done));
-    if (!ReadExactly(source, at.offset + begin + done, buffer_.data(), step, error_)) return false;
+    if (!ReadExactly(source, "a PAR2 file", at.offset + begin + done, buffer_.data(), step,
+                     error_)) {
+      return false;
+    }
     ToSplit(kernel_, buffer_.data(), step, split + done);
     done += step;
   }
@@ -174,7 +178,10 @@ bool Repairer::AddPresentSlices(uint64_t begin, uint64_t length,
         storage_.Open(ranges[first].file, set_.files[ranges[first].file].description.name, &error);
     for (size_t i = first; source && i < batch.reads[run].second; ++i) {
       uint8_t* place = batch.data.data() + batch.at[i - batch.first];
-      if (!ReadExactly(*source, ranges[i].offset, place, ranges[i].size, &error)) break;
+      if (!ReadExactly(*source, set_.files[ranges[i].file].description.name, ranges[i].offset,
+                       place, ranges[i].size, &error)) {
+        break;
+      }
       ToSplit(kernel_, place, ranges[i].size, place);
       if (i + 1 == batch.reads[run].second) return;
     }

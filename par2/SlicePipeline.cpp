@@ -44,7 +44,7 @@ void ToSplitAt(const Kernel& kernel, const uint8_t* in, size_t lead, size_t size
 }  // namespace
 
 SlicePipeline::SlicePipeline(const Kernel& kernel, const Executor& executor, uint64_t sliceSize,
-                             std::vector<uint64_t> sizes, size_t stageBytes)
+                             std::vector<uint64_t> sizes, size_t stageBytes, Rounds rounds)
     : kernel_(kernel), executor_(executor), sliceSize_(sliceSize), sizes_(std::move(sizes)) {
   uint32_t slices = 0;
   for (uint64_t size : sizes_) {
@@ -64,6 +64,7 @@ SlicePipeline::SlicePipeline(const Kernel& kernel, const Executor& executor, uin
   // blocks of small pieces: 4/9 of the stage for the bytes, 5/9 for their twins.
   chunkBytes_ = std::max(kMinChunk, stageBytes * 4 / (9 * kChunks) / 4096 * 4096);
   splitBytes_ = chunkBytes_ + chunkBytes_ / 4 + 4 * kSplitBlock;
+  if (rounds == Rounds::CallersThread) return;
   try {
     coordinator_ = std::thread([this] { Coordinate(); });
   } catch (const std::system_error&) {

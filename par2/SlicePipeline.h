@@ -41,10 +41,14 @@ struct FileHashes {
 
 class SlicePipeline {
  public:
+  // Who runs the rounds: a coordinator thread of the pipeline's own, or the caller's thread
+  // whenever it must wait (what happens when no thread can be started).
+  enum class Rounds { OwnThread, CallersThread };
+
   // Files of `sizes` bytes (in the order bytes are added) cut into slices of `sliceSize`; the
   // stage holds about `stageBytes`.
   SlicePipeline(const Kernel& kernel, const Executor& executor, uint64_t sliceSize,
-                std::vector<uint64_t> sizes, size_t stageBytes);
+                std::vector<uint64_t> sizes, size_t stageBytes, Rounds rounds = Rounds::OwnThread);
   ~SlicePipeline();
   SlicePipeline(const SlicePipeline&) = delete;
   SlicePipeline& operator=(const SlicePipeline&) = delete;

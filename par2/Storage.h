@@ -37,7 +37,9 @@ class Sink {
   virtual bool Close(std::string* error) = 0;
 };
 
-// Reads exactly `size` bytes at `offset`; a file that ends first is an error.
-bool ReadExactly(Source& source, uint64_t offset, void* buffer, size_t size, std::string* error);
+// Reads exactly `size` bytes at `offset`; a file that ends first is an error, which names the
+// file as `name`.
+bool ReadExactly(Source& source, const std::string& name, uint64_t offset, void* buffer,
+                 size_t size, std::string* error);
 
 }  // namespace par2

@@ -15,12 +15,12 @@ void MarkAll(const SetFile& file, FileCheck* check, bool good) {
 }
 
 // The whole file's MD5, if it can be read to its end.
-bool WholeMd5(Source& source, uint64_t size, std::vector<uint8_t>& buffer, Md5Digest* digest,
-              std::string* error) {
+bool WholeMd5(Source& source, const std::string& name, uint64_t size, std::vector<uint8_t>& buffer,
+              Md5Digest* digest, std::string* error) {
   Md5 md5;
   for (uint64_t at = 0; at < size;) {
     const size_t step = static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - at));
-    if (!ReadExactly(source, at, buffer.data(), step, error)) return false;
+    if (!ReadExactly(source, name, at, buffer.data(), step, error)) return false;
     md5.Update(buffer.data(), step);
     at += step;
   }
@@ -41,7 +41,9 @@ bool SliceIntact(Source& source, const SetFile& file, uint64_t sliceSize, uint32
   for (int round = 0; round < 2; ++round) {
     for (uint64_t done = 0; done < length;) {
       const size_t step = static_cast<size_t>(std::min<uint64_t>(buffer.size(), length - done));
-      if (!ReadExactly(source, start + done, buffer.data(), step, error)) return false;
+      if (!ReadExactly(source, file.description.name, start + done, buffer.data(), step, error)) {
+        return false;
+      }
       if (round == 0) {
         crc = Crc32(crc, buffer.data(), step);
       } else {
@@ -88,7 +90,8 @@ void CheckFile(const RecoverySet& set, size_t index, InputFiles& inputs, bool kn
   }
   std::vector<uint8_t> buffer(kReadStep);
   Md5Digest digest{};
-  if (actual == file.description.size && WholeMd5(*source, actual, buffer, &digest, &error) &&
+  if (actual == file.description.size &&
+      WholeMd5(*source, file.description.name, actual, buffer, &digest, &error) &&
       digest == file.description.hash) {
     check->status = FileStatus::Intact;
     MarkAll(file, check, true);
