@@ -118,6 +118,13 @@ void CombineStep::RunTask(size_t index) const {
         for (size_t i = 0; i < used; ++i) tablePointers[i] = allTables[j * count + tile.inputs[i]];
         tablesOfTile = tablePointers.data();
       }
+      // The next output's share of the tile comes from memory while this one is worked on.
+      if (j + 1 < task.outputs) {
+        const uint8_t* next = outputs_[task.firstOutput + j + 1] + tile.begin;
+        for (size_t line = 0; line < tile.end - tile.begin; line += 64) {
+          __builtin_prefetch(next + line, 1);
+        }
+      }
       kernel_.multiplyAdd(tablesOfTile, inputPointers.data(), used,
                           outputs_[task.firstOutput + j] + tile.begin, tile.end - tile.begin);
     }
