@@ -1,19 +1,18 @@
-#include "par2/Checksums.h"
+#include "platform/Md5.h"
 
 #include <gcrypt.h>
-#include <zlib.h>
 
-#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/Gcrypt.h"
 
-namespace par2 {
+namespace platform {
 
 Md5::Md5() {
-  platform::StartGcrypt();
+  StartGcrypt();
   gcry_md_hd_t handle = nullptr;
-  // Md5Available, which every operation calls first, tells why this could fail.
+  // Md5Available, which every user asks first, tells why this could fail.
   if (gcry_md_open(&handle, GCRY_MD_MD5, 0) == 0) handle_ = handle;
 }
 
@@ -44,40 +43,18 @@ Md5Digest Md5::Final() {
 }
 
 Md5Digest Md5Of(const void* data, size_t size) {
-  platform::StartGcrypt();
+  StartGcrypt();
   Md5Digest digest{};
   gcry_md_hash_buffer(GCRY_MD_MD5, digest.data(), data, size);
   return digest;
 }
 
 bool Md5Available(std::string* error) {
-  platform::StartGcrypt();
+  StartGcrypt();
   gcry_error_t status = gcry_md_test_algo(GCRY_MD_MD5);
   if (status == 0) return true;
   if (error) *error = std::string("MD5 is not available: ") + gcry_strerror(status);
   return false;
 }
 
-uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
-  auto* bytes = static_cast<const Bytef*>(data);
-  // zlib counts in uInt; a slice may be longer.
-  while (size > 0) {
-    uInt step = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
-    crc = static_cast<uint32_t>(crc32(crc, bytes, step));
-    bytes += step;
-    size -= step;
-  }
-  return crc;
-}
-
-uint32_t Crc32Zeros(uint32_t crc, uint64_t size) {
-  static const uint8_t zeros[4096] = {};
-  while (size > 0) {
-    size_t step = static_cast<size_t>(std::min<uint64_t>(size, sizeof zeros));
-    crc = Crc32(crc, zeros, step);
-    size -= step;
-  }
-  return crc;
-}
-
-}  // namespace par2
+}  // namespace platform
