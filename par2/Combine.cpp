@@ -6,8 +6,9 @@ namespace par2 {
 namespace {
 
 // The inputs' share of a tile is kept near this size, so that it stays in the first-level
-// cache while it is added into each output of the task.
-constexpr size_t kTileInputBytes = 64 << 10;
+// cache while it is added into each output of the task; when the inputs are too many for that
+// at the smallest tile, they go into the outputs in groups of that size.
+constexpr size_t kTileInputBytes = 24 << 10;
 // Tiles are whole numbers of the kernels' four-block passes.
 constexpr size_t kTileStep = 4 * kSplitBlock;
 constexpr size_t kMinTile = kTileStep;
@@ -106,27 +107,33 @@ void CombineStep::RunTask(size_t index) const {
   std::vector<const uint8_t*> inputPointers(count);
   for (size_t t = task.firstTile; t < task.firstTile + task.tiles; ++t) {
     const Tile& tile = tiles_[t];
-    const size_t used = tile.inputs.size();
-    for (size_t i = 0; i < used; ++i) {
+    const size_t covering = tile.inputs.size();
+    for (size_t i = 0; i < covering; ++i) {
       const CombineInput& input = inputs_[tile.inputs[i]];
       inputPointers[i] = input.data + (tile.begin - input.begin);
     }
-    for (size_t j = 0; j < task.outputs; ++j) {
-      const uint8_t* const* tablesOfTile = &allTables[j * count];
-      // Tiles that only some inputs cover (the ends of a partial piece) pick their tables.
-      if (used < count) {
-        for (size_t i = 0; i < used; ++i) tablePointers[i] = allTables[j * count + tile.inputs[i]];
-        tablesOfTile = tablePointers.data();
-      }
-      // The next output's share of the tile comes from memory while this one is worked on.
-      if (j + 1 < task.outputs) {
-        const uint8_t* next = outputs_[task.firstOutput + j + 1] + tile.begin;
-        for (size_t line = 0; line < tile.end - tile.begin; line += 64) {
-          __builtin_prefetch(next + line, 1);
+    const size_t group = std::max<size_t>(1, kTileInputBytes / (tile.end - tile.begin));
+    for (size_t first = 0; first < covering; first += group) {
+      const size_t used = std::min(group, covering - first);
+      for (size_t j = 0; j < task.outputs; ++j) {
+        const uint8_t* const* tablesOfTile = &allTables[j * count] + first;
+        // Tiles that only some inputs cover (the ends of a partial piece) pick their tables.
+        if (covering < count) {
+          for (size_t i = 0; i < used; ++i) {
+            tablePointers[i] = allTables[j * count + tile.inputs[first + i]];
+          }
+          tablesOfTile = tablePointers.data();
         }
+        // The next output's share of the tile comes from memory while this one is worked on.
+        if (j + 1 < task.outputs) {
+          const uint8_t* next = outputs_[task.firstOutput + j + 1] + tile.begin;
+          for (size_t line = 0; line < tile.end - tile.begin; line += 64) {
+            __builtin_prefetch(next + line, 1);
+          }
+        }
+        kernel_.multiplyAdd(tablesOfTile, inputPointers.data() + first, used,
+                            outputs_[task.firstOutput + j] + tile.begin, tile.end - tile.begin);
       }
-      kernel_.multiplyAdd(tablesOfTile, inputPointers.data(), used,
-                          outputs_[task.firstOutput + j] + tile.begin, tile.end - tile.begin);
     }
   }
 }

@@ -13,9 +13,12 @@
 namespace par2 {
 namespace {
 
-constexpr size_t kMaxStage = size_t{64} << 20;
-constexpr size_t kReserve = size_t{8} << 20;
+constexpr size_t kMinStage = size_t{16} << 20;
+constexpr size_t kMaxStage = size_t{128} << 20;
+constexpr size_t kReserve = size_t{24} << 20;
 constexpr size_t kReadStep = size_t{1} << 20;
+// The most of one file that a task reads for a batch.
+constexpr uint64_t kRunBytes = uint64_t{2} << 20;
 
 struct MissingSlice {
   size_t file;
@@ -137,39 +140,73 @@ bool Repairer::AddPresentSlices(uint64_t begin, uint64_t length,
                         static_cast<size_t>(std::min(length, sliceLength - begin))});
     }
   }
-  // Batches of ranges, read and converted by tasks (a file's ranges of the batch together: a
-  // file is never open twice at once) while the batch before is added into the left sides:
-  // two halves of the stage.
+  // Runs of a file's consecutive ranges, a few MiB each, taken from the files in turn: a batch
+  // holds runs of many files, which tasks read and convert at the same time (one file's run
+  // in one task: a file is never open twice at once), while the batch before is added into
+  // the left sides. The batches are the two halves of the stage.
+  const size_t half = std::max<size_t>(stage_ / 2, SplitBytes(length));
+  const uint64_t runLimit = std::min<uint64_t>(kRunBytes, half);
+  std::vector<std::vector<std::pair<size_t, size_t>>> fileRuns;
+  for (size_t i = 0; i < ranges.size();) {
+    if (fileRuns.empty() || ranges[fileRuns.back().back().first].file != ranges[i].file) {
+      fileRuns.emplace_back();
+    }
+    size_t end = i;
+    uint64_t bytes = 0;
+    while (end < ranges.size() && ranges[end].file == ranges[i].file &&
+           (end == i || bytes + SplitBytes(ranges[end].size) <= runLimit)) {
+      bytes += SplitBytes(ranges[end++].size);
+    }
+    fileRuns.back().push_back({i, end});
+    i = end;
+  }
+  std::vector<Range> ordered;
+  std::vector<std::pair<size_t, size_t>> runs;  // into `ordered`
+  for (size_t round = 0; ordered.size() < ranges.size(); ++round) {
+    for (const auto& file : fileRuns) {
+      if (round >= file.size()) continue;
+      runs.push_back({ordered.size(), ordered.size() + file[round].second - file[round].first});
+      ordered.insert(ordered.end(), ranges.begin() + file[round].first,
+                     ranges.begin() + file[round].second);
+    }
+  }
+  ranges = std::move(ordered);
   struct Batch {
     Buffer data;
+    std::vector<uint8_t> tables;  // each range's tables for every left side, made with it
     size_t first = 0;
     size_t count = 0;
     std::vector<std::pair<size_t, size_t>> reads;  // runs of ranges, [first, end)
     std::vector<size_t> at;                        // each range's place in `data`
   };
-  const size_t half = std::max<size_t>(stage_ / 2, SplitBytes(length));
+  const size_t tableBytes = matrix_.exponents.size() * kernel_.tableSize;
   Batch batches[2];
   for (Batch& batch : batches) batch.data = Buffer(half);
   std::vector<char> failed(2, 0);
   std::string failures[2];
-  size_t next = 0;
+  size_t nextRun = 0;
   auto fill = [&](Batch& batch) {
-    batch.first = next;
+    batch.first = nextRun < runs.size() ? runs[nextRun].first : ranges.size();
     batch.count = 0;
     batch.reads.clear();
     batch.at.clear();
+    std::vector<bool> taken(set_.files.size(), false);
     size_t used = 0;
-    while (next < ranges.size() && used + SplitBytes(ranges[next].size) <= half) {
-      const Range& range = ranges[next];
-      if (batch.reads.empty() || ranges[batch.reads.back().first].file != range.file) {
-        batch.reads.push_back({next, next});
+    while (nextRun < runs.size()) {
+      const auto run = runs[nextRun];
+      size_t bytes = 0;
+      for (size_t i = run.first; i < run.second; ++i) bytes += SplitBytes(ranges[i].size);
+      if (taken[ranges[run.first].file] || (used > 0 && used + bytes > half)) break;
+      taken[ranges[run.first].file] = true;
+      batch.reads.push_back(run);
+      for (size_t i = run.first; i < run.second; ++i) {
+        batch.at.push_back(used);
+        used += SplitBytes(ranges[i].size);
       }
-      ++batch.reads.back().second;
-      batch.at.push_back(used);
-      used += SplitBytes(range.size);
-      ++next;
-      ++batch.count;
+      batch.count += run.second - run.first;
+      ++nextRun;
     }
+    batch.tables.resize(batch.count * tableBytes);
   };
   auto read = [&](Batch& batch, size_t run, int slot) {
     const size_t first = batch.reads[run].first;
@@ -183,6 +220,12 @@ bool Repairer::AddPresentSlices(uint64_t begin, uint64_t length,
         break;
       }
       ToSplit(kernel_, place, ranges[i].size, place);
+      // Its tables, made once here rather than by each task of the combine.
+      uint8_t* tables = batch.tables.data() + (i - batch.first) * tableBytes;
+      for (size_t r = 0; r < matrix_.exponents.size(); ++r) {
+        kernel_.makeTable(RecoveryFactor(ranges[i].index, matrix_.exponents[r]),
+                          tables + r * kernel_.tableSize);
+      }
       if (i + 1 == batch.reads[run].second) return;
     }
     failed[slot] = 1;
@@ -211,14 +254,12 @@ bool Repairer::AddPresentSlices(uint64_t begin, uint64_t length,
     adding.reset();
     if (reading.count > 0) {
       std::vector<CombineInput> inputs;
-      std::vector<uint32_t> indices;
       for (size_t i = 0; i < reading.count; ++i) {
         const Range& range = ranges[reading.first + i];
-        inputs.push_back({reading.data.data() + reading.at[i], 0, SplitBytes(range.size)});
-        indices.push_back(range.index);
+        inputs.push_back({reading.data.data() + reading.at[i], 0, SplitBytes(range.size),
+                          reading.tables.data() + i * tableBytes});
       }
-      adding = std::make_unique<CombineStep>(kernel_, std::move(inputs), left,
-                                             EncodingFactors(indices, matrix_.exponents),
+      adding = std::make_unique<CombineStep>(kernel_, std::move(inputs), left, std::vector<Gf>(),
                                              SplitBytes(length), options_.executor.threads);
     }
     slot = 1 - slot;
@@ -309,9 +350,9 @@ bool Repairer::Run(RepairResult* result) {
   // Bytes read, for the progress: the intact slices of damaged files once, then every present
   // slice's range in each pass.
   const size_t m = missing_.size();
-  const size_t stage = std::min(kMaxStage, options_.memoryBudget / 4);
-  const size_t room =
-      options_.memoryBudget > stage + kReserve ? options_.memoryBudget - stage - kReserve : 0;
+  const size_t budget = options_.memoryBudget;
+  size_t stage = std::min(kMinStage, budget / 4);
+  const size_t room = budget > stage + kReserve ? budget - stage - kReserve : 0;
   uint64_t range = SplitBytes(set_.sliceSize);
   if (m > 0) {
     range = std::min<uint64_t>(range, room / (2 * m) / kSplitBlock * kSplitBlock);
@@ -340,8 +381,14 @@ bool Repairer::Run(RepairResult* result) {
     if (!CopyIntactSlices(f)) return false;
   }
   if (m > 0) {
-    stage_ = stage;
     stride_ = SplitBytes(range);
+    // What the missing slices leave of the budget goes to the stage: the more files a batch
+    // holds, the more of them are read at once.
+    const size_t slices = 2 * m * stride_;
+    if (budget > slices + kReserve) {
+      stage = std::max(stage, std::min(kMaxStage, budget - slices - kReserve));
+    }
+    stage_ = stage;
     left_ = Buffer(stride_ * m);
     rebuilt_ = Buffer(stride_ * m);
     for (uint64_t p = 0; p < passes; ++p) {

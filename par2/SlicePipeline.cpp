@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kChunks = 16;
 constexpr size_t kMinChunk = 64 << 10;
 // A file's digest takes at most this much per round, so that a round's tasks stay comparable.
-constexpr uint64_t kFileBytesPerRound = 8 << 20;
+constexpr uint64_t kFileBytesPerRound = 4 << 20;
 
 void Md5Zeros(Md5& md5, uint64_t size) {
   static const uint8_t zeros[4096] = {};
