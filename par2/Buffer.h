@@ -1,4 +1,6 @@
-// A zero-filled byte buffer aligned for the widest vectors, for data in the split layout.
+// A byte buffer aligned for the widest vectors, for data in the split layout: zero-filled, or
+// left as it comes for one that is always written before it is read (a stage of many MiB,
+// whose pages would otherwise all be touched twice).
 #pragma once
 
 #include <cstddef>
@@ -9,8 +11,10 @@ namespace par2 {
 
 class Buffer {
  public:
+  enum Fill { kZeros, kUnfilled };
+
   Buffer() = default;
-  explicit Buffer(size_t size);
+  explicit Buffer(size_t size, Fill fill = kZeros);
 
   uint8_t* data() { return data_; }
   const uint8_t* data() const { return data_; }

@@ -59,13 +59,29 @@ class Scanner {
     return false;
   }
 
+  // The bytes from `offset` on that the window holds, reading a new window there unless it
+  // holds at least `size` of them (at most kWindow, within the file): packets follow one
+  // another, so most lie in the window read for the ones before. Null when reading failed.
+  const uint8_t* View(uint64_t offset, size_t size, size_t* held = nullptr) {
+    if (offset < windowStart_ || offset + size > windowStart_ + windowSize_) {
+      windowStart_ = offset;
+      windowSize_ = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - offset));
+      if (!Read(offset, window_.data(), windowSize_)) {
+        windowSize_ = 0;
+        return nullptr;
+      }
+    }
+    if (held) *held = static_cast<size_t>(windowStart_ + windowSize_ - offset);
+    return window_.data() + (offset - windowStart_);
+  }
+
   // The next packet magic at or after `from`; false when there is none (or reading failed).
   bool FindMagic(uint64_t from, uint64_t* found) {
     while (from + kHeaderSize <= size_) {
-      const size_t want = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - from));
-      if (!Read(from, window_.data(), want)) return false;
-      const uint8_t* start = window_.data();
-      const uint8_t* end = start + want;
+      size_t held = 0;
+      const uint8_t* start = View(from, kHeaderSize, &held);
+      if (!start) return false;
+      const uint8_t* end = start + held;
       for (const uint8_t* p = start;
            (p = static_cast<const uint8_t*>(std::memchr(p, kPacketMagic[0], end - p))) != nullptr;
            ++p) {
@@ -76,16 +92,16 @@ class Scanner {
         }
       }
       // The magic may straddle the window's end: go on a few bytes before it.
-      if (want < kWindow) return false;
-      from += want - (sizeof kPacketMagic - 1);
+      if (from + held == size_) return false;
+      from += held - (sizeof kPacketMagic - 1);
     }
     return false;
   }
 
   // Reads and checks the packet whose magic is at `at`; true (with length_ set) when it holds.
   bool Packet(uint64_t at) {
-    uint8_t head[kHeaderSize];
-    if (at + kHeaderSize > size_ || !Read(at, head, sizeof head)) return false;
+    const uint8_t* head = at + kHeaderSize <= size_ ? View(at, kHeaderSize) : nullptr;
+    if (!head) return false;
     PacketHeader header;
     if (!DecodeHeader(head, &header) || header.length > size_ - at) {
       ++scan_->damaged;
@@ -98,16 +114,18 @@ class Scanner {
                        header.type != PacketType::Unknown && bodySize <= kMaxSmallBody;
     std::vector<uint8_t> body;
     uint8_t exponent[kExponentSize] = {};
-    if (small) {
+    if (small && bodySize > kWindow) {
       body.resize(static_cast<size_t>(bodySize));
       if (!Read(at + kHeaderSize, body.data(), body.size())) return false;
       md5.Update(body.data(), body.size());
     } else {
       for (uint64_t done = 0; done < bodySize;) {
         const size_t step = static_cast<size_t>(std::min<uint64_t>(kWindow, bodySize - done));
-        if (!Read(at + kHeaderSize + done, window_.data(), step)) return false;
-        if (done == 0) std::memcpy(exponent, window_.data(), std::min(step, sizeof exponent));
-        md5.Update(window_.data(), step);
+        const uint8_t* bytes = View(at + kHeaderSize + done, step);
+        if (!bytes) return false;
+        if (small) body.insert(body.end(), bytes, bytes + step);
+        if (done == 0) std::memcpy(exponent, bytes, std::min(step, sizeof exponent));
+        md5.Update(bytes, step);
         done += step;
       }
     }
@@ -127,6 +145,8 @@ class Scanner {
   Source& source_;
   Scan* scan_;
   std::vector<uint8_t> window_;
+  uint64_t windowStart_ = 0;
+  size_t windowSize_ = 0;
   uint64_t size_ = 0;
   uint64_t length_ = 0;
 };

@@ -181,7 +181,7 @@ bool Repairer::AddPresentSlices(uint64_t begin, uint64_t length,
   };
   const size_t tableBytes = matrix_.exponents.size() * kernel_.tableSize;
   Batch batches[2];
-  for (Batch& batch : batches) batch.data = Buffer(half);
+  for (Batch& batch : batches) batch.data = Buffer(half, Buffer::kUnfilled);
   std::vector<char> failed(2, 0);
   std::string failures[2];
   size_t nextRun = 0;

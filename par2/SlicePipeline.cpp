@@ -171,8 +171,8 @@ bool SlicePipeline::NextChunk(std::unique_lock<std::mutex>& guard) {
     }
     if (chunks_.size() < kChunks) {
       chunks_.push_back(std::make_unique<Chunk>());
-      chunks_.back()->data = Buffer(chunkBytes_);
-      chunks_.back()->split = Buffer(splitBytes_);
+      chunks_.back()->data = Buffer(chunkBytes_, Buffer::kUnfilled);
+      chunks_.back()->split = Buffer(splitBytes_, Buffer::kUnfilled);
       current_ = chunks_.back().get();
       break;
     }

@@ -7,7 +7,9 @@
 namespace par2 {
 namespace {
 
-constexpr size_t kReadStep = size_t{1} << 20;
+// Reads of this size come from the heap's own memory, which each file's task reuses, where
+// larger ones would each map fresh pages: a set of many small files costs that many times.
+constexpr size_t kReadStep = size_t{64} << 10;
 
 void MarkAll(const SetFile& file, FileCheck* check, bool good) {
   check->goodSlices.assign(file.sliceCount, good);
