@@ -103,36 +103,44 @@ void CombineStep::RunTask(size_t index) const {
       allTables[j * count + k] = table;
     }
   }
-  std::vector<const uint8_t*> tablePointers(count);
+  std::vector<const uint8_t*> picked[2] = {std::vector<const uint8_t*>(count),
+                                           std::vector<const uint8_t*>(count)};
   std::vector<const uint8_t*> inputPointers(count);
+  const size_t step = kernel_.multiplyAddTwo ? 2 : 1;
   for (size_t t = task.firstTile; t < task.firstTile + task.tiles; ++t) {
     const Tile& tile = tiles_[t];
     const size_t covering = tile.inputs.size();
+    const size_t bytes = tile.end - tile.begin;
     for (size_t i = 0; i < covering; ++i) {
       const CombineInput& input = inputs_[tile.inputs[i]];
       inputPointers[i] = input.data + (tile.begin - input.begin);
     }
-    const size_t group = std::max<size_t>(1, kTileInputBytes / (tile.end - tile.begin));
+    const size_t group = std::max<size_t>(1, kTileInputBytes / bytes);
     for (size_t first = 0; first < covering; first += group) {
       const size_t used = std::min(group, covering - first);
-      for (size_t j = 0; j < task.outputs; ++j) {
-        const uint8_t* const* tablesOfTile = &allTables[j * count] + first;
-        // Tiles that only some inputs cover (the ends of a partial piece) pick their tables.
-        if (covering < count) {
-          for (size_t i = 0; i < used; ++i) {
-            tablePointers[i] = allTables[j * count + tile.inputs[first + i]];
-          }
-          tablesOfTile = tablePointers.data();
+      // Output j's tables for these inputs; a tile that only some inputs cover (the ends of a
+      // partial piece) picks them into `picked[slot]`.
+      auto tablesOf = [&](size_t j, int slot) -> const uint8_t* const* {
+        if (covering == count) return &allTables[j * count] + first;
+        for (size_t i = 0; i < used; ++i) {
+          picked[slot][i] = allTables[j * count + tile.inputs[first + i]];
         }
-        // The next output's share of the tile comes from memory while this one is worked on.
-        if (j + 1 < task.outputs) {
-          const uint8_t* next = outputs_[task.firstOutput + j + 1] + tile.begin;
-          for (size_t line = 0; line < tile.end - tile.begin; line += 64) {
-            __builtin_prefetch(next + line, 1);
-          }
+        return picked[slot].data();
+      };
+      for (size_t j = 0; j < task.outputs; j += step) {
+        const bool two = step == 2 && j + 1 < task.outputs;
+        uint8_t* out = outputs_[task.firstOutput + j] + tile.begin;
+        // The next outputs' share of the tile comes from memory while these are worked on.
+        for (size_t n = j + (two ? 2 : 1); n < std::min(task.outputs, j + 2 * step); ++n) {
+          const uint8_t* next = outputs_[task.firstOutput + n] + tile.begin;
+          for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(next + line, 1);
         }
-        kernel_.multiplyAdd(tablesOfTile, inputPointers.data() + first, used,
-                            outputs_[task.firstOutput + j] + tile.begin, tile.end - tile.begin);
+        if (two) {
+          kernel_.multiplyAddTwo(tablesOf(j, 0), tablesOf(j + 1, 1), inputPointers.data() + first,
+                                 used, out, outputs_[task.firstOutput + j + 1] + tile.begin, bytes);
+        } else {
+          kernel_.multiplyAdd(tablesOf(j, 0), inputPointers.data() + first, used, out, bytes);
+        }
       }
     }
   }

@@ -41,6 +41,11 @@ struct Kernel {
   // split layout; tables[k] holds the tables of factor_k. No alignment is needed.
   void (*multiplyAdd)(const uint8_t* const* tables, const uint8_t* const* inputs, size_t count,
                       uint8_t* out, size_t bytes);
+  // The same for two outputs at once, each input read once for both (twice the products per
+  // load); null where the kernel has no such form, and two calls of multiplyAdd serve.
+  void (*multiplyAddTwo)(const uint8_t* const* tablesA, const uint8_t* const* tablesB,
+                         const uint8_t* const* inputs, size_t count, uint8_t* outA, uint8_t* outB,
+                         size_t bytes);
   // Convert `blocks` whole blocks from normal to split layout and back; `in` and `out` may be
   // the same buffer.
   void (*toSplit)(const uint8_t* in, uint8_t* out, size_t blocks);

@@ -57,8 +57,8 @@ VLIP_TARGET void MultiplyAdd(const uint8_t* const* tables, const uint8_t* const*
   }
 }
 
-const Kernel kAvx2 = {"avx2",      kNibbleTableSize, MakeNibbleTable,
-                      MultiplyAdd, ToSplitAvx2,      FromSplitAvx2};
+const Kernel kAvx2 = {"avx2",  kNibbleTableSize, MakeNibbleTable, MultiplyAdd,
+                      nullptr, ToSplitAvx2,      FromSplitAvx2};
 
 }  // namespace
 

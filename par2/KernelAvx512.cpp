@@ -71,8 +71,8 @@ VLIP_TARGET void MultiplyAdd(const uint8_t* const* tables, const uint8_t* const*
   for (; at < bytes; at += kSplitBlock) Blocks<1>(tables, inputs, count, out, at);
 }
 
-const Kernel kAvx512 = {"avx512",    kNibbleTableSize, MakeNibbleTable,
-                        MultiplyAdd, ToSplitAvx512,    FromSplitAvx512};
+const Kernel kAvx512 = {"avx512", kNibbleTableSize, MakeNibbleTable, MultiplyAdd,
+                        nullptr,  ToSplitAvx512,    FromSplitAvx512};
 
 }  // namespace
 

@@ -58,6 +58,72 @@ VLIP_TARGET_512 inline void Blocks512(const uint8_t* const* tables, const uint8_
   }
 }
 
+template <int kBlocks>
+VLIP_TARGET_512 inline void TwoBlocks512(const uint8_t* const* tablesA,
+                                         const uint8_t* const* tablesB,
+                                         const uint8_t* const* inputs, size_t count, uint8_t* outA,
+                                         uint8_t* outB, size_t at) {
+  uint8_t* out[2] = {outA, outB};
+  __m512i lo[2][kBlocks];
+  __m512i hi[2][kBlocks];
+#pragma GCC unroll 2
+  for (int o = 0; o < 2; ++o) {
+#pragma GCC unroll 4
+    for (int b = 0; b < kBlocks; ++b) {
+      lo[o][b] = _mm512_loadu_si512(out[o] + at + b * kSplitBlock);
+      hi[o][b] = _mm512_loadu_si512(out[o] + at + b * kSplitBlock + 64);
+    }
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const uint8_t* tables[2] = {tablesA[k], tablesB[k]};
+    __m512i loToLo[2], hiToLo[2], loToHi[2], hiToHi[2];
+#pragma GCC unroll 2
+    for (int o = 0; o < 2; ++o) {
+      loToLo[o] = _mm512_set1_epi64(Matrix(tables[o], 0));
+      hiToLo[o] = _mm512_set1_epi64(Matrix(tables[o], 1));
+      loToHi[o] = _mm512_set1_epi64(Matrix(tables[o], 2));
+      hiToHi[o] = _mm512_set1_epi64(Matrix(tables[o], 3));
+    }
+#pragma GCC unroll 4
+    for (int b = 0; b < kBlocks; ++b) {
+      const uint8_t* in = inputs[k] + at + b * kSplitBlock;
+      __m512i l = _mm512_loadu_si512(in);
+      __m512i h = _mm512_loadu_si512(in + 64);
+#pragma GCC unroll 2
+      for (int o = 0; o < 2; ++o) {
+        lo[o][b] =
+            _mm512_ternarylogic_epi64(lo[o][b], _mm512_gf2p8affine_epi64_epi8(l, loToLo[o], 0),
+                                      _mm512_gf2p8affine_epi64_epi8(h, hiToLo[o], 0), 0x96);
+        hi[o][b] =
+            _mm512_ternarylogic_epi64(hi[o][b], _mm512_gf2p8affine_epi64_epi8(l, loToHi[o], 0),
+                                      _mm512_gf2p8affine_epi64_epi8(h, hiToHi[o], 0), 0x96);
+      }
+    }
+  }
+#pragma GCC unroll 2
+  for (int o = 0; o < 2; ++o) {
+#pragma GCC unroll 4
+    for (int b = 0; b < kBlocks; ++b) {
+      _mm512_storeu_si512(out[o] + at + b * kSplitBlock, lo[o][b]);
+      _mm512_storeu_si512(out[o] + at + b * kSplitBlock + 64, hi[o][b]);
+    }
+  }
+}
+
+// Two outputs of four blocks each take sixteen accumulators, eight matrices and the two vectors
+// of an input: the thirty-two registers, each input loaded once for both.
+VLIP_TARGET_512 void MultiplyAddTwo512(const uint8_t* const* tablesA, const uint8_t* const* tablesB,
+                                       const uint8_t* const* inputs, size_t count, uint8_t* outA,
+                                       uint8_t* outB, size_t bytes) {
+  size_t at = 0;
+  for (; at + 4 * kSplitBlock <= bytes; at += 4 * kSplitBlock) {
+    TwoBlocks512<4>(tablesA, tablesB, inputs, count, outA, outB, at);
+  }
+  for (; at < bytes; at += kSplitBlock) {
+    TwoBlocks512<1>(tablesA, tablesB, inputs, count, outA, outB, at);
+  }
+}
+
 VLIP_TARGET_512 void MultiplyAdd512(const uint8_t* const* tables, const uint8_t* const* inputs,
                                     size_t count, uint8_t* out, size_t bytes) {
   size_t at = 0;
@@ -103,10 +169,10 @@ VLIP_TARGET_256 void MultiplyAdd256(const uint8_t* const* tables, const uint8_t*
   }
 }
 
-const Kernel kAvx2Gfni = {"avx2-gfni",    kAffineTableSize, MakeAffineTable,
-                          MultiplyAdd256, ToSplitAvx2,      FromSplitAvx2};
-const Kernel kAvx512Gfni = {"avx512-gfni",  kAffineTableSize, MakeAffineTable,
-                            MultiplyAdd512, ToSplitAvx512,    FromSplitAvx512};
+const Kernel kAvx2Gfni = {"avx2-gfni", kAffineTableSize, MakeAffineTable, MultiplyAdd256,
+                          nullptr,     ToSplitAvx2,      FromSplitAvx2};
+const Kernel kAvx512Gfni = {"avx512-gfni",     kAffineTableSize, MakeAffineTable, MultiplyAdd512,
+                            MultiplyAddTwo512, ToSplitAvx512,    FromSplitAvx512};
 
 }  // namespace
 

@@ -123,8 +123,8 @@ void FromSplitPortable(const uint8_t* in, uint8_t* out, size_t blocks) {
   }
 }
 
-const Kernel kPortable = {"portable",          kPortableTableSize, MakePortableTable,
-                          MultiplyAddPortable, ToSplitPortable,    FromSplitPortable};
+const Kernel kPortable = {"portable", kPortableTableSize, MakePortableTable, MultiplyAddPortable,
+                          nullptr,    ToSplitPortable,    FromSplitPortable};
 
 }  // namespace
 

@@ -95,7 +95,8 @@ VLIP_TARGET void FromSplit(const uint8_t* in, uint8_t* out, size_t blocks) {
   }
 }
 
-const Kernel kSsse3 = {"ssse3", kNibbleTableSize, MakeNibbleTable, MultiplyAdd, ToSplit, FromSplit};
+const Kernel kSsse3 = {"ssse3", kNibbleTableSize, MakeNibbleTable, MultiplyAdd,
+                       nullptr, ToSplit,          FromSplit};
 
 }  // namespace
 

@@ -72,7 +72,7 @@ TEST_P(KernelTest, MultiplyAddMatchesWordProductsForAnyLength) {
   }
 }
 
-TEST_P(KernelTest, ManyInputsAtOnceMatchThePortableKernel) {
+TEST_P(KernelTest, ManyInputsAtOnceIntoOneOutputOrTwoMatchThePortableKernel) {
   const Kernel& kernel = *GetParam();
   std::mt19937 random(3);
   // Up to 9 inputs, 1 to 9 blocks: every remainder of the kernels' four-block passes.
@@ -103,6 +103,22 @@ TEST_P(KernelTest, ManyInputsAtOnceMatchThePortableKernel) {
       kernel.multiplyAdd(tables.data(), inputs.data(), count, out.data(), bytes);
       PortableKernel().multiplyAdd(references.data(), inputs.data(), count, expected.data(), bytes);
       ASSERT_EQ(out, expected) << count << " inputs, " << blocks << " blocks";
+      if (!kernel.multiplyAddTwo) continue;
+      // Two outputs at once: the second with the factors in reverse order.
+      std::vector<const uint8_t*> reversed(tables.rbegin(), tables.rend());
+      std::vector<const uint8_t*> reversedReferences(references.rbegin(), references.rend());
+      std::vector<uint8_t> first = RandomBytes(bytes, random);
+      std::vector<uint8_t> second = RandomBytes(bytes, random);
+      std::vector<uint8_t> expectedFirst = first;
+      std::vector<uint8_t> expectedSecond = second;
+      kernel.multiplyAddTwo(tables.data(), reversed.data(), inputs.data(), count, first.data(),
+                            second.data(), bytes);
+      PortableKernel().multiplyAdd(references.data(), inputs.data(), count, expectedFirst.data(),
+                                   bytes);
+      PortableKernel().multiplyAdd(reversedReferences.data(), inputs.data(), count,
+                                   expectedSecond.data(), bytes);
+      ASSERT_EQ(first, expectedFirst) << "two outputs: " << count << " inputs, " << blocks;
+      ASSERT_EQ(second, expectedSecond) << "two outputs: " << count << " inputs, " << blocks;
     }
   }
 }
