@@ -1,8 +1,9 @@
 // The benchmark program of the PAR2 library (bench/par2.sh runs it against par2cmdline):
 //
 //   vlip_par2_bench kernels [--seconds S]
-//       GB/s of each kernel on one core, and of the fastest on all cores in a CombineStep; a
-//       GB/s is 10^9 input bytes multiplied into one output.
+//       GB/s of each kernel on one core (and of its form for two outputs at once, if it has
+//       one), and of the fastest on all cores in a CombineStep; a GB/s is 10^9 input bytes
+//       multiplied into one output.
 //   vlip_par2_bench create [--percent P] [--budget MIB] [--threads N] [--slice BYTES]
 //                          [--prefix NAME] FOLDER FILE...
 //       Writes NAME.par2 and its volumes in FOLDER for the FILEs (names in FOLDER), fed once
@@ -79,8 +80,8 @@ bool Parse(int argc, char** argv, Arguments* arguments) {
 }
 
 // One kernel on one core: 32 inputs of 1 KiB multiplied into 16 outputs, the shape of a tile
-// of a CombineStep, over and over.
-double KernelSpeed(const par2::Kernel& kernel, double seconds) {
+// of a CombineStep, over and over; one output at a time, or two with the kernel's form for two.
+double KernelSpeed(const par2::Kernel& kernel, double seconds, bool pairs) {
   const size_t inputs = 32;
   const size_t outputs = 16;
   const size_t bytes = 1024;
@@ -93,16 +94,24 @@ double KernelSpeed(const par2::Kernel& kernel, double seconds) {
   }
   std::vector<const uint8_t*> inputPointers;
   for (size_t k = 0; k < inputs; ++k) inputPointers.push_back(in.data() + k * bytes);
-  std::vector<const uint8_t*> tablePointers(inputs);
+  std::vector<std::vector<const uint8_t*>> tablePointers(outputs);
+  for (size_t j = 0; j < outputs; ++j) {
+    for (size_t k = 0; k < inputs; ++k) {
+      tablePointers[j].push_back(tables.data() + (j * inputs + k) * kernel.tableSize);
+    }
+  }
   double work = 0;
   const Clock::time_point start = Clock::now();
   do {
-    for (size_t j = 0; j < outputs; ++j) {
-      for (size_t k = 0; k < inputs; ++k) {
-        tablePointers[k] = tables.data() + (j * inputs + k) * kernel.tableSize;
+    for (size_t j = 0; j < outputs; j += pairs ? 2 : 1) {
+      if (pairs) {
+        kernel.multiplyAddTwo(tablePointers[j].data(), tablePointers[j + 1].data(),
+                              inputPointers.data(), inputs, out.data() + j * bytes,
+                              out.data() + (j + 1) * bytes, bytes);
+      } else {
+        kernel.multiplyAdd(tablePointers[j].data(), inputPointers.data(), inputs,
+                           out.data() + j * bytes, bytes);
       }
-      kernel.multiplyAdd(tablePointers.data(), inputPointers.data(), inputs, out.data() + j * bytes,
-                         bytes);
     }
     work += double(inputs) * bytes * outputs;
   } while (Since(start) < seconds);
@@ -139,8 +148,12 @@ double StepSpeed(size_t threads, double seconds) {
 
 int Kernels(const Arguments& arguments) {
   for (const par2::Kernel* kernel : par2::AvailableKernels()) {
-    std::printf("kernel=%s core_gbps=%.1f\n", kernel->name,
-                KernelSpeed(*kernel, arguments.seconds));
+    std::printf("kernel=%s core_gbps=%.1f", kernel->name,
+                KernelSpeed(*kernel, arguments.seconds, false));
+    if (kernel->multiplyAddTwo) {
+      std::printf(" two_outputs_core_gbps=%.1f", KernelSpeed(*kernel, arguments.seconds, true));
+    }
+    std::printf("\n");
   }
   std::printf("kernel=%s threads=%zu step_gbps=%.1f\n", par2::BestKernel().name, arguments.threads,
               StepSpeed(arguments.threads, arguments.seconds));
