@@ -9,7 +9,8 @@
 // checksums and every pass reads again.
 //
 // The caller owns the files made (RecoveryStorage::Create): a failed or abandoned writer leaves
-// whatever it created for the caller to remove, and nothing is renamed.
+// whatever it created for the caller to remove, and nothing is renamed. Memory stays within
+// the budget (the recovery data of a pass, a stage of fed bytes, and a reserve for the rest).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,9 @@ struct RecoveryOptions {
   uint32_t recoverySlices = 0;  // exponents 0 up (RecoverySliceCount)
   size_t memoryBudget = kDefaultMemoryBudget;
   std::string creator = DefaultCreator();
+  // Runs the rounds of work, called from a thread of the writer's own while the bytes are fed
+  // (so that the feed goes on meanwhile) and from Finish's caller afterwards, never from two
+  // threads at once.
   Executor executor;
   // Called as Finish goes on with its bytes done and in all; returning false stops it.
   std::function<bool(uint64_t done, uint64_t total)> progress;
