@@ -226,22 +226,27 @@ void SlicePipeline::HashFileBytes(size_t file, const std::vector<Piece*>& pieces
   if (state.hashed == sizes_[file]) {
     hashes_[file].hash = state.whole.Final();
     hashes_[file].head = state.head.Final();
+    if (OneWholeSlice(file)) hashes_[file].slices[0].md5 = hashes_[file].hash;
   }
 }
 
 void SlicePipeline::SliceWork(Piece* piece) {
   if (piece->sliceHash) {
+    // A file of exactly one slice has the slice's MD5 as its own: the file's digest gives it.
+    const bool whole = OneWholeSlice(piece->file);
     std::unique_ptr<SliceState>& open = slices_[FirstSliceInFeed(piece->file) + piece->slice];
     if (!open) open = std::make_unique<SliceState>();
-    open->md5.Update(piece->data, piece->size);
+    if (!whole) open->md5.Update(piece->data, piece->size);
     open->crc = Crc32(open->crc, piece->data, piece->size);
     if (piece->endsSlice) {
       // The last slice of a file counts as filled up with zeros.
       const uint64_t length = piece->sliceOffset + piece->size;
-      Md5Zeros(open->md5, sliceSize_ - length);
       SliceChecksum& checksum = hashes_[piece->file].slices[piece->slice];
       checksum.crc = Crc32Zeros(open->crc, sliceSize_ - length);
-      checksum.md5 = open->md5.Final();
+      if (!whole) {
+        Md5Zeros(open->md5, sliceSize_ - length);
+        checksum.md5 = open->md5.Final();
+      }
       open.reset();
     }
   }

@@ -122,6 +122,7 @@ class SlicePipeline {
   void SliceWork(Piece* piece);
   void Fail(const std::string& message);
   uint32_t FirstSliceInFeed(size_t file) const { return feedSlices_[file]; }
+  bool OneWholeSlice(size_t file) const { return sizes_[file] == sliceSize_; }
 
   const Kernel& kernel_;
   const Executor executor_;

@@ -15,11 +15,12 @@ namespace par2 {
 namespace {
 
 constexpr uint64_t kSlice = 200000;
-// A file of two slices, one of a byte, one of less than a slice, an empty one, one of 64 KiB:
-// with a stage of 1 MiB the chunks are 64 KiB, so slices span chunks.
-const std::vector<uint64_t> kSizes = {300000, 1, 140000, 0, 65536};
+// A file of two slices, one of a byte, one of less than a slice, an empty one, one of 64 KiB,
+// one of exactly a slice (whose slice digest is its own): with a stage of 1 MiB the chunks are
+// 64 KiB, so slices span chunks.
+const std::vector<uint64_t> kSizes = {300000, 1, 140000, 0, 65536, kSlice};
 // The set's order of the files (their IDs' order), for the slices' constants.
-const std::vector<size_t> kSetOrder = {2, 0, 4, 1, 3};
+const std::vector<size_t> kSetOrder = {2, 5, 0, 4, 1, 3};
 
 struct Mode {
   const char* name;
