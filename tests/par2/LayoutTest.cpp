@@ -47,14 +47,20 @@ std::vector<uint64_t> Segments(size_t count, uint64_t payload, uint64_t last) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, SliceSizeTest,
     ::testing::Values(
-        // 100 segments of 10 MiB: 20 slices each (the header's 631 bytes more in the first
-        // fit its 20), the last of 5 MiB 10.
-        SetShape{"HundredSegments", Segments(100, 10 << 20, 5 << 20), 524320, 1990},
-        // The e-mail preset's 1,166 segments of 921,600 bytes: one slice each.
-        SetShape{"EmailPreset", Segments(1166, 921600, 12345), 922240, 1166},
-        // The most segments a set has, the largest that makes them: one slice each.
+        // 100 segments of 10 MiB: 20 slices each, the first one more for its header, the last
+        // of 5 MiB 10.
+        SetShape{"HundredSegments", Segments(100, 10 << 20, 5 << 20), 524292, 1991},
+        // The e-mail preset's 1,166 segments of 921,600 bytes: one whole slice each, the first
+        // two.
+        SetShape{"EmailPreset", Segments(1166, 921600, 12345), 921608, 1167},
+        // The most segments a set has, the largest that makes them: one slice each, the first
+        // two.
         SetShape{"NineThousandNineHundredNinetyNine", Segments(9999, 4000000000 - 8, 1000),
-                 4000000632, 9999},
+                 4000000000, 10000},
+        // A file more than twice the others' size is cut into the share of slices itself.
+        SetShape{"OneLargeFile", std::vector<uint64_t>{100 << 20, 1 << 20, 1 << 20}, 157444, 680},
+        // Raw pieces, all of one size: one whole slice each.
+        SetShape{"RawPieces", std::vector<uint64_t>(1500, 921600), 921600, 1500},
         // Two segments of a small file: slices of 4 KiB, the smallest.
         SetShape{"SmallFile", Segments(2, 50000, 30000), 4096, 21},
         // Files smaller than 4 KiB are one slice each.
