@@ -35,13 +35,20 @@ says_what_to_do() {
 ends_on_ctrl_c() {
   [ "$status" = 130 ] && grep -q '^scripts/run: stopped$' "$work/out"
 }
+# The X server and wineserver take a moment to go once told to: up to 15 s on a loaded machine.
 leaves_nothing_running() {
-  sleep 1
-  [ -z "$(ps -o pid= -s "$leader" 2>/dev/null)" ] && [ -n "$display" ] &&
-    [ ! -e "/tmp/.X${display#:}-lock" ]
+  [ -n "$display" ] || return 1
+  local _
+  for _ in $(seq 150); do
+    [ -z "$(ps -o pid= -s "$leader" 2>/dev/null)" ] && [ ! -e "/tmp/.X${display#:}-lock" ] &&
+      return 0
+    sleep 0.1
+  done
+  ps -o pid=,args= -s "$leader" 2>/dev/null | sed 's/^/    left: /'
+  return 1
 }
 
 check "no display: says so and what to do instead" says_what_to_do
 check "Ctrl+C ends it with status 130" ends_on_ctrl_c
 check "nothing of it is left running" leaves_nothing_running
-checks_done || { cat "$work/out"; exit 1; }
+checks_done || { echo "    exit status: $status"; cat "$work/out"; exit 1; }
