@@ -11,8 +11,10 @@ source "$here/checks.sh"
 work=$(mktemp -d /tmp/vlip-run-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# Started in a session of its own, so that its processes can be told from everybody else's.
-( unset DISPLAY; exec setsid "$root/scripts/run" >"$work/out" 2>&1 </dev/null ) &
+# Started in a session of its own, so that its processes can be told from everybody else's;
+# and with Ctrl+C's signal at its default, as a terminal gives it: a runner that starts the
+# tests may ignore SIGINT, and a shell cannot trap a signal that was ignored when it started.
+( unset DISPLAY; exec setsid env --default-signal=INT "$root/scripts/run" >"$work/out" 2>&1 </dev/null ) &
 leader=$!
 for _ in $(seq 1800); do  # setup and an up-to-date build first: slow on a loaded machine
   grep -q 'Press Ctrl+C' "$work/out" 2>/dev/null && break
