@@ -35,11 +35,12 @@ void ConsoleHost::ShowDescription(const std::string& description) {
 
 void ConsoleHost::StartProgress(JobRun& run) {
   run_ = &run;
-  if (!drawProgress_ || drawer_.joinable()) return;
+  if (!drawProgress_ || drawer_.Started()) return;
   stopping_ = false;
   if (!started_) start_ = std::chrono::steady_clock::now();
   started_ = true;
-  drawer_ = std::thread(&ConsoleHost::DrawLoop, this);
+  // Without a thread for it the job runs all the same, without its progress line.
+  drawer_.Start([this] { DrawLoop(); });
 }
 
 void ConsoleHost::Sleep(uint32_t milliseconds) {
@@ -51,7 +52,7 @@ void ConsoleHost::Sleep(uint32_t milliseconds) {
 }
 
 void ConsoleHost::AskForMedium() {
-  bool drawing = drawer_.joinable();
+  bool drawing = drawer_.Started();
   StopProgress(false);
   std::string name = FileNameOfPath(run_->segmentPath.c_str());
   std::fprintf(stderr, "Insert the medium with %s and press Enter, or q to stop ",
@@ -79,13 +80,13 @@ std::string ConsoleHost::LocateSegment(const std::string& path) {
 }
 
 void ConsoleHost::StopProgress(bool finished) {
-  if (!drawer_.joinable()) return;
+  if (!drawer_.Started()) return;
   {
     std::lock_guard<std::mutex> hold(lock_);
     stopping_ = true;
   }
   wake_.notify_all();
-  drawer_.join();
+  drawer_.Join();
   if (finished) {
     Draw(100, "Finished");
     std::fputs("\n", stderr);

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "engine/JobHost.h"
 #include "engine/JobRun.h"
+#include "platform/Thread.h"
 
 class ConsoleHost : public JobHost {
  public:
@@ -54,7 +54,7 @@ class ConsoleHost : public JobHost {
   std::chrono::steady_clock::time_point start_;
   size_t drawnWidth_ = 0;  // the width of the line drawn last
   JobRun* run_ = nullptr;  // the job's, from StartProgress on
-  std::thread drawer_;
+  platform::Thread drawer_;  // not started when the system refuses a thread: no progress line
   std::mutex lock_;
   std::condition_variable wake_;
   bool stopping_ = false;

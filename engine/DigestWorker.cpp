@@ -3,16 +3,14 @@
 #include <cstring>
 #include <utility>
 
-DigestWorker::DigestWorker(size_t inlineBytes) : inlineLeft_(inlineBytes) {}
+DigestWorker::DigestWorker(size_t inlineBytes, WorkerPool& pool)
+    : pool_(pool), inlineLeft_(inlineBytes) {}
 
 DigestWorker::~DigestWorker() {
-  if (!thread_.joinable()) return;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    stopping_ = true;
-  }
-  queuedOrStopping_.notify_one();
-  thread_.join();
+  std::unique_lock<std::mutex> guard(lock_);
+  stopping_ = true;
+  // A Drain still queued in the pool runs later and finds nothing more to do.
+  done_.wait(guard, [this] { return !draining_; });
 }
 
 void DigestWorker::Fail(const platform::OsError& error) {
@@ -25,8 +23,8 @@ void DigestWorker::Do(const Piece& piece, std::unique_lock<std::mutex>& guard) {
   platform::OsError error;
   switch (piece.step) {
     case Step::Bytes: {
-      // Only this step's caller touches hash_ meanwhile: the thread, or the caller before it
-      // starts.
+      // Only this step's caller touches hash_ meanwhile: Drain, or the caller before anything
+      // is queued.
       guard.unlock();
       bool ok = hash_.Update(piece.data, piece.size, &error);
       guard.lock();
@@ -53,7 +51,7 @@ void DigestWorker::Do(const Piece& piece, std::unique_lock<std::mutex>& guard) {
 }
 
 bool DigestWorker::HashInline(const uint8_t* data, size_t size) {
-  if (thread_.joinable() || size > inlineLeft_) return false;
+  if (size > inlineLeft_) return false;
   inlineLeft_ -= size;
   std::unique_lock<std::mutex> guard(lock_);
   Do(Piece{Step::Bytes, data, size, nullptr}, guard);
@@ -62,14 +60,17 @@ bool DigestWorker::HashInline(const uint8_t* data, size_t size) {
 
 void DigestWorker::Queue(Piece piece) {
   std::unique_lock<std::mutex> guard(lock_);
-  if (!thread_.joinable() && piece.step != Step::Bytes) {
-    Do(piece, guard);  // nothing is queued before the thread starts
+  if (!queuedOnce_ && piece.step != Step::Bytes) {
+    Do(piece, guard);  // the caller still hashes: nothing is queued yet
     return;
   }
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  queuedOnce_ = true;
+  inlineLeft_ = 0;
   queued_.push_back(std::move(piece));
+  if (draining_) return;  // the Drain in the pool takes it
+  draining_ = true;
   guard.unlock();
-  queuedOrStopping_.notify_one();
+  pool_.Submit([this] { Drain(); });
 }
 
 void DigestWorker::Add(const void* data, size_t size) {
@@ -111,7 +112,7 @@ void DigestWorker::Release(const void* data, size_t size) {
 
 void DigestWorker::WaitUntilIdle(std::unique_lock<std::mutex>& guard) {
   done_.wait(guard, [this] { return queued_.empty(); });
-  // The thread stays idle until something is queued again, which only the caller does.
+  // Drain has ended, or ends without another step: only the caller queues more.
 }
 
 bool DigestWorker::Rewind(platform::OsError* error) {
@@ -133,15 +134,15 @@ bool DigestWorker::Collect(std::vector<platform::Sha256Digest>* digests, platfor
   return ok;
 }
 
-void DigestWorker::Run() {
+void DigestWorker::Drain() {
   std::unique_lock<std::mutex> guard(lock_);
-  for (;;) {
-    queuedOrStopping_.wait(guard, [this] { return stopping_ || !queued_.empty(); });
-    if (stopping_) return;
-    // Only this thread removes pieces, and the deque keeps the front where it is while the
-    // caller queues more behind it.
+  while (!stopping_ && !queued_.empty()) {
+    // Only Drain removes pieces, and the deque keeps the front where it is while the caller
+    // queues more behind it.
     Do(queued_.front(), guard);
     queued_.pop_front();
-    done_.notify_one();
+    done_.notify_all();
   }
+  draining_ = false;
+  done_.notify_all();
 }

@@ -9,7 +9,7 @@
 // budget is not an error: it delivers fewer bytes, as from a file that shrank. A read that the
 // plan fails fails as an I/O error (ErrorKind::Other), as from a medium taken out. A SHA-256
 // update that the plan fails fails as the system's hash does (ErrorKind::Other), and the
-// digest in progress is lost.
+// digest in progress is lost. A refused thread is a start that returns false.
 #pragma once
 
 #include <cstddef>
@@ -38,5 +38,7 @@ bool FaultReplace();
 bool FaultRandom();
 // The size to report for an open file whose size is `size`.
 uint64_t FaultFileSize(uint64_t size);
+// True when starting a thread must fail.
+bool FaultStartThread();
 
 }  // namespace platform

@@ -96,4 +96,8 @@ uint64_t FaultFileSize(uint64_t size) {
   return size + plan.addedFileSize;
 }
 
+bool FaultStartThread() {
+  return !TakeOne(plan.threadStarts);
+}
+
 }  // namespace platform

@@ -38,6 +38,9 @@ struct FaultPlan {
   // A file's size is reported this many bytes larger, as for a file larger than the test
   // machine's file system can hold.
   uint64_t addedFileSize = 0;
+  // Threads that may still be started; every start after them fails, as under a process limit
+  // ("ulimit -u"). -1: no limit.
+  int threadStarts = -1;
 };
 
 // The process's plan. Not thread-safe: set it before the job starts. Only the hash fields are

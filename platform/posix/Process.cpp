@@ -1,7 +1,8 @@
-// POSIX backend of platform/Process.h.
+// POSIX backend of platform/Process.h, and ProcessorCount of platform/Thread.h.
 #include "platform/Process.h"
 
 #include <limits.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,6 +14,9 @@
 #include <iterator>
 #include <system_error>
 #include <thread>
+
+#include "platform/FaultHooks.h"
+#include "platform/Thread.h"
 
 namespace platform {
 
@@ -38,12 +42,25 @@ std::string PosixProgramFile() {
 }  // namespace
 
 bool StartThread(ThreadBody body, void* argument) {
+  if (FaultStartThread()) return false;
   try {
     std::thread(body, argument).detach();
     return true;
   } catch (const std::system_error&) {
     return false;
   }
+}
+
+// The affinity mask, which `taskset` and container CPU sets narrow; hardware_concurrency
+// counts every processor online.
+unsigned ProcessorCount() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    int count = CPU_COUNT(&allowed);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+  unsigned online = std::thread::hardware_concurrency();
+  return online > 0 ? online : 1;
 }
 
 void SleepMilliseconds(uint32_t milliseconds) {

@@ -1,12 +1,16 @@
-// Win32 backend of platform/Process.h.
+// Win32 backend of platform/Process.h, and ProcessorCount of platform/Thread.h.
 #ifdef _WIN32
 
 #include "platform/Process.h"
 
 #include <windows.h>
 
+#include <bitset>
 #include <new>
 #include <vector>
+
+#include "platform/FaultHooks.h"
+#include "platform/Thread.h"
 
 namespace platform {
 
@@ -44,6 +48,7 @@ std::string GrowingQuery(Query query) {
 // The thread's handle is closed at once: nobody waits for the thread, and it ends with the
 // process.
 bool StartThread(ThreadBody body, void* argument) {
+  if (FaultStartThread()) return false;
   auto* start = new (std::nothrow) ThreadStart{body, argument};
   if (!start) return false;
   HANDLE thread = CreateThread(nullptr, 0, ThreadEntry, start, 0, nullptr);
@@ -53,6 +58,15 @@ bool StartThread(ThreadBody body, void* argument) {
   }
   CloseHandle(thread);
   return true;
+}
+
+// The processors of the process's affinity mask (within its processor group).
+unsigned ProcessorCount() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+    return static_cast<unsigned>(std::bitset<sizeof process * 8>(process).count());
+  return 1;
 }
 
 void SleepMilliseconds(uint32_t milliseconds) {

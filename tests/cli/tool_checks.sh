@@ -179,6 +179,37 @@ file_size_limit() {
     [ "$(cat err)" = "vlip: write error: limited-set/limi0001.vlp: File too large" ]
 }
 
+# Under a process limit ("ulimit -u", a container's pids limit) the system refuses threads:
+# split, verify and join then work on the threads they can have, down to none, and leave their
+# whole result and nothing else. The system does not hold root to the limit, so root runs the
+# tool as nobody, in a folder that nobody may write.
+limited() {  # NPROC COMMAND...: runs COMMAND under a limit of NPROC processes
+  local nproc=$1
+  shift
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc="$nproc" "$@"
+  else
+    prlimit --nproc="$nproc" "$@"
+  fi
+}
+
+thread_limit() {
+  local nproc dir
+  for nproc in 1 2; do
+    dir=$work/nproc-$nproc
+    mkdir -p "$dir/restored" && chmod 777 "$work" "$dir" "$dir/restored" &&
+      cp "$vlip" "$dir/vlip" && head -c 3000000 /dev/urandom >"$dir/src.bin" || return 1
+    (
+      cd "$dir" && limited "$nproc" ./vlip split src.bin --out set --size 500 &&
+        limited "$nproc" ./vlip verify set/src.0004.vlp >/dev/null &&
+        limited "$nproc" ./vlip join set/src.0002.vlp --out restored
+    ) 2>"$dir/err" && [ ! -s "$dir/err" ] && cmp -s "$dir/src.bin" "$dir/restored/src.bin" &&
+      [ "$(ls "$dir/restored")" = src.bin ] && [ "$(ls "$dir/set" | wc -l)" -eq 7 ] ||
+      { echo "  under a limit of $nproc processes: $(cat "$dir/err")"; return 1; }
+  done
+  chmod 700 "$work"
+}
+
 # A pipe is no file to split: it is refused for what it is, not as an empty file.
 pipe_source() {
   "$vlip" split <(printf 'abc') --out pipe-set >out 2>err
@@ -205,6 +236,11 @@ medium_prompt() {
 check "no command: usage error" no_command
 check "a file-size limit is a full disk" file_size_limit
 check "a pipe as the source is refused" pipe_source
+if command -v prlimit >/dev/null && { [ "$(id -u)" -ne 0 ] || command -v setpriv >/dev/null; }; then
+  check "split, verify and join with threads refused" thread_limit
+else
+  echo "skip threads refused: prlimit (and setpriv for root) of util-linux are not installed"
+fi
 check "help on standard output" help_forms
 check "help fits 80 columns" help_width
 check "--version" version_line

@@ -1,7 +1,8 @@
 // The digest computed beside the copy gives the same digest as the system's hash fed directly,
-// whatever the pieces: copied or lent, hashed by the caller or on the worker's thread, and a
-// lent buffer filled again as soon as Release lets it. A failure of the system's hash reaches
-// Collect, unless a Rewind drops the bytes it concerned.
+// whatever the pieces: copied or lent, hashed by the caller or on a worker of the pool, on a
+// pool that has threads or on one that the system gives none, and a lent buffer filled again as
+// soon as Release lets it. A failure of the system's hash reaches Collect, unless a Rewind drops
+// the bytes it concerned.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +20,23 @@ constexpr char kDigestOfAbc[] = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9
 constexpr char kDigestOfNothing[] =
     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
-TEST(DigestWorkerTest, GivesTheDigestOfEverythingAddedInOrder) {
-  // The first 500 bytes are hashed by the caller, the rest on the worker's thread.
-  DigestWorker worker(500);
+class DigestWorkerTest : public ::testing::TestWithParam<bool> {
+ protected:
+  // The pool of the case: the process's, or one whose threads the system refuses.
+  WorkerPool& pool() {
+    if (!GetParam()) return WorkerPool::Shared();
+    platform::Faults().threadStarts = 0;
+    return noThreads_;
+  }
+  void TearDown() override { platform::ResetFaults(); }
+
+ private:
+  WorkerPool noThreads_{2};
+};
+
+TEST_P(DigestWorkerTest, GivesTheDigestOfEverythingAddedInOrder) {
+  // The first 500 bytes are hashed by the caller, the rest by the pool.
+  DigestWorker worker(500, pool());
   // One million "a": copied pieces of 1 and 999 from a buffer overwritten right after the Add,
   // then lent blocks of 7,000 from a ring of three, each filled again only after Release,
   // with a copied piece of 3 between them (a header between two segments' payloads).
@@ -62,10 +77,10 @@ TEST(DigestWorkerTest, GivesTheDigestOfEverythingAddedInOrder) {
 }
 
 // A join that reads a segment again goes back to the mark set at the segment's start.
-// The marks are queued like the bytes, on the thread (no inline bytes) and on the caller's.
-TEST(DigestWorkerTest, RewindGoesBackToTheMark) {
+// The marks are queued like the bytes, for the pool (no inline bytes) and on the caller's.
+TEST_P(DigestWorkerTest, RewindGoesBackToTheMark) {
   for (size_t inlineBytes : {size_t{0}, size_t{1000}}) {
-    DigestWorker worker(inlineBytes);
+    DigestWorker worker(inlineBytes, pool());
     worker.Add("a", 1);
     worker.Mark();
     worker.Lend("xyz-read-that-failed", 20);
@@ -84,12 +99,12 @@ TEST(DigestWorkerTest, RewindGoesBackToTheMark) {
   }
 }
 
-// The worker hashes on the caller's thread (all bytes inline) or on its own (none inline).
+// The worker hashes on the caller's thread (all bytes inline) or on the pool (none inline).
 class DigestFailureTest : public ::testing::TestWithParam<size_t> {
  protected:
   void TearDown() override { platform::ResetFaults(); }
   // The update that follows the first `bytes` bytes fails, and only that one. Set before the
-  // worker starts, which reads the plan on its own thread.
+  // worker starts, which reads the plan on a thread of the pool.
   static void FailUpdateAfter(int64_t bytes) {
     platform::ResetFaults();
     platform::Faults().failHashAfter = bytes;
@@ -146,6 +161,11 @@ TEST_P(DigestFailureTest, RewindDropsOnlyTheFailureAfterTheMark) {
 INSTANTIATE_TEST_SUITE_P(Threads, DigestFailureTest, ::testing::Values(size_t{1000}, size_t{0}),
                          [](const auto& info) {
                            return std::string(info.param ? "OnTheCaller" : "OnTheWorker");
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Pool, DigestWorkerTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "NoThreads" : "Shared");
                          });
 
 }  // namespace
