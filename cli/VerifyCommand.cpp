@@ -1,5 +1,7 @@
 // `vlip verify SEGMENT`: every segment of the set against the set's checksum file, reading only.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli/Commands.h"
 #include "cli/ConsoleText.h"
@@ -7,8 +9,16 @@
 #include "cli/SetHeader.h"
 #include "engine/SegmentFormat.h"
 #include "engine/SetCheck.h"
+#include "engine/WorkerPool.h"
 
 namespace {
+
+// What hashing one segment file found.
+struct SegmentDigest {
+  bool read = false;
+  platform::Sha256Digest digest{};
+  platform::OsError error;
+};
 
 // What `vlip verify` always says: the checksum file holds the digest of the restored file, which
 // only a join makes.
@@ -37,32 +47,41 @@ int RunVerify(const CliOptions& options) {
       break;
   }
 
+  // Each segment's digest is its own: the pool hashes as many at once as it has workers, and the
+  // lines come out in the order of the segments. The search for the files stays on this thread.
+  std::vector<std::string> paths;  // segment 1 first
+  for (const SetFile& segment : set.files)
+    if (segment.kind == SetFileKind::Segment) paths.push_back(FindSegment(segment.path));
+  WorkerPool& pool = WorkerPool::Shared();
   uint32_t bad = 0;
   uint32_t busy = 0;  // being written by another job: not checked, but not damaged either
-  for (const SetFile& segment : set.files) {
-    if (segment.kind != SetFileKind::Segment) continue;
-    const uint32_t number = segment.number;
-    const std::string path = FindSegment(segment.path);
-    const std::string name = Printable(FileNameOfPath(path.c_str()));
-    platform::Sha256Digest digest;
-    platform::OsError failed;
-    const bool hashed = DigestOfFile(path, &digest, &failed);
-    if (!hashed && failed.kind == platform::ErrorKind::InUse) {
-      ++busy;
-      std::printf("%s: busy, in use by another process: not checked\n", name.c_str());
-    } else if (!hashed) {
-      ++bad;
-      if (failed.kind == platform::ErrorKind::NotFound)
-        std::printf("%s: missing\n", name.c_str());
-      else
-        std::printf("%s: cannot be read: %s\n", name.c_str(), Printable(failed.message).c_str());
-    } else if (digest != expected.segments[number - 1]) {
-      ++bad;
-      std::printf("%s: damaged\n", name.c_str());
-    } else {
-      std::printf("%s: OK\n", name.c_str());
-    }
-  }
+  RunInOrder<SegmentDigest>(
+      paths.size(), WorkerPool::kQueuedPerWorker * pool.Size(),
+      [&paths](size_t i) {
+        SegmentDigest found;
+        found.read = DigestOfFile(paths[i], &found.digest, &found.error);
+        return found;
+      },
+      [&](size_t i, SegmentDigest& found) {
+        const std::string name = Printable(FileNameOfPath(paths[i].c_str()));
+        if (!found.read && found.error.kind == platform::ErrorKind::InUse) {
+          ++busy;
+          std::printf("%s: busy, in use by another process: not checked\n", name.c_str());
+        } else if (!found.read) {
+          ++bad;
+          if (found.error.kind == platform::ErrorKind::NotFound)
+            std::printf("%s: missing\n", name.c_str());
+          else
+            std::printf("%s: cannot be read: %s\n", name.c_str(),
+                        Printable(found.error.message).c_str());
+        } else if (found.digest != expected.segments[i]) {
+          ++bad;
+          std::printf("%s: damaged\n", name.c_str());
+        } else {
+          std::printf("%s: OK\n", name.c_str());
+        }
+      },
+      pool);
   std::fputs(kKeyNotChecked, stdout);
   if (bad != 0)
     return PrintFailure(std::to_string(bad) + " of " + std::to_string(count) +

@@ -15,6 +15,9 @@ namespace {
 constexpr char kCannotRead[] = "Cannot read checksum file";
 constexpr char kUnusable[] = "Checksum file cannot be used";
 constexpr char kCannotHash[] = "Cannot compute SHA-256";
+// A verify hashes as many files at once as there are processors, each through a block of its
+// own: a quarter MiB reads in few calls and keeps the sum of the blocks at a few MiB.
+constexpr uint32_t kReadBlock = 256 << 10;
 
 }  // namespace
 
@@ -92,11 +95,11 @@ ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefi
 bool DigestOfFile(const std::string& path, Sha256Digest* digest, OsError* error) {
   File file = File::Open(path, platform::OpenOptions(), error);
   if (!file.IsOpen()) return false;
-  std::vector<uint8_t> block(kBlockSize);
+  std::vector<uint8_t> block(kReadBlock);
   platform::Sha256 hash;
   for (;;) {
     uint32_t got = 0;
-    if (!file.Read(block.data(), kBlockSize, &got, error)) return false;
+    if (!file.Read(block.data(), kReadBlock, &got, error)) return false;
     if (got == 0) break;
     if (!hash.Update(block.data(), got, error)) return false;
   }

@@ -55,7 +55,8 @@ ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefi
                                const char* sourceName, uint32_t segmentCount, SetDigests* digests,
                                JobFailure* failure);
 
-// The digest of the whole file at `path`, read from its start.
+// The digest of the whole file at `path`, read from its start. Safe to call from several
+// threads at once, for different files.
 bool DigestOfFile(const std::string& path, platform::Sha256Digest* digest,
                   platform::OsError* error);
 

@@ -676,6 +676,29 @@ INSTANTIATE_TEST_SUITE_P(Tool, AnyCaseTest,
                            return std::string(info.param.name);
                          });
 
+// verify hashes several segments at once; its lines still come in the order of the segments,
+// whichever is done first, with a missing one and damaged ones among them.
+TEST_F(ToolTest, VerifyListsTheSegmentsInTheirOrder) {
+  MakeSource("data.bin", 4000000);
+  RunOk({"split", "data.bin", "--out", "set", "--size", "10"});
+  const std::vector<std::string> names = SegmentNames("data", 391);
+  RemoveFile("set/" + names[22]);
+  for (int damaged : {6, 40, 390}) {
+    std::vector<uint8_t> bytes = ReadBytes("set/" + names[damaged]);
+    bytes[bytes.size() / 2] ^= 1;
+    WriteBytes("set/" + names[damaged], bytes);
+  }
+  ToolRun run = Run({"verify", "set/data0001.vlp"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vlip: 4 of 391 segments are missing or damaged\n");
+  std::string expected;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const char* verdict = i == 22 ? "missing" : i == 6 || i == 40 || i == 390 ? "damaged" : "OK";
+    expected += names[i] + ": " + verdict + "\n";
+  }
+  EXPECT_EQ(run.out.substr(0, expected.size()), expected);
+}
+
 // A source over 4 GiB, with real bytes at its start, across the 4 GiB line and at its end,
 // split in two segments of just over 2 GiB and joined byte for byte. It was asked for as one
 // segment, which would be larger than a segment may be: the split says that it makes two.
