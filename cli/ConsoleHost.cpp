@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/ConsoleText.h"
+#include "cli/FolderSpellings.h"
 #include "cli/ProgressLine.h"
 #include "cli/SegmentSearch.h"
 #include "engine/SegmentFormat.h"
@@ -60,10 +61,12 @@ void ConsoleHost::AskForMedium() {
   std::fflush(stderr);
   char answer[256];
   // An interrupt makes the read fail (it is not restarted); the job then asks StopRequested.
-  if (!std::fgets(answer, sizeof answer, stdin) || answer[0] == 'q' || answer[0] == 'Q')
+  if (!std::fgets(answer, sizeof answer, stdin) || answer[0] == 'q' || answer[0] == 'Q') {
     declined_ = true;
-  else
+  } else {
+    ForgetFolders();  // the medium now in the drive may hold what the folders lacked
     run_->mediaWait = 0;
+  }
   if (StopRequested()) {
     std::fputs("\n", stderr);  // the prompt's line was not ended by an Enter
     return;

@@ -1,6 +1,7 @@
 #include "cli/SegmentSearch.h"
 
 #include "cli/ConsoleText.h"
+#include "cli/FolderSpellings.h"
 #include "engine/SegmentFormat.h"
 #include "engine/SetCheck.h"
 #include "platform/Files.h"
@@ -32,11 +33,11 @@ bool SetSegmentFolders(const std::vector<std::string>& typed, std::string* error
 
 std::string FindSegment(const std::string& rulePath, bool* found) {
   if (found) *found = true;
-  std::string beside = platform::ExistingSpelling(rulePath);
+  std::string beside = ExistingSpelling(rulePath);
   if (platform::Exists(beside)) return beside;
   std::string name = FileNameOfPath(rulePath.c_str());
   for (const std::string& folder : segmentFolders) {
-    std::string there = platform::ExistingSpelling(folder + "\\" + name);
+    std::string there = ExistingSpelling(folder + "\\" + name);
     if (platform::Exists(there)) return there;
   }
   if (found) *found = false;

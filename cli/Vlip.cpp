@@ -5,6 +5,7 @@
 #include "app/EncryptionSetting.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleText.h"
+#include "cli/FolderSpellings.h"
 #include "cli/Options.h"
 #include "cli/Usage.h"
 #include "platform/Process.h"
@@ -21,6 +22,7 @@ std::string ProgramFolder() {
 }  // namespace
 
 int RunVlip(const std::vector<std::string>& arguments) {
+  ForgetFolders();  // each command is a job of its own, which reads the folders afresh
   CliOptions options;
   std::string error;
   if (!ParseOptions(arguments, &options, &error)) {

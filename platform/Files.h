@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -132,11 +133,10 @@ bool DeleteOwnFile(const std::string& path, OsError* error = nullptr);
 // Renames `from` to `to`, replacing an existing `to` in one step.
 bool ReplaceFile(const std::string& from, const std::string& to, OsError* error = nullptr);
 
-// The spelling under which the system holds `path`: on POSIX, when `path` itself does not exist
-// and exactly one entry of its folder has its name without regard to ASCII letter case (a set
-// copied from a medium that spells "REPO0001.VLP"), that entry's path; otherwise `path`.
-// Windows: `path`, since its names ignore case anyway.
-std::string ExistingSpelling(const std::string& path);
+// The names of the entries of `folder` ("." and ".." left out), in the system's order. The
+// folder may end in "\"; an empty one is the current folder.
+bool ListFolder(const std::string& folder, std::vector<std::string>* names,
+                OsError* error = nullptr);
 
 // True when two paths name the same file as far as the system's name rules tell (Windows
 // compares without regard to case).

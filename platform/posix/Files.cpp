@@ -29,7 +29,6 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -413,22 +412,20 @@ std::string CanonicalText(const std::string& posixPath) {
 
 }  // namespace
 
-std::string ExistingSpelling(const std::string& path) {
-  if (Exists(path)) return path;
-  size_t cut = path.find_last_of('\\');
-  std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-  std::string name = path.substr(folder.size());
+bool ListFolder(const std::string& folder, std::vector<std::string>* names, OsError* error) {
+  names->clear();
   DIR* listing = opendir(folder.empty() ? "." : ToPosix(folder).c_str());
-  if (!listing) return path;
-  std::string found;
-  int matches = 0;
-  while (const struct dirent* entry = readdir(listing)) {
-    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
-    found = entry->d_name;
-    ++matches;
+  if (!listing) return FailErrno(error);
+  for (;;) {
+    errno = 0;
+    const struct dirent* entry = readdir(listing);
+    if (!entry) break;
+    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+      names->push_back(entry->d_name);
   }
+  int code = errno;  // readdir ends with errno untouched, or sets it when it failed
   closedir(listing);
-  return matches == 1 ? folder + found : path;
+  return code == 0 || Fail(error, code);
 }
 
 bool SamePath(const std::string& a, const std::string& b) {

@@ -347,9 +347,20 @@ std::string FullPath(const std::string& path) {
   }
 }
 
-// Windows finds a name in any letter case by itself.
-std::string ExistingSpelling(const std::string& path) {
-  return path;
+bool ListFolder(const std::string& folder, std::vector<std::string>* names, OsError* error) {
+  names->clear();
+  WIN32_FIND_DATAA entry;
+  std::string pattern = folder;
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != ':') pattern += '\\';
+  HANDLE search = FindFirstFileA((pattern + "*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return FailLast(error);
+  do {
+    if (strcmp(entry.cFileName, ".") != 0 && strcmp(entry.cFileName, "..") != 0)
+      names->push_back(entry.cFileName);
+  } while (FindNextFileA(search, &entry));
+  DWORD code = GetLastError();  // ERROR_NO_MORE_FILES at the end of the listing
+  FindClose(search);
+  return code == ERROR_NO_MORE_FILES || Fail(error, code);
 }
 
 // Two existing files are the same when the system gives them one identity (this also sees

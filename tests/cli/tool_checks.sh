@@ -233,6 +233,20 @@ medium_prompt() {
     [ -z "$(ls disc-stopped)" ]
 }
 
+# The same for a set that its medium spells in capitals: the folder read before the prompt is
+# read again once the user has confirmed the medium, and the segment that came is found.
+medium_prompt_in_capitals() {
+  local name
+  head -c 300000 /dev/urandom >caps.bin
+  "$vlip" split caps.bin --out caps-set --size 100 && mkdir -p caps-away caps-restored || return 1
+  for name in caps-set/*; do mv "$name" "caps-set/$(basename "$name" | tr a-z A-Z)"; done
+  mv caps-set/CAPS0002.VLP caps-away/ &&
+    at_terminal typescript '+Insert the medium with CAPS0002.vlp and press Enter, or q to stop' \
+      '!mv caps-away/CAPS0002.VLP caps-set/!' -- \
+      "$vlip" join caps-set/CAPS0001.VLP --out caps-restored &&
+    cmp -s caps.bin caps-restored/caps.bin || { cat typescript; return 1; }
+}
+
 check "no command: usage error" no_command
 check "a file-size limit is a full disk" file_size_limit
 check "a pipe as the source is refused" pipe_source
@@ -256,4 +270,5 @@ check "two strings that differ stop the split" prompts_that_differ
 check "an empty string is taken with a note" empty_string_note
 check "a join at a terminal asks for the medium" medium_prompt
 check "Ctrl+Z and fg at the prompt echo nothing" stopped_at_the_prompt
+check "the medium of a set in capitals is read again" medium_prompt_in_capitals
 checks_done

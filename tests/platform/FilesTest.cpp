@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <ostream>
 
 #include "platform/Files.h"
@@ -46,23 +48,17 @@ TEST_F(FilesTest, BackslashPathsNamePosixFiles) {
   EXPECT_FALSE(IsDirectory(ProgramPath("a.bin")));
 }
 
-// A name that does not exist is looked up in its folder without regard to letter case; one
-// match gives the folder's spelling, none or several leave the name as it is.
-TEST_F(FilesTest, ExistingSpellingFindsTheFoldersCase) {
+TEST_F(FilesTest, ListFolderGivesTheNamesOfTheEntries) {
   WriteBytes("REPO0001.VLP", PatternBytes(1));
-  WriteBytes("repo0002.vlp", PatternBytes(1));
-  WriteBytes("Both.txt", PatternBytes(1));
-  WriteBytes("BOTH.TXT", PatternBytes(1));
-  struct {
-    const char* asked;
-    const char* spelled;
-  } cases[] = {
-      {"repo0001.vlp", "REPO0001.VLP"}, {"REPO0001.vlp", "REPO0001.VLP"},
-      {"repo0002.vlp", "repo0002.vlp"}, {"REPO0002.VLP", "repo0002.vlp"},
-      {"repo0003.vlp", "repo0003.vlp"}, {"both.txt", "both.txt"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ExistingSpelling(ProgramPath(c.asked)), ProgramPath(c.spelled)) << c.asked;
+  WriteBytes(".hidden", PatternBytes(1));
+  std::filesystem::create_directory(Path("sub"));
+  std::vector<std::string> names;
+  ASSERT_TRUE(ListFolder(ProgramPath() + "\\", &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "REPO0001.VLP", "sub"}));
+  OsError error;
+  EXPECT_FALSE(ListFolder(ProgramPath("missing"), &names, &error));
+  EXPECT_EQ(error.kind, ErrorKind::NotFound);
 }
 
 TEST_F(FilesTest, OpenReportsTheSystemsReason) {
