@@ -85,7 +85,11 @@ CopyOutcome CopySegment(JobHost& host, JobRun& run, CopyDirection direction, uin
       }
     }
     if (digests.written) digests.written->Lend(written, writeLength);
-    if (!to.file->Write(written, writeLength, &error)) {
+    // The restored file keeps the holes of a sparse source (a disk image): its zero blocks
+    // are left unwritten. Segments are written whole, as a medium or a mail takes them.
+    bool wrote = splitting ? to.file->Write(written, writeLength, &error)
+                           : to.file->WriteSparse(written, writeLength, &error);
+    if (!wrote) {
       *failure = Failure(kWriteError, to.name, error);
       return CopyOutcome::Stopped;
     }

@@ -55,8 +55,10 @@ enum class CopyOutcome {
 // bytes, a join reads the stored bytes and deciphers them before anything of the block is
 // written; a block that the cipher refuses stops the copy with the cipher's words and the
 // segment's name. Each block is lent to `digests` as read and as written; an entry is filled again
-// only once they are done with it. Before each block `host` is asked whether to stop. Unless
-// Copied, `failure` says what failed; `to` then holds the blocks written before the failure.
+// only once they are done with it. Before each block `host` is asked whether to stop. A join
+// writes the restored file with File::WriteSparse, so that the zero blocks of a sparse source
+// become holes again. Unless Copied, `failure` says what failed; `to` then holds the blocks
+// written before the failure.
 CopyOutcome CopySegment(JobHost& host, JobRun& run, CopyDirection direction, uint32_t payloadSize,
                         CopyEnd from, CopyEnd to, SegmentCipher* cipher, JobFailure* failure,
                         CopyDigests digests = CopyDigests());

@@ -73,6 +73,10 @@ struct OpenOptions {
 // is not a regular one (ErrorKind::NotRegularFile).
 constexpr char kNotRegularFile[] = "Not a regular file (a pipe, a device or a folder)";
 
+// The blocks that File::WriteSparse leaves as holes: the page and file system block size, so
+// that a hole frees whole blocks.
+constexpr uint32_t kHoleBlock = 4096;
+
 // An open file. A file opened for reading only is shared with other readers; one opened for
 // writing is shared with nobody: while it is open nobody else can open it, and it cannot be
 // opened for writing while another open holds it (ErrorKind::InUse). Move-only; closes on
@@ -97,6 +101,12 @@ class File {
   bool ReadFully(void* buffer, uint32_t size, uint32_t* got, OsError* error = nullptr);
   // Writes all `size` bytes or fails.
   bool Write(const void* buffer, uint32_t size, OsError* error = nullptr);
+  // Writes as Write does, except that a block of kHoleBlock zero bytes that starts at a
+  // multiple of kHoleBlock past the file's end is skipped, not written: the file system leaves
+  // a hole there, which reads back as zeros and takes no room, as `cp --sparse` makes. The
+  // bytes and the length of the file are those that Write gives. POSIX only; Windows writes
+  // every byte (NTFS keeps holes only in files marked sparse).
+  bool WriteSparse(const void* buffer, uint32_t size, OsError* error = nullptr);
   bool Seek(uint64_t offset, OsError* error = nullptr);
   // Cuts the file to its first `size` bytes (a file of `size` bytes or fewer keeps its length)
   // and positions it at `size`, so that what is written next follows those bytes.

@@ -178,6 +178,37 @@ bool EmptyIfNeeded(int fd, OsError* error) {
   return true;
 }
 
+// Writes all `size` bytes at `bytes` to `fd`, or fails.
+bool WriteAll(int fd, const uint8_t* bytes, uint32_t size, OsError* error) {
+  uint32_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, bytes + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FailErrno(error);
+    }
+    if (n == 0) return Fail(error, ENOSPC);
+    done += static_cast<uint32_t>(n);
+  }
+  return true;
+}
+
+// True when the kHoleBlock bytes at `block` are all zero. Data that is not zero almost always
+// shows it in its first bytes, so the check costs a join nothing worth measuring; the rest is
+// looked at 64 bytes at a time, which the compiler turns into vector instructions.
+bool IsZeroBlock(const uint8_t* block) {
+  for (uint32_t at = 0; at < kHoleBlock; at += 64) {
+    uint64_t any = 0;
+    for (uint32_t i = 0; i < 64; i += 8) {
+      uint64_t word;
+      memcpy(&word, block + at + i, sizeof word);
+      any |= word;
+    }
+    if (any != 0) return false;
+  }
+  return true;
+}
+
 bool CloseFd(int fd, OsError* error) {
   // Linux releases the descriptor even when close reports an error; never retry it.
   if (close(fd) == 0) return true;
@@ -243,16 +274,51 @@ bool File::Write(const void* buffer, uint32_t size, OsError* error) {
   if (!IsOpen()) return Fail(error, EBADF);
   uint32_t allowed = size;
   bool full = FaultWrite(size, &allowed);
+  if (!WriteAll(static_cast<int>(handle_), static_cast<const uint8_t*>(buffer), allowed, error))
+    return false;
+  if (full) return Fail(error, ENOSPC);
+  return true;
+}
+
+// Runs of written blocks go to the system in one call, runs of holes in one seek. A block is
+// only skipped past the file's end, where everything not yet written reads as zeros; the file
+// is lengthened over a hole at the end, since a seek alone leaves its length where it was.
+bool File::WriteSparse(const void* buffer, uint32_t size, OsError* error) {
+  if (!IsOpen()) return Fail(error, EBADF);
+  const int fd = static_cast<int>(handle_);
+  uint32_t allowed = size;
+  bool full = FaultWrite(size, &allowed);
+  struct stat info;
+  off_t start = lseek(fd, 0, SEEK_CUR);
+  if (start < 0 || fstat(fd, &info) != 0) return FailErrno(error);
   const auto* bytes = static_cast<const uint8_t*>(buffer);
-  uint32_t done = 0;
+  uint32_t done = 0;  // bytes written or skipped
+  bool endsInHole = false;
   while (done < allowed) {
-    ssize_t n = write(static_cast<int>(handle_), bytes + done, allowed - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FailErrno(error);
+    // The run of blocks from `done` that are all written or all skipped.
+    uint32_t end = done;
+    bool hole = false;
+    for (bool first = true; end < allowed; first = false) {
+      uint64_t at = static_cast<uint64_t>(start) + end;
+      uint32_t block = kHoleBlock - static_cast<uint32_t>(at % kHoleBlock);
+      if (block > allowed - end) block = allowed - end;
+      bool skip = block == kHoleBlock && at >= static_cast<uint64_t>(info.st_size) &&
+                  IsZeroBlock(bytes + end);
+      if (first) hole = skip;
+      if (skip != hole) break;
+      end += block;
     }
-    if (n == 0) return Fail(error, ENOSPC);
-    done += static_cast<uint32_t>(n);
+    if (hole) {
+      if (lseek(fd, end - done, SEEK_CUR) < 0) return FailErrno(error);
+    } else if (!WriteAll(fd, bytes + done, end - done, error)) {
+      return false;
+    }
+    endsInHole = hole;
+    done = end;
+  }
+  if (endsInHole) {
+    off_t length = start + static_cast<off_t>(done);
+    if (length > info.st_size && ftruncate(fd, length) != 0) return FailErrno(error);
   }
   if (full) return Fail(error, ENOSPC);
   return true;

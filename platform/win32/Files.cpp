@@ -203,6 +203,10 @@ bool File::Write(const void* buffer, uint32_t size, OsError* error) {
   return true;
 }
 
+bool File::WriteSparse(const void* buffer, uint32_t size, OsError* error) {
+  return Write(buffer, size, error);
+}
+
 bool File::Seek(uint64_t offset, OsError* error) {
   if (!IsOpen()) return Fail(error, ERROR_INVALID_HANDLE);
   if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(error, ERROR_NEGATIVE_SEEK);

@@ -719,6 +719,59 @@ TEST_F(ToolTest, SourceOver4GiBRoundTrip) {
   EXPECT_TRUE(SameFileBytes(Path("large.bin"), Path("restored/large.bin")));
 }
 
+// A disk image of 5 GiB that is mostly holes is restored with holes where it has them: the same
+// bytes and length, its zero end included, in a few MiB of blocks instead of 5 GiB. The set is
+// made here with holes of its own, so that the test writes a few MiB, not 5 GiB of segments.
+TEST_F(ToolTest, ASparseImageIsRestoredSparse) {
+  if (!KeepsHoles(folder())) GTEST_SKIP() << "the file system here keeps no holes";
+  constexpr uint64_t kSize = uint64_t{5} << 30;
+  constexpr uint64_t kPayload = kSize / 2;  // of each of the two segments
+  const struct {
+    uint64_t offset;
+    std::vector<uint8_t> bytes;
+  } pieces[] = {
+      {0, PatternBytes(1 << 20, 1)},
+      {(uint64_t{1} << 32) - 5000, PatternBytes(10000, 2)},  // across the 4 GiB line
+      {kPayload - 3000, PatternBytes(6000, 3)},              // across the two segments
+      {kSize - (64 << 20) - 1, {0x5A}},                      // then 64 MiB of zeros
+  };
+  std::vector<uint8_t> header = FirstSegmentBytes("image.bin", 2);
+  header.pop_back();  // its one payload byte
+  MakeFolder("set");
+  MakeFolder("restored");
+  MakeSparse("image.bin", kSize);
+  MakeSparse("set/imag0001.vlp", kHeaderLength + kPayload);
+  MakeSparse("set/imag0002.vlp", kMagicLength + kPayload);
+  auto writeAt = [this](const std::string& name, uint64_t offset, const uint8_t* bytes,
+                        size_t size) {
+    int fd = open(Path(name).c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(pwrite(fd, bytes, size, static_cast<off_t>(offset)), static_cast<ssize_t>(size));
+    close(fd);
+  };
+  writeAt("set/imag0001.vlp", 0, header.data(), header.size());
+  writeAt("set/imag0002.vlp", 0, reinterpret_cast<const uint8_t*>(kMagic), kMagicLength);
+  for (const auto& piece : pieces) {
+    writeAt("image.bin", piece.offset, piece.bytes.data(), piece.bytes.size());
+    // The part before the border goes into segment 1, the rest into segment 2.
+    const uint64_t end = piece.offset + piece.bytes.size();
+    const size_t first =
+        static_cast<size_t>(std::min(end, kPayload) - std::min(piece.offset, kPayload));
+    if (first > 0)
+      writeAt("set/imag0001.vlp", kHeaderLength + piece.offset, piece.bytes.data(), first);
+    if (first < piece.bytes.size())
+      writeAt("set/imag0002.vlp", kMagicLength + piece.offset + first - kPayload,
+              piece.bytes.data() + first, piece.bytes.size() - first);
+  }
+
+  RunOk({"join", "set/imag0002.vlp", "--out", "restored", "--no-verify"});
+  struct stat restored;
+  ASSERT_EQ(stat(Path("restored/image.bin").c_str(), &restored), 0);
+  EXPECT_EQ(static_cast<uint64_t>(restored.st_size), kSize);
+  EXPECT_LT(static_cast<uint64_t>(restored.st_blocks) * 512, uint64_t{8} << 20);
+  EXPECT_TRUE(SameFileBytes(Path("image.bin"), Path("restored/image.bin")));
+}
+
 // No file system here holds a file above the largest source, so the tool is run in-process with
 // a file that reports such a size.
 TEST_F(ToolTest, SourceAboveTheLargestIsRefusedBeforeAnythingIsWritten) {

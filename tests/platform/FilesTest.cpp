@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "tests/platform/SharingChecks.h"
 #include "tests/platform/TruncateChecks.h"
+#include "tests/support/LargeSource.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -68,6 +69,40 @@ TEST_F(FilesTest, OpenReportsTheSystemsReason) {
   EXPECT_EQ(error.kind, ErrorKind::NotFound);
   EXPECT_EQ(error.code, ENOENT);
   EXPECT_EQ(error.message, "No such file or directory");
+}
+
+// WriteSparse gives the bytes and the length that Write gives, in calls that start and end
+// inside blocks, and leaves the whole zero blocks past the end unwritten, the last one too; over
+// bytes that the file holds already it writes zeros as zeros.
+TEST_F(FilesTest, WriteSparseLeavesWholeZeroBlocksAsHoles) {
+  std::vector<uint8_t> expected(20 * kHoleBlock, 0);
+  std::fill(expected.begin(), expected.begin() + 100, 'a');
+  expected[3 * kHoleBlock + 5] = 'b';
+  File file = File::Open(ProgramPath("sparse"), Creating());
+  size_t done = 0;
+  for (size_t piece : {7000, 20000, 0}) {
+    if (piece == 0) piece = expected.size() - done;
+    ASSERT_TRUE(file.WriteSparse(expected.data() + done, static_cast<uint32_t>(piece)));
+    done += piece;
+  }
+  uint64_t size = 0;
+  ASSERT_TRUE(file.Size(&size));
+  EXPECT_EQ(size, expected.size());
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes("sparse"), expected);
+  struct stat info;
+  ASSERT_EQ(stat(Path("sparse").c_str(), &info), 0);
+  // Blocks 0 and 3 hold bytes, where the file system keeps holes.
+  if (KeepsHoles(folder())) {
+    EXPECT_LE(static_cast<uint64_t>(info.st_blocks) * 512, 4u * kHoleBlock);
+  }
+
+  WriteBytes("full", std::vector<uint8_t>(2 * kHoleBlock, 'x'));
+  File again = File::Open(ProgramPath("full"), Opening(Access::ReadWrite));
+  const std::vector<uint8_t> zeros(2 * kHoleBlock, 0);
+  ASSERT_TRUE(again.WriteSparse(zeros.data(), static_cast<uint32_t>(zeros.size())));
+  ASSERT_TRUE(again.Close());
+  EXPECT_EQ(ReadBytes("full"), zeros);
 }
 
 TEST_F(FilesTest, ReadsSeeksAndSizes) {

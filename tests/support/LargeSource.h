@@ -16,3 +16,6 @@ bool SameFileBytes(const std::string& first, const std::string& second);
 // True when the file system of `folder` has room for a split of the large source and the file
 // joined from it (the segments are not sparse).
 bool RoomForLargeRoundTrip(const std::string& folder);
+// True when the file system of `folder` keeps holes: a file lengthened without writing takes no
+// blocks there.
+bool KeepsHoles(const std::string& folder);
