@@ -186,6 +186,8 @@ file_size_limit() {
 limited() {  # NPROC COMMAND...: runs COMMAND under a limit of NPROC processes
   local nproc=$1
   shift
+  # An AddressSanitizer build's leak check needs a thread of its own at the end.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   if [ "$(id -u)" -eq 0 ]; then
     setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc="$nproc" "$@"
   else
