@@ -94,6 +94,12 @@ void TaskGroup::Wait() {
   ended_.wait(guard, [this] { return running_ == 0; });
 }
 
+void RunEach(size_t count, const std::function<void(size_t)>& task, WorkerPool& pool) {
+  TaskGroup group(pool);
+  for (size_t i = 0; i < count; ++i) group.Run([&task, i] { task(i); });
+  group.Wait();
+}
+
 void EndedTasks::Begin(size_t index) {
   std::lock_guard<std::mutex> guard(lock_);
   ended_[index % ended_.size()] = 0;

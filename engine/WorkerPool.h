@@ -83,6 +83,12 @@ class TaskGroup {
   size_t running_ = 0;
 };
 
+// Runs `task(i)` for every i below `count` on `pool`, in any order and on any of its threads,
+// and returns when all have returned: a round of independent work, such as the slices of a
+// recovery file, for a library that asks for an executor of that shape.
+void RunEach(size_t count, const std::function<void(size_t)>& task,
+             WorkerPool& pool = WorkerPool::Shared());
+
 // Which of a window of tasks have ended: the bookkeeping of RunInOrder.
 class EndedTasks {
  public:

@@ -37,6 +37,16 @@ TEST_F(WorkerPoolTest, OneWorkerRunsTheTasksInTheOrderSubmitted) {
   EXPECT_EQ(order, Numbers(100));
 }
 
+TEST_F(WorkerPoolTest, RunEachRunsEveryTaskOnceAndReturnsWhenAllHave) {
+  WorkerPool pool(4);
+  for (size_t count : {0, 1, 500}) {
+    std::vector<std::atomic<int>> runs(count);
+    RunEach(
+        count, [&runs](size_t i) { ++runs[i]; }, pool);
+    for (size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i], 1) << i << " of " << count;
+  }
+}
+
 // Later tasks often end first; the results are still taken in order, and no task is submitted
 // before the result `window` places before it has been taken.
 TEST_F(WorkerPoolTest, RunInOrderTakesTheResultsInOrderWithinItsWindow) {
