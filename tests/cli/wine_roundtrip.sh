@@ -93,6 +93,21 @@ info_shows_header() {
     grep -qx 'Description:    for Ann' info
 }
 
+# verify hashes segments side by side on the worker pool's threads; its lines still come in the
+# order of the segments, with the missing and the damaged ones among them.
+verify_lists_in_order() {
+  rm -rf set && make_source data.bin 3000000
+  vlip split data.bin --out set --size 100 2>err || return 1
+  rm set/data0005.vlp && printf 'X' | dd of=set/data0017.vlp bs=1 seek=5000 conv=notrunc 2>/dev/null
+  vlip verify 'set\data0001.vlp' >out 2>err
+  [ $? -eq 1 ] || return 1
+  tr -d '\r' <out | head -30 >lines
+  for i in $(seq 1 30); do
+    case $i in 5) verdict=missing ;; 17) verdict=damaged ;; *) verdict=OK ;; esac
+    printf 'data%04d.vlp: %s\n' "$i" "$verdict"
+  done | diff - lines
+}
+
 # The raw pieces and UnVlip.bat, run by cmd in the pieces' folder, rebuild the source there.
 # Under `cmd /V:ON` the interpreter expands "!" even inside quotes, unless the batch file
 # switches delayed expansion off.
@@ -224,6 +239,7 @@ check "enciphered split and join" \
 check "Windows paths with blanks" round_trip_windows_paths
 check "split into an existing folder fails" existing_folder_fails
 check "info shows the header" info_shows_header
+check "verify lists the segments in their order" verify_lists_in_order
 check "UnVlip.bat rebuilds 'rate 100% more.txt'" batch_rebuilds "rate 100% more.txt"
 check "UnVlip.bat rebuilds '50% off.txt'" batch_rebuilds "50% off.txt"
 check "UnVlip.bat rebuilds 'C++ notes.txt'" batch_rebuilds "C++ notes.txt"
