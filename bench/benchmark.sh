@@ -75,8 +75,8 @@ echo "benchmark: $size_mb MiB, $runs pairs, $cores cores, load $(load), $vlip"
 # The source and the inputs of the joins and their yardsticks, made once.
 head -c $((size_mb * 1048576)) /dev/urandom >src.bin
 "$vlip" split src.bin --out set >/dev/null 2>&1 || cannot "vlip split failed"
-first=$(cd set && ls ./*0001.vlp | head -1)
-first=set/${first#./}
+first=(set/*0001.vlp)
+first=${first[0]}
 mkdir pieces
 split -a 4 -d -b 921600 src.bin pieces/p
 (cd pieces && sha256sum p*) >pieces.sha256
