@@ -98,7 +98,8 @@ info_shows_header() {
 verify_lists_in_order() {
   rm -rf set && make_source data.bin 3000000
   vlip split data.bin --out set --size 100 2>err || return 1
-  rm set/data0005.vlp && printf 'X' | dd of=set/data0017.vlp bs=1 seek=5000 conv=notrunc 2>/dev/null
+  rm set/data0005.vlp &&
+    printf 'sixteen damaged!' | dd of=set/data0017.vlp bs=1 seek=5000 conv=notrunc 2>/dev/null
   vlip verify 'set\data0001.vlp' >out 2>err
   [ $? -eq 1 ] || return 1
   tr -d '\r' <out | head -30 >lines
