@@ -54,8 +54,8 @@ std::string FirstDroppedName(HDROP drop) {
 // Where the focus starts, as WM_INITDIALOG answers: on the default button while it is enabled,
 // so that Enter gives it; else on the dialog's first tab stop (TRUE lets the dialog choose),
 // which the templates make a button. An edit field must not start with the focus unasked: its
-// focus notification would run its handler as if the user had gone into it (the main window's
-// path field would undo a ready source).
+// focus notification would run its handler as if the user had gone into it (a size field's
+// handler works the layout out again from the size it shows).
 BOOL PlaceFocus(HWND dialog) {
   LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
   if (HIWORD(defaultId) == DC_HASDEFID) {
@@ -90,8 +90,10 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   Win32View& view = *record->view;
   switch (message) {
     case WM_COMMAND:
-      // Every notification code alike: a click, a change of text, a focus change, a list opening.
-      record->logic->OnCommand(view, LOWORD(wParam));
+      // Every notification reaches the logic, with what it says: a click, a change of text, a
+      // focus change, a list opening.
+      record->logic->OnControl(view, LOWORD(wParam),
+                               EventOfNotification(reinterpret_cast<HWND>(lParam), HIWORD(wParam)));
       return TRUE;
     case WM_TIMER:
       record->logic->OnTimer(view);
@@ -126,7 +128,7 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       return TRUE;
     case WM_CLOSE:
       // The window's close command is the second button's command, as Escape is.
-      record->logic->OnCommand(view, IDCANCEL);
+      record->logic->OnControl(view, IDCANCEL, ControlEvent::Other);
       return TRUE;
     default:
       return FALSE;

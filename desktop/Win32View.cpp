@@ -191,6 +191,24 @@ void Win32View::StopTimer() {
   KillTimer(window_, kTimerId);
 }
 
+ControlEvent EventOfNotification(HWND control, WORD code) {
+  char className[16] = "";
+  if (!control || !GetClassNameA(control, className, sizeof className) ||
+      lstrcmpiA(className, "Edit") != 0) {
+    return ControlEvent::Other;
+  }
+  switch (code) {
+    case EN_CHANGE:
+      return ControlEvent::TextChanged;
+    case EN_SETFOCUS:
+      return ControlEvent::FocusGained;
+    case EN_KILLFOCUS:
+      return ControlEvent::FocusLost;
+    default:
+      return ControlEvent::Other;
+  }
+}
+
 HWND WindowOf(View& view) {
   auto* dialog = dynamic_cast<Win32View*>(&view);
   return dialog ? dialog->Window() : nullptr;

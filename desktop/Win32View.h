@@ -70,3 +70,8 @@ class Win32View : public View {
 
 // The dialog of `view` when it is a Win32View, else NULL (no owner).
 HWND WindowOf(View& view);
+
+// What the notification `code` of a WM_COMMAND from `control` (its lParam) says: an edit
+// field's EN_CHANGE, EN_SETFOCUS and EN_KILLFOCUS; everything else (EN_UPDATE, clicks, lists) is
+// Other. The codes are told apart by the control's class, since each class numbers its own.
+ControlEvent EventOfNotification(HWND control, WORD code);

@@ -132,8 +132,9 @@ INT_PTR CALLBACK WizardPageProc(HWND page, UINT message, WPARAM wParam, LPARAM l
   if (!record || !record->view) return FALSE;
   switch (message) {
     case WM_COMMAND:
-      // Every notification code alike, as in the program's other windows.
-      record->logic->OnCommand(*record->view, LOWORD(wParam));
+      // Every notification, with what it says, as in the program's other windows.
+      record->logic->OnControl(*record->view, LOWORD(wParam),
+                               EventOfNotification(reinterpret_cast<HWND>(lParam), HIWORD(wParam)));
       return TRUE;
     case WM_NOTIFY:
       return Notify(page, *record, *reinterpret_cast<const NMHDR*>(lParam));

@@ -145,6 +145,20 @@ void MainWindowLogic::RefreshAfterWizard(View& view) {
   UpdateControls(view);
 }
 
+void MainWindowLogic::OnControl(View& view, int control, ControlEvent event) {
+  switch (control) {
+    case IDC_PATH_FIELD:
+      // Only an edit asks for "Check" again: the focus passing through the field (Tab goes from
+      // "Choose..." into it) and the inspection writing the path it has inspected are none.
+      if (event == ControlEvent::TextChanged && view.FieldText(IDC_PATH_FIELD) != job.sourcePath)
+        PathChanged(view);
+      break;
+    default:
+      OnCommand(view, control);
+      break;
+  }
+}
+
 void MainWindowLogic::OnCommand(View& view, int control) {
   switch (control) {
     case IDC_START:
@@ -161,9 +175,6 @@ void MainWindowLogic::OnCommand(View& view, int control) {
       break;
     case IDC_FILE_CHOOSE:
       ChooseSource(view);
-      break;
-    case IDC_PATH_FIELD:
-      PathChanged(view);
       break;
     case IDC_CHECK:
       Check(view);
@@ -266,7 +277,7 @@ void MainWindowLogic::ChooseSource(View& view) {
   if (view.ChooseFile(job.sourcePath, kChooserPathCapacity)) InspectSource(view);
 }
 
-// Any change of the path, or the focus moving through it, asks for "Check" before a job.
+// A path edited since the inspection asks for "Check" before a job.
 void MainWindowLogic::PathChanged(View& view) {
   job.sourceReady = 0;
   view.Enable(IDC_CHECK, true);

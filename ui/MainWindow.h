@@ -11,6 +11,9 @@ class MainWindowLogic : public WindowLogic {
   // Fills the lists and defaults, inspects the command line's file and runs the setup wizard
   // when `wizardAtStart` is set (a finished wizard runs the job from here).
   void OnInit(View& view) override;
+  // The path field acts on what its notifications say (a changed path); every other control's
+  // notifications run OnCommand.
+  void OnControl(View& view, int control, ControlEvent event) override;
   // One handler per control; every notification of a control runs its handler.
   void OnCommand(View& view, int control) override;
   // `name` is the first name dropped, whole: a name with a "." is a file to inspect, one without

@@ -4,8 +4,8 @@
 // and uses none.
 //
 // Rules every implementation keeps:
-// - writing a field's text notifies the window's logic (WindowLogic::OnCommand) before the
-//   write returns, as a typed change would;
+// - writing a field's text notifies the window's logic (WindowLogic::OnControl, TextChanged)
+//   before the write returns, as a typed change would;
 // - a control that the window lacks is skipped when written and reads as empty (or unchecked,
 //   or no selection).
 #pragma once
@@ -64,12 +64,27 @@ class View : public FieldView {
   virtual void StopTimer() = 0;
 };
 
+// What a control's notification says, as far as a handler needs to tell: an edit field's text
+// has changed (typed, or written by the program), or the keyboard focus has come into a field or
+// left it. Every other notification (a click, a list's selection, a list opening) is Other.
+enum class ControlEvent {
+  Other,
+  TextChanged,
+  FocusGained,
+  FocusLost,
+};
+
 // What a window does: the handlers that the dialog host (or a test) calls. Every notification
-// of a control, whatever its kind, arrives as OnCommand with the control's number.
+// of a control reaches OnControl with the control's number and the event; unless a window tells
+// the events apart, it runs OnCommand, the same handler for every kind.
 class WindowLogic {
  public:
   virtual ~WindowLogic() = default;
   virtual void OnInit(View& view) { (void)view; }
+  virtual void OnControl(View& view, int control, ControlEvent event) {
+    (void)event;
+    OnCommand(view, control);
+  }
   virtual void OnCommand(View& view, int control) { (void)view, (void)control; }
   virtual void OnTimer(View& view) { (void)view; }
   // The first name dropped on the window (already cut as the window's rules say).

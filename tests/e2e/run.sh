@@ -402,6 +402,13 @@ scenario_shell_open() {
   expect_files "$dir/out"
 }
 
+# The main window from the keyboard: Tab and the mnemonics, the source staying ready.
+scenario_keyboard_main_window() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 100000 || return 99
+  drive keyboard-main-window || return $?
+  expect_files "$dir/out"
+}
+
 # The About window opened from the main window and closed again.
 scenario_about_window() {
   new_scenario && write_settings 0 0 0 || return 99
@@ -454,7 +461,7 @@ scenario_encrypted_round_trip() {
 all_scenarios=(split_from_main_window settings_out_of_range join_from_argument missing_first_segment
   join_missing_segment damaged_segment description_before_join
   directory_creation_error removable_media cancel_progress cancel_main_window large_source
-  registry_after_start shell_open about_window batch_file_method encrypted_round_trip
+  registry_after_start shell_open keyboard_main_window about_window batch_file_method encrypted_round_trip
   names_in_other_scripts)
 # shellcheck source=wizard.sh
 . "$here/wizard.sh"

@@ -23,7 +23,13 @@
 //   check ID 0|1                    set a check box and tell the program (BN_CLICKED)
 //   select ID INDEX                 choose a list item and tell the program (CBN_SELCHANGE)
 //   focus ID                        give the control the keyboard focus, as Tab would
-//   expect-focus ID                 the control has the keyboard focus
+//   press KEY                       a key as the keyboard gives it to the control with the focus
+//                                   (posted, so that the dialog manager handles it): Tab, Enter,
+//                                   Escape, or Alt+LETTER for a mnemonic
+//   type ID TEXT                    type TEXT into an edit field one character at a time, where
+//                                   its caret stands (WM_CHAR, as from the keyboard)
+//   expect-focus ID                 the control has the keyboard focus (within 2 s, for keys that
+//                                   were posted)
 //   expect-text ID TEXT             the control reads exactly TEXT
 //   wait-text ID TEXT [TIMEOUT]     wait until it does
 //   expect-enabled ID 0|1, expect-visible ID 0|1, expect-checked ID 0|1, expect-selected ID INDEX
@@ -44,6 +50,7 @@
 // Next 12324, Finish 12325, Cancel 2).
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -59,6 +66,8 @@ namespace {
 
 constexpr DWORD kDefaultTimeoutMs = 10000;
 constexpr DWORD kPollMs = 50;
+// How long a step waits for what posted keys do, or for the windows' order to settle.
+constexpr DWORD kKeyWaitMs = 2000;
 
 // Control `id` of `window`. A property sheet (the setup wizard) keeps the current page's
 // controls in the page, a visible child dialog of the sheet, and its own buttons in itself.
@@ -97,6 +106,8 @@ class Driver {
   bool Check(const Words& args);
   bool Select(const Words& args);
   bool Focus(const Words& args);
+  bool Press(const Words& args);
+  bool Type(const Words& args);
   bool ExpectFocus(const Words& args);
   bool ExpectText(const Words& args);
   bool WaitText(const Words& args);
@@ -115,6 +126,7 @@ class Driver {
   bool SleepStep(const Words& args);
 
   // Helpers; each failure sets `seen_` (or `malformed_` for a bad argument).
+  HWND FocusOfTarget();
   bool Number(const std::string& word, long long& value);
   bool Flag(const std::string& word, bool& value);
   DWORD Timeout(const Words& args, size_t index);
@@ -138,6 +150,8 @@ const Driver::StepKind Driver::kSteps[] = {
     {"check", 2, 2, &Driver::Check},
     {"select", 2, 2, &Driver::Select},
     {"focus", 1, 1, &Driver::Focus},
+    {"press", 1, 1, &Driver::Press},
+    {"type", 2, 2, &Driver::Type},
     {"expect-focus", 1, 1, &Driver::ExpectFocus},
     {"expect-text", 2, 2, &Driver::ExpectText},
     {"wait-text", 2, 3, &Driver::WaitText},
@@ -387,19 +401,64 @@ bool Driver::Focus(const Words& args) {
   return false;
 }
 
+// The control with the keyboard focus in the current window's thread, or nullptr.
+HWND Driver::FocusOfTarget() {
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof thread;
+  if (window_ == nullptr || !GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &thread))
+    return nullptr;
+  return thread.hwndFocus;
+}
+
+bool Driver::Press(const Words& args) {
+  HWND focus = FocusOfTarget();
+  if (focus == nullptr) {
+    seen_ = "no control has the focus";
+    return false;
+  }
+  const std::string& key = args[0];
+  bool posted = false;
+  if (key.size() == 5 && key.compare(0, 4, "Alt+") == 0) {
+    // Alt and a letter reach the dialog manager as WM_SYSCHAR, with the Alt bit set.
+    const WPARAM letter = static_cast<WPARAM>(std::tolower(static_cast<unsigned char>(key[4])));
+    posted = PostMessageA(focus, WM_SYSCHAR, letter, 1 << 29) != 0;
+  } else {
+    WPARAM virtualKey = 0;
+    if (key == "Tab") virtualKey = VK_TAB;
+    if (key == "Enter") virtualKey = VK_RETURN;
+    if (key == "Escape") virtualKey = VK_ESCAPE;
+    if (virtualKey == 0) {
+      seen_ = "not a key: " + Shown(key);
+      malformed_ = true;
+      return false;
+    }
+    posted = PostMessageA(focus, WM_KEYDOWN, virtualKey, 1) != 0 &&
+             PostMessageA(focus, WM_KEYUP, virtualKey, 1u | (3u << 30)) != 0;
+  }
+  if (posted) return true;
+  seen_ = "PostMessage failed";
+  return false;
+}
+
+bool Driver::Type(const Words& args) {
+  HWND control = WorkableControl(args[0]);
+  if (control == nullptr) return false;
+  for (unsigned char character : args[1]) {
+    if (!SendTimed(control, WM_CHAR, character, 1)) {
+      seen_ = "the program did not answer";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool Driver::ExpectFocus(const Words& args) {
   HWND control = Control(args[0]);
   if (control == nullptr) return false;
-  GUITHREADINFO thread = {};
-  thread.cbSize = sizeof thread;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &thread)) {
-    seen_ = "GetGUIThreadInfo failed";
-    return false;
-  }
-  if (thread.hwndFocus == control) return true;
-  seen_ = thread.hwndFocus
-              ? "the focus is on control " + std::to_string(GetDlgCtrlID(thread.hwndFocus))
-              : "no control has the focus";
+  HWND focus = nullptr;
+  if (Poll(kKeyWaitMs, [&] { return (focus = FocusOfTarget()) == control; })) return true;
+  seen_ = focus ? "the focus is on control " + std::to_string(GetDlgCtrlID(focus))
+                : "no control has the focus";
   return false;
 }
 

@@ -1,5 +1,7 @@
 #include "tests/support/MemoryView.h"
 
+#include <algorithm>
+
 #include "engine/Text.h"
 #include "ui/MessageRequest.h"
 
@@ -30,8 +32,8 @@ const MemoryView::Control* MemoryView::Find(int control) const {
   return found == controls_.end() ? nullptr : &found->second;
 }
 
-void MemoryView::Notify(int control) {
-  if (logic_ && Has(control)) logic_->OnCommand(*this, control);
+void MemoryView::Notify(int control, ControlEvent event) {
+  if (logic_ && Has(control)) logic_->OnControl(*this, control, event);
 }
 
 std::string MemoryView::FieldText(int control) const {
@@ -43,7 +45,9 @@ void MemoryView::SetFieldText(int control, const std::string& text) {
   Control* found = Find(control);
   if (!found) return;
   found->text = text;
-  if (found->notifiesOnWrite) Notify(control);
+  found->caret = 0;
+  found->selected = false;
+  if (found->notifiesOnWrite) Notify(control, ControlEvent::TextChanged);
 }
 
 bool MemoryView::IsChecked(int control) const {
@@ -67,9 +71,10 @@ void MemoryView::MoveFocus(int control) {
   if (!found || !found->enabled || !found->shown || focused_ == control) return;
   const int losing = focused_;
   focused_ = control;
+  found->selected = true;
   const Control* lost = Find(losing);
-  if (lost && lost->notifiesOnWrite) Notify(losing);
-  if (found->notifiesOnWrite) Notify(control);
+  if (lost && lost->notifiesOnWrite) Notify(losing, ControlEvent::FocusLost);
+  if (found->notifiesOnWrite) Notify(control, ControlEvent::FocusGained);
 }
 
 void MemoryView::Show(int control, bool shown) {
@@ -150,15 +155,41 @@ std::string MemoryView::Tooltip(int control) const {
 }
 
 void MemoryView::Type(int control, const std::string& text) {
-  SetFieldText(control, text);
+  Control* found = Find(control);
+  if (!found) return;
+  found->text = text;
+  found->caret = text.size();
+  found->selected = false;
+  Notify(control, ControlEvent::TextChanged);
+}
+
+void MemoryView::TypeKeys(int control, const std::string& keys) {
+  MoveFocus(control);
+  for (char key : keys) {
+    Control* found = Find(control);
+    if (!found || focused_ != control) return;
+    if (found->selected) {
+      found->text.clear();
+      found->caret = 0;
+      found->selected = false;
+    }
+    found->caret = std::min(found->caret, found->text.size());
+    found->text.insert(found->caret, 1, key);
+    ++found->caret;
+    Notify(control, ControlEvent::TextChanged);
+  }
 }
 
 void MemoryView::Click(int control) {
   Control* found = Find(control);
   if (!found) return;
+  const int losing = focused_;
   focused_ = control;
+  const Control* lost = losing == control ? nullptr : Find(losing);
+  if (lost && lost->notifiesOnWrite) Notify(losing, ControlEvent::FocusLost);
+  found = Find(control);
   found->checked = !found->checked;
-  Notify(control);
+  Notify(control, ControlEvent::Other);
 }
 
 void MemoryView::Choose(int control, int index) {
@@ -169,11 +200,16 @@ void MemoryView::Choose(int control, int index) {
   } else {
     SetSelection(control, index);
   }
-  Notify(control);
+  Notify(control, ControlEvent::Other);
 }
 
 void MemoryView::Focus(int control) {
-  Notify(control);
+  Notify(control, ControlEvent::FocusGained);
+}
+
+void MemoryView::Leave(int control) {
+  if (focused_ == control) focused_ = 0;
+  Notify(control, ControlEvent::FocusLost);
 }
 
 void MemoryView::Init() {

@@ -3,9 +3,10 @@
 // It keeps what a real dialog keeps for the logic: texts, check states, enabled and shown
 // states, list items and selections, tooltips. Only controls that were declared exist; the rest
 // are skipped when written and read as empty, as in a dialog whose template lacks them.
-// Writing a field's text runs the window's logic (OnCommand with the control's number) before
-// the write returns, every time, like the notification of a real edit control. The user's own
-// actions (typing, clicking, focus changes) are the Type/Click/Focus/Choose calls.
+// Writing a field's text runs the window's logic (OnControl with the control's number,
+// TextChanged) before the write returns, every time, like the notification of a real edit
+// control, and puts the field's caret at its start, as a real one does. The user's own actions
+// (typing, clicking, focus changes) are the Type/TypeKeys/Click/Focus/Leave/Choose calls.
 //
 // The window services record what was asked of them; tests script their answers.
 #pragma once
@@ -30,6 +31,8 @@ class MemoryView : public View {
     int icon = 0;
     int position = 0;             // a progress bar's position
     bool notifiesOnWrite = true;  // false for buttons: a new caption notifies nobody
+    size_t caret = 0;             // where a typed character goes in `text`
+    bool selected = false;        // the whole text is selected: a typed character replaces it
   };
 
   // `logic` receives the notifications; it may be null (nothing runs).
@@ -78,9 +81,15 @@ class MemoryView : public View {
 
   // The user's actions. Each notifies the logic, as the real control would.
   void Type(int control, const std::string& text);  // replaces the text, one notification
-  void Click(int control);              // takes the focus, toggles a check box, then notifies
+  // Moves the focus into the field (which selects its text, as Tab does) and types `keys` one
+  // at a time at the caret, the first one over the selection; each notifies, as a keystroke
+  // does. The program's writes between them move the caret, as they would on the screen.
+  void TypeKeys(int control, const std::string& keys);
+  // Takes the focus (the field that had it hears it leave), toggles a check box, then notifies.
+  void Click(int control);
   void Choose(int control, int index);  // selects a list item or option button
-  void Focus(int control);              // a focus change: one notification
+  void Focus(int control);              // the focus comes into the control: one notification
+  void Leave(int control);              // the focus leaves the control: one notification
   void Init();
   void Tick();
   void Drop(const std::string& name);
@@ -97,7 +106,7 @@ class MemoryView : public View {
   unsigned timerMilliseconds = 0;
 
  private:
-  void Notify(int control);
+  void Notify(int control, ControlEvent event);
   WindowLogic* logic_;
   std::map<int, Control> controls_;
   int focused_ = 0;

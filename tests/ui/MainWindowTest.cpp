@@ -293,18 +293,16 @@ TEST_F(MainWindowTest, HelpOpensReadMeAndInfoShowsAbout) {
                                              "File Splitting Utility."}));
 }
 
-TEST_F(MainWindowTest, ChosenFileIsInspectedAndCheckInspectsAgain) {
+// The inspection's own write of the path it has inspected is no edit: nothing is left to check.
+TEST_F(MainWindowTest, ChosenFileIsInspectedAndLeavesNothingToCheck) {
   Open();
   const std::string first = WriteSource("first.bin", 5000);
   view.fileChoices = {first, ""};
   view.Click(IDC_FILE_CHOOSE);
   EXPECT_EQ(job.sourceReady, 1u);
   EXPECT_EQ(Field(IDC_PATH_FIELD), first);
-  EXPECT_TRUE(view.IsEnabled(IDC_CHECK));  // writing the path field ran its handler
-
-  view.Click(IDC_CHECK);
-  EXPECT_EQ(job.sourceReady, 1u);
   EXPECT_FALSE(view.IsEnabled(IDC_CHECK));
+  EXPECT_TRUE(view.IsEnabled(IDC_START));
 
   view.Click(IDC_FILE_CHOOSE);  // cancelled
   EXPECT_EQ(job.sourcePath, first);
@@ -329,10 +327,22 @@ TEST_F(MainWindowTest, CheckHandsTheFocusOnBeforeItIsDisabled) {
   EXPECT_EQ(view.Focused(), IDC_PATH_FIELD);
 }
 
-TEST_F(MainWindowTest, EditingPathAsksForCheck) {
-  OpenWithSource("report.doc", 5000);
+// The keyboard goes through the path field on its way (Tab from "Choose..."): only an edit of the
+// path takes the source back to "not checked".
+TEST_F(MainWindowTest, TheFocusPassesThroughThePathAndAnEditAsksForCheck) {
+  const std::string source = OpenWithSource("report.doc", 5000);
   view.Click(IDC_USE_DESCRIPTION);
-  view.Focus(IDC_PATH_FIELD);
+  view.MoveFocus(IDC_FILE_CHOOSE);
+  view.MoveFocus(IDC_PATH_FIELD);
+  view.MoveFocus(IDC_USE_DESCRIPTION);
+  EXPECT_EQ(job.sourceReady, 1u);
+  EXPECT_TRUE(view.IsEnabled(IDC_START));
+  EXPECT_FALSE(view.IsEnabled(IDC_CHECK));
+  for (int option : {IDC_USE_DESCRIPTION, IDC_SIZE_FIELD, IDC_DESTINATION_LIST}) {
+    EXPECT_TRUE(view.IsEnabled(option)) << option;
+  }
+
+  view.TypeKeys(IDC_PATH_FIELD, source + "x");
   EXPECT_EQ(job.sourceReady, 0u);
   EXPECT_FALSE(view.IsEnabled(IDC_START));
   EXPECT_TRUE(view.IsEnabled(IDC_CHECK));

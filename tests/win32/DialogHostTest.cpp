@@ -13,6 +13,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/DialogHost.h"
@@ -31,9 +32,14 @@ class ScriptedLogic : public WindowLogic {
   std::function<void(View&, int)> command;
   std::function<void(View&, const std::string&)> drop;
   std::vector<int> commands;
+  std::vector<std::pair<int, ControlEvent>> events;  // every notification with its kind
 
   void OnInit(View& view) override {
     if (init) init(view);
+  }
+  void OnControl(View& view, int control, ControlEvent event) override {
+    events.emplace_back(control, event);
+    WindowLogic::OnControl(view, control, event);
   }
   void OnCommand(View& view, int control) override {
     commands.push_back(control);
@@ -76,6 +82,39 @@ TEST(DialogHostTest, WritingAnEditFieldNotifiesBeforeTheWriteReturnsButACaptionD
     view.EndWindow(5);
   };
   EXPECT_EQ(RunScripted(IDD_MAIN, logic), 5);
+}
+
+// What an edit field's notifications say reaches the logic: a change of its text (EN_CHANGE, not
+// EN_UPDATE before it), and the focus coming in and going out; a click is none of these.
+TEST(DialogHostTest, AnEditFieldTellsItsChangesAndFocusMovesApart) {
+  ScriptedLogic logic;
+  auto count = [&](int control, ControlEvent event) {
+    return std::count(logic.events.begin(), logic.events.end(), std::make_pair(control, event));
+  };
+  logic.init = [&](View& view) {
+    view.StartTimer(50);
+    logic.events.clear();
+    view.SetFieldText(IDC_PATH_FIELD, "C:\\in\\report.doc");
+    EXPECT_EQ(count(IDC_PATH_FIELD, ControlEvent::TextChanged), 1);
+  };
+  int ticks = 0;
+  logic.tick = [&](View& view) {
+    if (++ticks == 1) {
+      view.MoveFocus(IDC_PATH_FIELD);
+      view.MoveFocus(IDC_FILE_CHOOSE);
+      return;
+    }
+    EXPECT_EQ(count(IDC_PATH_FIELD, ControlEvent::FocusGained), 1);
+    EXPECT_EQ(count(IDC_PATH_FIELD, ControlEvent::FocusLost), 1);
+    EXPECT_EQ(count(IDC_PATH_FIELD, ControlEvent::TextChanged), 1);
+    for (const auto& seen : logic.events) {
+      if (seen.first != IDC_PATH_FIELD) {
+        EXPECT_EQ(seen.second, ControlEvent::Other) << seen.first;
+      }
+    }
+    view.EndWindow(1);
+  };
+  EXPECT_EQ(RunScripted(IDD_MAIN, logic), 1);
 }
 
 TEST(DialogHostTest, ControlsThatTheTemplateLacksAreSkippedAndReadEmpty) {
@@ -235,8 +274,8 @@ TEST(DialogHostTest, ADropGivesTheWholeFirstName) {
   EXPECT_EQ(dropped, std::vector<std::string>({longName}));
 }
 
-// The main window's path field must not start with the focus: its focus notification would
-// take a ready source back to "not checked". The focus starts on Start while Start is enabled,
+// No field of the main window starts with the focus, whose notification would run the field's
+// handler as if the user had gone into it. The focus starts on Start while Start is enabled,
 // else on the first tab stop, which the template makes "Choose...".
 TEST(DialogHostTest, TheFocusStartsOnTheDefaultButtonOrTheFirstTabStopNeverInTheField) {
   for (bool startEnabled : {true, false}) {

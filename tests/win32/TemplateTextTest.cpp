@@ -38,11 +38,16 @@ std::string Misfit(HWND control) {
   const LONG style = GetWindowLongA(control, GWL_STYLE);
   int width = client.right;
   bool wraps = false;
+  // A mnemonic's "&" is drawn as the underline of its letter, taking no room of its own.
+  bool prefix = true;
   if (kind == "Static") {
     const LONG type = style & SS_TYPEMASK;
     if (type == SS_ICON || type == SS_BITMAP) return "";
     wraps = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+    prefix = (style & SS_NOPREFIX) == 0;
   } else {
+    // An icon button draws its icon in place of its text.
+    if (style & BS_ICON) return "";
     const LONG type = style & BS_TYPEMASK;
     if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
         type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE) {
@@ -55,7 +60,8 @@ std::string Misfit(HWND control) {
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
   RECT needed = {0, 0, width, 0};
   DrawTextA(dc, text, -1, &needed,
-            DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+            DT_CALCRECT | (prefix ? 0 : DT_NOPREFIX) | DT_EXPANDTABS |
+                (wraps ? DT_WORDBREAK : DT_SINGLELINE));
   SelectObject(dc, old);
   ReleaseDC(control, dc);
   if (needed.right > width || needed.bottom > client.bottom) {
