@@ -153,6 +153,16 @@ void MainWindowLogic::OnControl(View& view, int control, ControlEvent event) {
       if (event == ControlEvent::TextChanged && view.FieldText(IDC_PATH_FIELD) != job.sourcePath)
         PathChanged(view);
       break;
+    case IDC_OUTPUT_FIELD:
+      // The named folder is added when the user leaves the field, not while they type: a write
+      // into the field under the user's hands would move the caret and mix the name into what
+      // they type. The writes of the program compose it themselves.
+      if (event == ControlEvent::FocusGained) outputFocused_ = true;
+      if (event == ControlEvent::FocusLost) {
+        outputFocused_ = false;
+        OutputFieldLeft(view);
+      }
+      break;
     default:
       OnCommand(view, control);
       break;
@@ -181,9 +191,6 @@ void MainWindowLogic::OnCommand(View& view, int control) {
       break;
     case IDC_FOLDER_CHOOSE:
       ChooseOutputFolder(view);
-      break;
-    case IDC_OUTPUT_FIELD:
-      OutputFieldChanged(view);
       break;
     case IDC_DESTINATION_LIST:
       DestinationListChanged(view);
@@ -229,6 +236,9 @@ void MainWindowLogic::OnDrop(View& view, const std::string& name) {
 // are in `job` already. What cannot be run is refused before anything is saved or hidden.
 void MainWindowLogic::Start(View& view) {
   if (!job.sourceReady) return;
+  // Enter in the output field starts the job without leaving the field; its folder is composed
+  // as leaving it would.
+  if (outputFocused_) OutputFieldLeft(view);
   for (const FieldLimit& field : kStartFields) {
     // A join only shows the set's description, which its conversion from Windows-1252 can make
     // longer than a split may write; the limit would keep such a set from ever being joined.

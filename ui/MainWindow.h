@@ -1,5 +1,6 @@
 // The main window (template 1006): where a split or a join is set up and started. It keeps no
-// data of its own beyond its controls; every decision is written into `job`.
+// data of its own beyond its controls and where the focus is; every decision is written into
+// `job`.
 #pragma once
 
 #include <string>
@@ -11,8 +12,8 @@ class MainWindowLogic : public WindowLogic {
   // Fills the lists and defaults, inspects the command line's file and runs the setup wizard
   // when `wizardAtStart` is set (a finished wizard runs the job from here).
   void OnInit(View& view) override;
-  // The path field acts on what its notifications say (a changed path); every other control's
-  // notifications run OnCommand.
+  // The path field and the output field act on what their notifications say (a changed path,
+  // the focus leaving the output field); every other control's notifications run OnCommand.
   void OnControl(View& view, int control, ControlEvent event) override;
   // One handler per control; every notification of a control runs its handler.
   void OnCommand(View& view, int control) override;
@@ -30,4 +31,6 @@ class MainWindowLogic : public WindowLogic {
   void PathChanged(View& view);
   void Check(View& view);
   void PresetChosen(View& view);
+
+  bool outputFocused_ = false;  // the output field has the keyboard focus
 };

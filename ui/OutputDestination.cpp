@@ -78,7 +78,7 @@ void DestinationListChanged(View& view) {
   ComposeNamedFolder(view);
 }
 
-void OutputFieldChanged(View& view) {
+void OutputFieldLeft(View& view) {
   if (job.sourceReady == 1) ComposeNamedFolder(view);
 }
 

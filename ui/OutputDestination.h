@@ -25,9 +25,10 @@ void ReadDesktopFolder(char* buffer);
 // characters, or a result that would not fit `outputFolder`, is left as it is.
 void ComposeNamedFolder(View& view);
 
-// The main window's handlers: the destination list (1017), the output field (1004), the folder
-// "Choose..." button (1003), and a folder dropped while a source is ready.
+// The main window's handlers: the destination list (1017), the output field (1004) when the
+// user leaves it, the folder "Choose..." button (1003), and a folder dropped while a source is
+// ready.
 void DestinationListChanged(View& view);
-void OutputFieldChanged(View& view);
+void OutputFieldLeft(View& view);
 void ChooseOutputFolder(View& view);
 void TakeDroppedFolder(View& view, const std::string& folder);

@@ -46,16 +46,18 @@ void WizardDestinationPage::OnInit(View& view) {
   ApplyChoice(view, IDC_WIZ_NAMED_ON_DESKTOP);
 }
 
-// In this order: the field's text (whose handler composes under the mode in force before),
-// the mode, the named-folder rule, the field's state.
+// In this order: the field's text, composed under the mode in force before, the mode, the
+// named-folder rule, the field's state.
 void WizardDestinationPage::ApplyChoice(View& view, int choice) {
   switch (choice) {
     case IDC_WIZ_DESKTOP:
     case IDC_WIZ_NAMED_ON_DESKTOP:
       view.SetFieldText(IDC_OUTPUT_FIELD, DesktopFolderText());
+      ComposeNamedFolder(view);
       break;
     case IDC_WIZ_SAME_FOLDER:
       view.SetFieldText(IDC_OUTPUT_FIELD, SourceFolderText());
+      ComposeNamedFolder(view);
       break;
     default:
       break;
@@ -68,10 +70,22 @@ void WizardDestinationPage::ApplyChoice(View& view, int choice) {
   view.Enable(IDC_FOLDER_CHOOSE, chosenFolder);
 }
 
-void WizardDestinationPage::OnCommand(View& view, int control) {
-  if (control == IDC_OUTPUT_FIELD) {
+void WizardDestinationPage::OnControl(View& view, int control, ControlEvent event) {
+  if (control != IDC_OUTPUT_FIELD) {
+    OnCommand(view, control);
+    return;
+  }
+  // A write under the user's hands would move the caret and mix the name into what they type;
+  // the page's own writes compose it themselves.
+  if (event == ControlEvent::FocusGained) outputFocused_ = true;
+  if (event == ControlEvent::FocusLost) {
+    outputFocused_ = false;
     ComposeNamedFolder(view);
-  } else if (control == IDC_FOLDER_CHOOSE) {
+  }
+}
+
+void WizardDestinationPage::OnCommand(View& view, int control) {
+  if (control == IDC_FOLDER_CHOOSE) {
     ChooseOutputFolder(view);  // the same chooser and rule as the main window's
   } else if (kDestinationGroup.Holds(control)) {
     SelectOption(view, kDestinationGroup, control);
@@ -85,6 +99,8 @@ void WizardDestinationPage::OnActivate(View& view, WizardFrame& frame) {
 }
 
 void WizardDestinationPage::OnLeave(View& view) {
+  // Enter in the output field goes on without leaving the field: composed as leaving it would.
+  if (outputFocused_) ComposeNamedFolder(view);
   // A folder too long for the page is not taken (Next refuses it): a cut path would name
   // another folder.
   const std::string folder = view.FieldText(IDC_OUTPUT_FIELD);

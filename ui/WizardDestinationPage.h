@@ -10,6 +10,8 @@
 class WizardDestinationPage : public WizardPageLogic {
  public:
   void OnInit(View& view) override;
+  // The output field composes its named folder when the user leaves it, not while they type.
+  void OnControl(View& view, int control, ControlEvent event) override;
   void OnCommand(View& view, int control) override;
   void OnActivate(View& view, WizardFrame& frame) override;
   void OnLeave(View& view) override;
@@ -18,6 +20,8 @@ class WizardDestinationPage : public WizardPageLogic {
 
  private:
   void ApplyChoice(View& view, int choice);
+
+  bool outputFocused_ = false;  // the output field has the keyboard focus
 };
 
 // The folder that "Same Directory as Source" offers: the folder part of `job.sourcePath`

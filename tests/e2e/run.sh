@@ -409,6 +409,15 @@ scenario_keyboard_main_window() {
   expect_files "$dir/out"
 }
 
+# A folder typed into the output field in Named Folder mode, and Enter from inside it: the set
+# goes into the named folder that the field shows.
+scenario_typed_output_folder() {
+  new_scenario && write_settings 0 0 2 && make_source ten.dat 100000 || return 99
+  drive typed-output-folder || return $?
+  expect_files "$dir/out/ten" ten.0001.vlp ten.sha256 || return 1
+  expect_set_payloads "$dir/out/ten" ten. "$dir/in/ten.dat"
+}
+
 # The About window opened from the main window and closed again.
 scenario_about_window() {
   new_scenario && write_settings 0 0 0 || return 99
@@ -461,7 +470,7 @@ scenario_encrypted_round_trip() {
 all_scenarios=(split_from_main_window settings_out_of_range join_from_argument missing_first_segment
   join_missing_segment damaged_segment description_before_join
   directory_creation_error removable_media cancel_progress cancel_main_window large_source
-  registry_after_start shell_open keyboard_main_window about_window batch_file_method encrypted_round_trip
+  registry_after_start shell_open keyboard_main_window typed_output_folder about_window batch_file_method encrypted_round_trip
   names_in_other_scripts)
 # shellcheck source=wizard.sh
 . "$here/wizard.sh"

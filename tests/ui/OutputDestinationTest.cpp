@@ -23,6 +23,8 @@ class OutputDestinationTest : public UiTest {
     }
     job.destinationMode = kDestinationNamedFolder;
     job.sourceReady = 1;
+    // As a ready source leaves them.
+    for (int control : {IDC_OUTPUT_FIELD, IDC_FOLDER_CHOOSE, IDC_START}) view.Enable(control, true);
     UseSource("D:\\films\\movie.part1.avi");
   }
   void UseSource(const std::string& path) { CopyText(job.sourcePath, path.c_str()); }
@@ -50,6 +52,7 @@ TEST_P(NamedFolderRuleTest, ComposesOutputField) {
   const RuleCase& c = GetParam();
   UseSource(c.sourcePath);
   view.Type(IDC_OUTPUT_FIELD, c.typed);
+  view.Leave(IDC_OUTPUT_FIELD);
   EXPECT_EQ(Output(), c.expected);
   if (c.written) {
     EXPECT_EQ(job.outputFolder, c.expected);
@@ -89,13 +92,62 @@ INSTANTIATE_TEST_SUITE_P(
                  kFullFolder, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Typed key by key, as on the screen: the field keeps what the user types, the caret where it
+// types, and the named folder follows the whole text once the user leaves the field. A rewrite
+// after every key would put the caret at the start and scramble both.
+struct TypingCase {
+  const char* name;
+  std::string keys;  // typed into the field after its text has been selected
+  std::string left;  // the field once the user has left it
+};
+std::ostream& operator<<(std::ostream& out, const TypingCase& c) {
+  return out << c.name;
+}
+
+class NamedFolderTypingTest : public OutputDestinationTest,
+                              public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(NamedFolderTypingTest, TheFieldHoldsWhatIsTypedUntilTheUserLeavesIt) {
+  const TypingCase& c = GetParam();
+  UseSource("C:\\data\\ten.dat");
+  view.Type(IDC_OUTPUT_FIELD, "C:\\Users\\ann\\Desktop\\ten");
+  view.TypeKeys(IDC_OUTPUT_FIELD, c.keys);
+  EXPECT_EQ(Output(), c.keys);
+  view.Click(IDC_FOLDER_CHOOSE);  // the focus leaves the field (the chooser is cancelled)
+  EXPECT_EQ(Output(), c.left);
+  EXPECT_STREQ(job.outputFolder, c.left.c_str());
+  // Coming back and leaving again adds nothing.
+  view.MoveFocus(IDC_OUTPUT_FIELD);
+  view.MoveFocus(IDC_FOLDER_CHOOSE);
+  EXPECT_EQ(Output(), c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamedFolderTypingTest,
+    ::testing::Values(TypingCase{"ShortFolder", "Dten", "Dten\\ten"},
+                      TypingCase{"FolderOnADrive", "Z:\\out\\nf", "Z:\\out\\nf\\ten"},
+                      TypingCase{"NameTypedByTheUser", "Z:\\out\\ten", "Z:\\out\\ten"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Enter in the field starts the job without the focus leaving it: the start composes the folder.
+TEST_F(OutputDestinationTest, StartFromInsideTheFieldComposesItsFolder) {
+  job.splitting = 0;  // a join: no layout to check
+  CopyText(job.sourceName, "movie.avi");
+  view.TypeKeys(IDC_OUTPUT_FIELD, "E:\\out");
+  logic.OnCommand(view, IDC_START);  // Enter: the default button's command, no focus change
+  EXPECT_EQ(events, (std::vector<std::string>{"save", "job"}));
+  EXPECT_STREQ(job.outputFolder, "E:\\out\\movie");
+}
+
 TEST_F(OutputDestinationTest, OtherModesAndNoSourceLeaveFieldAlone) {
   job.destinationMode = kDestinationFolder;
   view.Type(IDC_OUTPUT_FIELD, "C:\\out");
+  view.Leave(IDC_OUTPUT_FIELD);
   EXPECT_EQ(Output(), "C:\\out");
   job.destinationMode = kDestinationNamedFolder;
   job.sourceReady = 0;
   view.Type(IDC_OUTPUT_FIELD, "C:\\out2");
+  view.Leave(IDC_OUTPUT_FIELD);
   EXPECT_EQ(Output(), "C:\\out2");
 }
 
@@ -104,6 +156,7 @@ TEST_F(OutputDestinationTest, JoinUsesNameFromHeader) {
   UseSource("X:\\sets\\ABCD0003.vlp");
   CopyText(job.sourceName, "holiday.tar.gz");
   view.Type(IDC_OUTPUT_FIELD, "C:\\restore");
+  view.Leave(IDC_OUTPUT_FIELD);
   EXPECT_EQ(Output(), "C:\\restore\\holiday");
   EXPECT_STREQ(job.sourceName, "holiday.tar.gz");
 }

@@ -66,6 +66,21 @@ TEST_F(DestinationPageTest, ANamedFolderInAChosenFolder) {
   EXPECT_EQ(job.destinationMode, 2u);
 }
 
+// A folder typed key by key keeps what is typed, and gets its named folder when the user leaves
+// the field, or goes on from inside it (Enter gives Next without a focus change).
+TEST_F(DestinationPageTest, ATypedFolderGetsItsNameWhenTheFieldIsLeft) {
+  destination().Choose(IDC_WIZ_NAMED_IN_SELECTED, 0);
+  destination().TypeKeys(IDC_OUTPUT_FIELD, "D:\\out");
+  EXPECT_EQ(Field(), "D:\\out");
+  destination().Click(IDC_WIZ_REMOVABLE);
+  EXPECT_EQ(Field(), "D:\\out\\report");
+
+  destination().TypeKeys(IDC_OUTPUT_FIELD, "E:\\set");
+  EXPECT_EQ(Field(), "E:\\set");
+  ASSERT_TRUE(sheet->Next());
+  EXPECT_STREQ(job.outputFolder, "E:\\set\\report");
+}
+
 TEST_F(DestinationPageTest, AChosenFolderAsItIs) {
   destination().Choose(IDC_WIZ_SELECTED, 0);
   EXPECT_EQ(job.destinationMode, 0u);
