@@ -60,14 +60,15 @@ bool OutputFile::Create(const std::string& finalPath, uint32_t attributes, JobFa
     }
     if (error.kind != platform::ErrorKind::AlreadyExists) break;
   }
-  *failure = Failure("Cannot create file", partialPath_, error);
+  // Named by the file the user will look for; the partial name is the job's own.
+  *failure = Failure("Cannot create file", finalPath, error);
   return false;
 }
 
 bool OutputFile::Keep(JobFailure* failure) {
   OsError error;
   if (!file_.Close(&error)) {
-    *failure = Failure(kWriteError, partialPath_, error);
+    *failure = Failure(kWriteError, finalPath_, error);
     return false;
   }
   if (!platform::ReplaceFile(partialPath_, finalPath_, &error)) {

@@ -48,6 +48,9 @@ struct JobOptions {
 
   // Join: check the set against its checksum file, when it has one.
   bool verifyChecksum = true;
+  // Join: create `outputFolder` (one level, as a split does) when it is missing; a join that
+  // then fails removes it again. Otherwise a missing folder fails the join.
+  bool createOutputFolder = false;
 
   // Join: what inspection read of the set: the first segment's header, and the set's base (the
   // chosen segment's path less its number and ".vlp").

@@ -18,6 +18,7 @@ using platform::OsError;
 namespace {
 
 constexpr char kSizeMismatch[] = "Segments do not add up to the file's size";
+constexpr char kCannotCreateFolder[] = "Cannot create folder";
 
 // What the join works out of its options before it writes, and what it writes: its own state,
 // which the options never hold.
@@ -116,6 +117,19 @@ bool OpenSegment(JobHost& host, JobRun& run, const std::string& rulePath, std::s
   }
 }
 
+// Creates `folder` when nothing holds its name yet, as the job's own: a join that fails takes it
+// back. A folder that is there already is the user's and is left as it is.
+bool CreateMissingFolder(const std::string& folder, JoinWork& work, JobFailure* failure) {
+  if (platform::IsDirectory(folder)) return true;
+  OsError error;
+  if (!platform::CreateFolder(folder, &error)) {
+    *failure = Failure(kCannotCreateFolder, folder, error);
+    return false;
+  }
+  work.files.FolderCreated(folder);
+  return true;
+}
+
 // Gives the restored file the time stamps of the set's header.
 bool RestoreTimes(const SegmentHeader& header, OutputFile& restored, JobFailure* failure) {
   OsError error;
@@ -124,7 +138,7 @@ bool RestoreTimes(const SegmentHeader& header, OutputFile& restored, JobFailure*
   times.lastAccess = header.lastAccessTime;
   times.lastWrite = header.lastWriteTime;
   if (!restored.file().SetTimes(times, &error)) {
-    *failure = Failure("Cannot set file times", restored.partialPath(), error);
+    *failure = Failure("Cannot set file times", restored.finalPath(), error);
     return false;
   }
   return true;
@@ -205,7 +219,8 @@ bool JoinSegment(const JobOptions& options, JobRun& run, JobHost& host, JoinWork
         digests = CopyDigests{&work.hashing.segment(), &work.hashing.plain()};
       }
       CopyEnd from{&segment, segmentPath.c_str(), payloadOffset};
-      CopyEnd to{&restored.file(), restored.partialPath().c_str(), work.restoredSize};
+      // A failure names the file being restored, never its partial name, which is the job's own.
+      CopyEnd to{&restored.file(), restored.finalPath().c_str(), work.restoredSize};
       outcome = CopySegment(host, run, CopyDirection::Join, payload, from, to, options.cipher.get(),
                             failure, digests);
     }
@@ -222,7 +237,7 @@ bool JoinSegment(const JobOptions& options, JobRun& run, JobHost& host, JoinWork
     segment.Close();
     if (!work.hashing.BackToSegmentStart(failure)) return false;
     if (!restored.file().Truncate(work.restoredSize, &error)) {
-      *failure = Failure(kWriteError, restored.partialPath(), error);
+      *failure = Failure(kWriteError, restored.finalPath(), error);
       return false;
     }
     // Without a media change the failed read, as CopySegment gave it, is the job's failure.
@@ -265,9 +280,13 @@ JobResult Join(const JobOptions& options, JobRun& run, JobHost& host) {
 
   if (!options.description.empty()) host.ShowDescription(options.description);
 
-  const SegmentHeader& header = options.header;
-  if (!work.files.Create(work.restoredPath, header.sourceAttributes, &failure))
+  if (options.createOutputFolder && !CreateMissingFolder(options.outputFolder, work, &failure))
     return Stopped(failure);
+  const SegmentHeader& header = options.header;
+  if (!work.files.Create(work.restoredPath, header.sourceAttributes, &failure)) {
+    work.files.Discard();
+    return Stopped(failure);
+  }
   run.title.Publish("UnVlipping ", work.sourceName);
   host.StartProgress(run);
 

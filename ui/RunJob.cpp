@@ -44,6 +44,9 @@ bool OptionsOfJob(JobOptions* options, JobFailure* failure) {
   if (!job.splitting) {
     made.header = HeaderOfJob();
     made.setBase = job.segmentBase;
+    // The file goes into the folder that the window shows, which may not be there yet (a named
+    // folder, or one typed): the join makes it, as a split makes its own.
+    made.createOutputFolder = true;
   }
   *options = std::move(made);
   return true;

@@ -297,10 +297,11 @@ scenario_damaged_segment() {
 }
 
 # A set with a description: split from the main window in Named Folder mode, then joined;
-# the description window comes first, and "Continue" lets the join go on.
+# the description window comes first, and "Continue" lets the join go on. The join makes the
+# named folder that the window shows.
 scenario_description_before_join() {
   new_scenario && write_settings 0 0 2 && make_source notes.txt 1200000 &&
-    mkdir -p "$dir/out/restored/notes" || return 99
+    mkdir -p "$dir/out/restored" || return 99
   drive description-split || return $?
   local first=$dir/out/notes/note0001.vlp
   [ -f "$first" ] || problem "no $first" || return 1

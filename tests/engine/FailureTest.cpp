@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CreateFails",
                     [](const std::string&, JobOptions&) { Faults().failCreateMatch = "0003.vlp"; },
                     "Cannot create file",
-                    "Cannot create file: {}\\out\\data0003.vlp.partial: Permission denied", true},
+                    "Cannot create file: {}\\out\\data0003.vlp: Permission denied", true},
         FailureCase{"SegmentCannotTakeItsName",
                     [](const std::string&, JobOptions&) { Faults().failReplace = true; },
                     "Cannot replace file",
@@ -157,7 +157,7 @@ TEST_F(SplitFailureTest, OtherNoticesNameTheFileAndTheSystemsReason) {
   Faults().failCreateMatch = "0002.vlp";
   const JobFailure failure = Run().failure;
   EXPECT_TRUE(failure.detailsInNotice);
-  EXPECT_EQ(failure.files, std::vector<std::string>{ProgramPath("out\\data0002.vlp.partial")});
+  EXPECT_EQ(failure.files, std::vector<std::string>{ProgramPath("out\\data0002.vlp")});
   EXPECT_EQ(failure.reason, "Permission denied");
 }
 
@@ -345,10 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_EQ(truncate((folder + "/set/data0001.vlp").c_str(), 639), 0);
                     },
                     "Segment is too short", "Segment is too short: {}\\set\\data0001.vlp", true},
-        FailureCase{"WriteFails",
-                    [](const std::string&, JobOptions&) { Faults().writeBudget = 500; },
-                    "Write error",
-                    "Write error: {}\\restored\\data.bin.partial: No space left on device", true},
+        FailureCase{
+            "WriteFails", [](const std::string&, JobOptions&) { Faults().writeBudget = 500; },
+            "Write error", "Write error: {}\\restored\\data.bin: No space left on device", true},
         // The segments' headers and magics are read too (639 + 8 bytes before the cut).
         FailureCase{"ShortReadOfASegment",
                     [](const std::string&, JobOptions&) { Faults().readBudget = 1047; },
@@ -357,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CreateFails",
                     [](const std::string&, JobOptions&) { Faults().failCreateMatch = ".partial"; },
                     "Cannot create file",
-                    "Cannot create file: {}\\restored\\data.bin.partial: Permission denied", false},
+                    "Cannot create file: {}\\restored\\data.bin: Permission denied", false},
         FailureCase{"ReplaceFails",
                     [](const std::string&, JobOptions&) { Faults().failReplace = true; },
                     "Cannot replace file",
@@ -376,6 +375,41 @@ TEST_F(JoinFailureTest, SegmentThatIsAFifoStopsTheJoinAtOnce) {
   EXPECT_TRUE(host.sleeps.empty());
   EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
   EXPECT_EQ(ReadBytes("restored/data.bin"), older_);
+}
+
+// The windows' join makes the folder it restores into when it is missing (one level, as a
+// split makes its own), and takes it back when it fails; a folder that was there stays.
+TEST_F(JoinFailureTest, MakesAMissingOutputFolderAndTakesItBackWhenItFails) {
+  options.createOutputFolder = true;
+  options.outputFolder = ProgramPath("restored\\data");
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_EQ(ReadBytes("restored/data/data.bin"), PatternBytes(1000));
+
+  PrepareJoin("set/data0001.vlp", "restored");
+  options.createOutputFolder = true;
+  options.outputFolder = ProgramPath("restored\\again");
+  Faults().writeBudget = 500;
+  EXPECT_EQ(FailureText(Run().failure), "Write error: " + ProgramPath("restored\\again\\data.bin") +
+                                            ": No space left on device");
+  EXPECT_EQ(ListFiles("restored"), (std::vector<std::string>{"data", "data.bin"}));
+
+  // The folder that the first join made is now there: the failed join leaves it.
+  PrepareJoin("set/data0001.vlp", "restored");
+  options.createOutputFolder = true;
+  options.outputFolder = ProgramPath("restored\\data");
+  ASSERT_EQ(unlink(Path("restored/data/data.bin").c_str()), 0);
+  Faults().writeBudget = 500;
+  EXPECT_EQ(Run().outcome, JobOutcome::Stopped);
+  EXPECT_EQ(ListFiles("restored"), (std::vector<std::string>{"data", "data.bin"}));
+  EXPECT_TRUE(ListFiles("restored/data").empty());
+}
+
+TEST_F(JoinFailureTest, MakesOneLevelOfFolderOnly) {
+  options.createOutputFolder = true;
+  options.outputFolder = ProgramPath("restored\\a\\b");
+  EXPECT_EQ(FailureText(Run().failure), "Cannot create folder: " + ProgramPath("restored\\a\\b") +
+                                            ": No such file or directory");
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
 }
 
 TEST_F(JoinFailureTest, RefusesARestoredPathLongerThanItsBuffer) {

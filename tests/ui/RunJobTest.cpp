@@ -173,6 +173,8 @@ TEST_F(RunJobTest, OptionsTakeTheJobStateAsTheWindowsLeaveIt) {
   EXPECT_EQ(options.setBase, "C:\\sets\\repo");
   EXPECT_STREQ(options.header.sourceName, "report.doc");
   EXPECT_EQ(options.header.segmentCount, 3u);
+  // It restores into the folder shown, made when it is missing.
+  EXPECT_TRUE(options.createOutputFolder);
 }
 
 }  // namespace
