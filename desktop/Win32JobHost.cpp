@@ -27,6 +27,7 @@ void Win32JobHost::StartProgress(JobRun& run) {
   // One event for the process: a thread that comes up after the wait has given up may still
   // set it, so it is never closed.
   static HANDLE shown = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  run_ = &run;
   auto* start = new ProgressStart{&run, shown};
   if (!platform::StartThread(ProgressThread, start)) {
     delete start;
@@ -37,6 +38,10 @@ void Win32JobHost::StartProgress(JobRun& run) {
 
 void Win32JobHost::Sleep(uint32_t milliseconds) {
   ::Sleep(milliseconds);
+}
+
+bool Win32JobHost::StopRequested() {
+  return run_ && run_->stopRequested.load() != 0;
 }
 
 void ProgressThread(void* start) {

@@ -1,5 +1,6 @@
 // The job's surroundings in Vlip.exe: the description window owned by the main window, the
-// progress window on a thread of its own and the system's sleep.
+// progress window on a thread of its own (and the user's wish to stop, given there) and the
+// system's sleep.
 #pragma once
 
 #include <windows.h>
@@ -20,9 +21,13 @@ class Win32JobHost : public JobHost {
   // goes on without a progress window if no thread can be made.
   void StartProgress(JobRun& run) override;
   void Sleep(uint32_t milliseconds) override;
+  // True once the user has said Yes to "Stop and remove what was written?" in the progress
+  // window (the run's `stopRequested`).
+  bool StopRequested() override;
 
  private:
   HWND owner_;
+  JobRun* run_ = nullptr;  // the run given to StartProgress
 };
 
 // What the progress thread is given: the job's run, and an event (HANDLE) to set once the window

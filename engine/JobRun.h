@@ -45,6 +45,9 @@ struct JobRun {
   std::atomic<uint32_t> progressPercent{0};  // 0 to 99 while copying, 100 once finished
   std::atomic<uint32_t> mediaWait{0};  // 1 while the job waits for a medium; the display clears it
   std::atomic<uint64_t> bytesDone{0};  // plain payload bytes copied so far
+  // 1 once the user has confirmed in the progress display that the job is to stop; the host
+  // reports it through JobHost::StopRequested, and the job stops as cancelled.
+  std::atomic<uint32_t> stopRequested{0};
   StatusTitle title;
 
   TransferBuffer buffer;

@@ -63,6 +63,9 @@ std::string MessageWindowLogic::LineOne() const {
 void MessageWindowLogic::OnInit(View& view) {
   if (!run_) kind_ = KindOfRequest(messageRequest.messageKind.load());
   askingForMedia_ = false;
+  askingToStop_ = false;
+  stopping_ = false;
+  finished_ = false;
   showingContact_ = false;
   ticking_ = false;
   messageRequest.messageResult = 0;
@@ -97,19 +100,28 @@ void MessageWindowLogic::OnTimer(View& view) {
   if (!run_ || askingForMedia_) return;
   const uint32_t percent = run_->progressPercent.load();
   if (percent == kFinishedPercent) {
+    // A job that finished while the user was asked, or before it saw the stop, has kept its
+    // files: there is nothing left to stop.
+    if (askingToStop_) LeaveStopQuestion(view);
+    if (stopping_) {
+      stopping_ = false;
+      view.Enable(IDC_MSG_BUTTON1, true);
+      view.MoveFocus(IDC_MSG_BUTTON1);
+    }
+    finished_ = true;
     view.SetFieldText(IDC_MSG_BUTTON1, "Finished");
     messageRequest.messageLine2 = nullptr;
   }
   view.SetFieldText(IDC_MSG_LINE1, LineOne());
-  view.SetFieldText(IDC_MSG_LINE2, LineText(messageRequest.messageLine2));
   view.SetBarPosition(IDC_MSG_PROGRESS, static_cast<int>(percent));
+  // While the user is asked, or the job stops, line 2 keeps the question or "Stopping...", and a
+  // media wait waits for the answer.
+  if (askingToStop_ || stopping_) return;
+  view.SetFieldText(IDC_MSG_LINE2, LineText(messageRequest.messageLine2));
   if (run_->mediaWait.load() != 0) {
     // The window stays as it is until the user answers.
     StopTicking(view);
-    askingForMedia_ = true;
-    view.Show(IDC_MSG_BUTTON2, true);
-    view.SetFieldText(IDC_MSG_LINE2, "Media Ready?");
-    view.SetFieldText(IDC_MSG_BUTTON1, "OK");
+    AskForMedia(view);
   }
 }
 
@@ -117,9 +129,18 @@ void MessageWindowLogic::OnCommand(View& view, int control) {
   const bool first = control == IDC_MSG_BUTTON1;
   if (!first && control != IDC_MSG_BUTTON2) return;
 
+  if (stopping_) return;
+  if (askingToStop_) {
+    if (first) {
+      Stop(view);
+    } else {
+      LeaveStopQuestion(view);
+    }
+    return;
+  }
   if (askingForMedia_) {
     if (!first) {
-      EndProcess();
+      AskToStop(view);
       return;
     }
     run_->mediaWait = 0;
@@ -131,8 +152,13 @@ void MessageWindowLogic::OnCommand(View& view, int control) {
   }
   switch (kind_) {
     case kMessageProgress:
-      // "Cancel" during the job, "Finished" at its end: either way the process ends now.
-      if (first) EndProcess();
+      // "Finished" ends the process at once; "Cancel" during the job asks first, since the job
+      // then removes what it wrote (Escape does nothing).
+      if (first && finished_) {
+        EndProcess();
+      } else if (first) {
+        AskToStop(view);
+      }
       break;
     case kMessageNotice:
       Close(view, first ? 1 : 2);
@@ -157,6 +183,53 @@ void MessageWindowLogic::Close(View& view, uint32_t result) {
   messageRequest.messageResult = result;
   StopTicking(view);
   view.EndWindow(static_cast<int>(result));
+}
+
+void MessageWindowLogic::AskForMedia(View& view) {
+  askingForMedia_ = true;
+  view.Show(IDC_MSG_BUTTON2, true);
+  view.SetFieldText(IDC_MSG_BUTTON2, "Cancel");
+  view.SetFieldText(IDC_MSG_LINE2, "Media Ready?");
+  view.SetFieldText(IDC_MSG_BUTTON1, "OK");
+}
+
+// The job goes on while the user is asked (its bar and title keep moving, a media wait stays
+// unanswered). The focus goes to No, so that a stray Enter (one pressed twice on Go) keeps the
+// job; Escape is No as well.
+void MessageWindowLogic::AskToStop(View& view) {
+  askingToStop_ = true;
+  view.SetFieldText(IDC_MSG_LINE2, kStopQuestion);
+  view.SetFieldText(IDC_MSG_BUTTON1, "Yes");
+  view.SetFieldText(IDC_MSG_BUTTON2, "No");
+  view.Show(IDC_MSG_BUTTON2, true);
+  view.MoveFocus(IDC_MSG_BUTTON2);
+}
+
+// No: back to what the window showed before it asked.
+void MessageWindowLogic::LeaveStopQuestion(View& view) {
+  askingToStop_ = false;
+  view.MoveFocus(IDC_MSG_BUTTON1);  // before button 2 may hide, so that the window keeps a focus
+  if (askingForMedia_) {
+    AskForMedia(view);
+    return;
+  }
+  view.Show(IDC_MSG_BUTTON2, false);
+  view.SetFieldText(IDC_MSG_BUTTON1, "Cancel");
+  view.SetFieldText(IDC_MSG_LINE2, LineText(messageRequest.messageLine2));
+}
+
+// Yes: the job hears it at its next block or media poll, stops as cancelled and takes back its
+// files; its notice then says so, and the process ends when that notice closes.
+void MessageWindowLogic::Stop(View& view) {
+  askingToStop_ = false;
+  askingForMedia_ = false;
+  stopping_ = true;
+  run_->stopRequested = 1;
+  view.SetFieldText(IDC_MSG_LINE2, kStopping);
+  view.SetFieldText(IDC_MSG_BUTTON1, "Cancel");
+  view.Show(IDC_MSG_BUTTON2, false);
+  view.Enable(IDC_MSG_BUTTON1, false);
+  if (!ticking_) StartTicking(view);  // from "Media Ready?": the title follows the job again
 }
 
 void MessageWindowLogic::ShowAboutView(View& view) {

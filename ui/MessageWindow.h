@@ -18,6 +18,10 @@ constexpr char kAboutLine4[] = "File Splitting Utility.";
 
 constexpr unsigned kProgressTickMilliseconds = 200;
 
+// What the progress window asks before it stops a running job, and shows while the job stops.
+constexpr char kStopQuestion[] = "Stop and remove what was written?";
+constexpr char kStopping[] = "Stopping...";
+
 // Opens a notice (kind 0) over `view` with `text` on line 2 and returns when it is closed.
 void ShowNotice(View& view, const char* text);
 // Opens the notice of a job's `failure` over `view` and returns when it is closed: line 1 the
@@ -43,10 +47,15 @@ class MessageWindowLogic : public WindowLogic {
 
   MessageKind kind() const { return kind_; }
   bool askingForMedia() const { return askingForMedia_; }
+  bool askingToStop() const { return askingToStop_; }
   bool showingContact() const { return showingContact_; }
 
  private:
   void Close(View& view, uint32_t result);
+  void AskForMedia(View& view);
+  void AskToStop(View& view);
+  void LeaveStopQuestion(View& view);
+  void Stop(View& view);
   void ShowAboutView(View& view);
   void ShowContactView(View& view);
   void StartTicking(View& view);
@@ -58,6 +67,9 @@ class MessageWindowLogic : public WindowLogic {
   JobRun* run_ = nullptr;  // the progress window's job; nullptr for every other window
   MessageKind kind_ = kMessageNotice;
   bool askingForMedia_ = false;
+  bool askingToStop_ = false;  // "Stop and remove what was written?" is shown
+  bool stopping_ = false;      // the user said Yes; the job is stopping
+  bool finished_ = false;      // a tick has found the job finished
   bool showingContact_ = false;
   bool ticking_ = false;
 };

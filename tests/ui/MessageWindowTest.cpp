@@ -193,16 +193,105 @@ TEST_F(ProgressWindowTest, MediaReadyHandshake) {
   EXPECT_EQ(Lines()[1], "");
   EXPECT_EQ(view.Find(IDC_MSG_PROGRESS)->position, 60);
   EXPECT_TRUE(events.empty());
-
-  run.mediaWait = 1;
-  view.Tick();
-  view.Click(IDC_MSG_BUTTON2);  // Cancel or Escape at "Media Ready?"
-  EXPECT_EQ(events, std::vector<std::string>{"exit 0"});
 }
 
-TEST_F(ProgressWindowTest, CancelEndsProcess) {
-  view.Click(IDC_MSG_BUTTON1);
-  EXPECT_EQ(events, std::vector<std::string>{"exit 0"});
+// "Cancel" (or Cancel and Escape at "Media Ready?") asks before the job stops, with the focus on
+// No so that a stray Enter keeps the job; No goes back to where the window was, Yes asks the
+// job to stop and never ends the process itself: the job stops, takes back its files and its
+// notice ends the process.
+struct StopCase {
+  const char* name;
+  bool atMediaWait;
+  int answer;  // the command that answers the question
+  bool stops;
+};
+std::ostream& operator<<(std::ostream& out, const StopCase& c) {
+  return out << c.name;
+}
+
+class ProgressStopTest : public ProgressWindowTest,
+                         public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(ProgressStopTest, AsksBeforeStopping) {
+  const StopCase& c = GetParam();
+  messageRequest.messageLine2 = nullptr;
+  run.progressPercent = 30;
+  if (c.atMediaWait) run.mediaWait = 1;
+  view.Tick();
+  view.Click(c.atMediaWait ? IDC_MSG_BUTTON2 : IDC_MSG_BUTTON1);
+  EXPECT_TRUE(progress.askingToStop());
+  EXPECT_EQ(Lines()[1], kStopQuestion);
+  EXPECT_EQ(Button(IDC_MSG_BUTTON1), "Yes");
+  EXPECT_EQ(Button(IDC_MSG_BUTTON2), "No");
+  EXPECT_TRUE(view.IsShown(IDC_MSG_BUTTON2));
+  EXPECT_EQ(view.Focused(), IDC_MSG_BUTTON2);
+  EXPECT_EQ(run.stopRequested, 0u);
+
+  if (!c.atMediaWait) {
+    // The job goes on while the user thinks: the bar and the title move, the question stays.
+    run.progressPercent = 35;
+    run.title.Publish("Vlipping File ", "3");
+    view.Tick();
+    EXPECT_EQ(view.Find(IDC_MSG_PROGRESS)->position, 35);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Vlipping File 3", kStopQuestion, "", ""}));
+  }
+
+  view.Click(c.answer);
+  EXPECT_FALSE(progress.askingToStop());
+  EXPECT_EQ(run.stopRequested, c.stops ? 1u : 0u);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(view.ended);
+  if (c.stops) {
+    EXPECT_EQ(Lines()[1], kStopping);
+    EXPECT_FALSE(view.IsShown(IDC_MSG_BUTTON2));
+    EXPECT_FALSE(view.IsEnabled(IDC_MSG_BUTTON1));
+    EXPECT_EQ(view.timerMilliseconds, 200u);
+    view.Tick();  // the job's media wait, not yet ended, asks nothing more
+    EXPECT_EQ(Lines()[1], kStopping);
+    EXPECT_FALSE(progress.askingForMedia());
+  } else if (c.atMediaWait) {
+    EXPECT_TRUE(progress.askingForMedia());
+    EXPECT_EQ(Lines()[1], "Media Ready?");
+    EXPECT_EQ(Button(IDC_MSG_BUTTON1), "OK");
+    EXPECT_EQ(Button(IDC_MSG_BUTTON2), "Cancel");
+    EXPECT_TRUE(view.IsShown(IDC_MSG_BUTTON2));
+  } else {
+    EXPECT_EQ(Lines()[1], "");
+    EXPECT_EQ(Button(IDC_MSG_BUTTON1), "Cancel");
+    EXPECT_FALSE(view.IsShown(IDC_MSG_BUTTON2));
+    EXPECT_EQ(view.Focused(), IDC_MSG_BUTTON1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ProgressStopTest,
+    ::testing::Values(StopCase{"CancelThenYes", false, IDC_MSG_BUTTON1, true},
+                      StopCase{"CancelThenNo", false, IDC_MSG_BUTTON2, false},
+                      StopCase{"MediaCancelThenYes", true, IDC_MSG_BUTTON1, true},
+                      StopCase{"MediaCancelThenEscape", true, IDC_MSG_BUTTON2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A job that finishes while the user is asked (or before it sees the Yes) has kept its files:
+// the window shows "Finished", and that button ends the process at once, unasked.
+TEST_F(ProgressWindowTest, FinishingOverridesTheQuestion) {
+  for (bool saidYes : {false, true}) {
+    SCOPED_TRACE(saidYes ? "after Yes" : "while asked");
+    run.progressPercent = 50;
+    Open(&progress);
+    view.Click(IDC_MSG_BUTTON1);
+    if (saidYes) view.Click(IDC_MSG_BUTTON1);
+    run.progressPercent = 100;
+    view.Tick();
+    EXPECT_FALSE(progress.askingToStop());
+    EXPECT_EQ(Button(IDC_MSG_BUTTON1), "Finished");
+    EXPECT_TRUE(view.IsEnabled(IDC_MSG_BUTTON1));
+    EXPECT_FALSE(view.IsShown(IDC_MSG_BUTTON2));
+    EXPECT_EQ(Lines()[1], "");
+    view.Click(IDC_MSG_BUTTON1);
+    EXPECT_EQ(events, std::vector<std::string>{"exit 0"});
+    events.clear();
+    run.stopRequested = 0;
+  }
 }
 
 TEST_F(ProgressWindowTest, FinishedAtHundred) {
