@@ -49,6 +49,9 @@ struct JobRun {
   // reports it through JobHost::StopRequested, and the job stops as cancelled.
   std::atomic<uint32_t> stopRequested{0};
   StatusTitle title;
+  // Line 2 of the progress display once the job has finished, published by the front end after
+  // the job (a join that found no checksum file says that nothing was verified); empty: none.
+  StatusTitle finishedNote;
 
   TransferBuffer buffer;
 };

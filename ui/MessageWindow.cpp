@@ -117,7 +117,8 @@ void MessageWindowLogic::OnTimer(View& view) {
   // While the user is asked, or the job stops, line 2 keeps the question or "Stopping...", and a
   // media wait waits for the answer.
   if (askingToStop_ || stopping_) return;
-  view.SetFieldText(IDC_MSG_LINE2, LineText(messageRequest.messageLine2));
+  view.SetFieldText(IDC_MSG_LINE2,
+                    finished_ ? run_->finishedNote.Text() : LineText(messageRequest.messageLine2));
   if (run_->mediaWait.load() != 0) {
     // The window stays as it is until the user answers.
     StopTicking(view);

@@ -68,6 +68,7 @@ void RunJob(View& owner, JobHost& host) {
     ShowFailure(owner, result.failure, title);
     EndProcess(kStoppedExitCode);
   }
+  if (result.unverified) run.finishedNote.Publish(kNotVerified);
   host.Sleep(kLingerMilliseconds);
   EndProcess(static_cast<uint32_t>(job.instanceHandle));
 }

@@ -305,6 +305,10 @@ TEST_F(ProgressWindowTest, FinishedAtHundred) {
   EXPECT_EQ(messageRequest.messageLine2.load(), nullptr);
   EXPECT_EQ(view.Find(IDC_MSG_PROGRESS)->position, 100);
   EXPECT_EQ(view.timerMilliseconds, 200u);
+  // What the front end notes after the job (a join not verified) shows under "Finished".
+  run.finishedNote.Publish("Not verified");
+  view.Tick();
+  EXPECT_EQ(Lines()[1], "Not verified");
   EXPECT_TRUE(events.empty());
   view.Click(IDC_MSG_BUTTON1);
   EXPECT_EQ(events, std::vector<std::string>{"exit 0"});

@@ -13,6 +13,7 @@
 #include "tests/support/FakeJobHost.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/Actions.h"
+#include "ui/Inspection.h"
 #include "ui/JobState.h"
 #include "ui/MessageRequest.h"
 #include "ui/MessageWindow.h"
@@ -87,6 +88,33 @@ TEST_F(RunJobTest, LingersThenEndsWithTheLowWordOfTheInstanceHandle) {
   EXPECT_EQ(host.sleeps, std::vector<uint32_t>{10000});
   EXPECT_EQ(shown, "Finished 100");
   EXPECT_TRUE(notices.empty());
+}
+
+// A join of a set without a checksum file finishes, and the progress window says under
+// "Finished" that nothing was verified; with the checksum file it says nothing.
+TEST_F(RunJobTest, AJoinWithoutAChecksumFileSaysSoUnderFinished) {
+  for (bool withChecksum : {true, false}) {
+    SCOPED_TRACE(withChecksum ? "with checksum file" : "without");
+    ResetJobState();
+    const std::string set = withChecksum ? "set1" : "set2";
+    PrepareSplit(1000);
+    CopyText(job.outputFolder, ProgramPath(set).c_str());
+    RunUntilTheEnd();
+    ASSERT_TRUE(notices.empty());
+    if (!withChecksum) {
+      ASSERT_EQ(unlink(Path(set + "/data.sha256").c_str()), 0);
+    }
+    ResetJobState();
+    CopyText(job.sourcePath, ProgramPath(set + "/data0001.vlp").c_str());
+    InspectSource(owner);
+    ASSERT_EQ(job.splitting, 0u);
+    CopyText(job.outputFolder, ProgramPath(withChecksum ? "checked" : "unchecked").c_str());
+    std::string note;
+    host.onSleep = [&](uint32_t) { note = host.run->finishedNote.Text(); };
+    RunUntilTheEnd();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(note, withChecksum ? "" : kNotVerified);
+  }
 }
 
 // The folder error's notice holds its fixed line alone, under the title the job had shown.
