@@ -1,7 +1,11 @@
 #include "ui/MessageWindow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "resources/resource.h"
 #include "ui/Actions.h"
@@ -43,16 +47,72 @@ void ShowNotice(View& view, const char* text) {
   view.ShowMessage();
 }
 
-void ShowFailure(View& view, const JobFailure& failure, const std::string& title) {
-  std::string files;
-  for (const std::string& file : failure.files) files += (files.empty() ? "" : ", ") + file;
-  const bool details = failure.detailsInNotice;
+namespace {
+
+constexpr char kEllipsis[] = "...";
+
+bool IsPath(const std::string& text) {
+  return text.find_first_of("\\/") != std::string::npos;
+}
+
+// `text` cut to one line: a path keeps its end (the file and its folders nearest to it), from
+// a separator where one is near; other text keeps its start.
+std::string FitLine(const std::string& text) {
+  if (text.size() <= kNoticeLineCharacters) return text;
+  const size_t keep = kNoticeLineCharacters - (sizeof kEllipsis - 1);
+  if (!IsPath(text)) return text.substr(0, keep) + kEllipsis;
+  std::string end = text.substr(text.size() - keep);
+  const size_t separator = end.find_first_of("\\/");
+  if (separator != std::string::npos && separator < keep / 2) end.erase(0, separator);
+  return kEllipsis + end;
+}
+
+// `text` over two lines, broken at the last blank that leaves the first one short enough.
+std::pair<std::string, std::string> WrapInTwo(const std::string& text) {
+  size_t blank = text.rfind(' ', kNoticeLineCharacters);
+  if (blank == std::string::npos || blank == 0) return {FitLine(text), std::string()};
+  return {text.substr(0, blank), FitLine(text.substr(blank + 1))};
+}
+
+}  // namespace
+
+std::string NameOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+NoticeLines FailureNotice(const JobFailure& failure, const std::string& heading,
+                          const std::string& headingFile) {
+  NoticeLines lines = {FitLine(heading), FitLine(failure.what), "", ""};
+  if (!failure.detailsInNotice) return lines;
+  const std::vector<std::string>& files = failure.files;
+  if (files.size() > 1) {
+    // A set's names, as many damaged segments are: the first few, the rest counted.
+    const size_t named = std::min(files.size(), kNoticeNamedFiles);
+    for (size_t i = 0; i < named; ++i) lines[2] += (i ? " " : "") + files[i];
+    lines[2] = FitLine(lines[2]);
+    if (files.size() > named) lines[3] = "... (first " + std::to_string(named) + " named)";
+    lines[1] = FitLine(failure.what + ":");
+  } else if (files.size() == 1) {
+    lines[2] = FitLine(files[0]);
+  }
+  if (failure.reason.empty() || !lines[3].empty()) return lines;
+  const bool lineThreeSpare = files.empty() || (files.size() == 1 && !headingFile.empty() &&
+                                                NameOfPath(files[0]) == headingFile);
+  if (failure.reason.size() > kNoticeLineCharacters && lineThreeSpare) {
+    std::tie(lines[2], lines[3]) = WrapInTwo(failure.reason);
+  } else {
+    lines[3] = FitLine(failure.reason);
+  }
+  return lines;
+}
+
+void ShowNoticeLines(View& view, const NoticeLines& lines) {
+  std::atomic<const char*>* fields[] = {&messageRequest.messageLine1, &messageRequest.messageLine2,
+                                        &messageRequest.messageLine3, &messageRequest.messageLine4};
   messageRequest.messageKind = kMessageNotice;
-  messageRequest.messageLine1 = title.empty() ? nullptr : title.c_str();
-  messageRequest.messageLine2 = failure.what.c_str();
-  messageRequest.messageLine3 = details && !files.empty() ? files.c_str() : nullptr;
-  messageRequest.messageLine4 =
-      details && !failure.reason.empty() ? failure.reason.c_str() : nullptr;
+  for (size_t line = 0; line < lines.size(); ++line)
+    *fields[line] = lines[line].empty() ? nullptr : lines[line].c_str();
   view.ShowMessage();
 }
 

@@ -3,6 +3,8 @@
 // (kind 4), which polls the job every 200 ms and asks "Media Ready?" when the job waits.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,11 +26,29 @@ constexpr char kStopping[] = "Stopping...";
 
 // Opens a notice (kind 0) over `view` with `text` on line 2 and returns when it is closed.
 void ShowNotice(View& view, const char* text);
-// Opens the notice of a job's `failure` over `view` and returns when it is closed: line 1 the
-// job's status title when it stopped (`title`, empty for none), line 2 what failed, line 3 the
-// files concerned and line 4 the system's reason, unless the failure's notice shows line 2
-// alone.
-void ShowFailure(View& view, const JobFailure& failure, const std::string& title);
+// About what one line of the message window holds: its fields are 156 dialog units wide, some
+// 39 average characters of the 8-point font. Longer texts are shortened or wrapped to it.
+constexpr size_t kNoticeLineCharacters = 38;
+// How many of a failure's files a notice names; more are counted, not listed.
+constexpr size_t kNoticeNamedFiles = 3;
+
+// The name that ends `path` (after its last "\\" or "/"; the whole of a bare name).
+std::string NameOfPath(const std::string& path);
+
+// The four lines of a notice.
+using NoticeLines = std::array<std::string, 4>;
+
+// The notice of a job's `failure`. Line 1 says that the job failed (`heading`, "Not restored:
+// report.doc"; empty for none), line 2 what failed, line 3 the files concerned (a path cut at
+// its start; at most kNoticeNamedFiles names, the rest counted on line 4) and line 4 the
+// system's reason, unless the failure's notice shows line 2 alone. A reason too long for one
+// line takes lines 3 and 4 when the only file is `headingFile`, which line 1 names already.
+NoticeLines FailureNotice(const JobFailure& failure, const std::string& heading,
+                          const std::string& headingFile = std::string());
+// Opens a notice (kind 0) of `lines` over `view` and returns when it is closed. The window reads
+// the lines where they are, and a progress window may still read line 2 as the notice closes:
+// `lines` must stay until the process ends.
+void ShowNoticeLines(View& view, const NoticeLines& lines);
 
 class MessageWindowLogic : public WindowLogic {
  public:

@@ -64,8 +64,10 @@ void RunJob(View& owner, JobHost& host) {
   if (result.outcome != JobOutcome::Finished) {
     // The notice's texts stay here until the process ends: the progress window may still read
     // line 2 as the notice closes.
-    const std::string title = run.title.Text();
-    ShowFailure(owner, result.failure, title);
+    const std::string name = job.splitting ? NameOfPath(job.sourcePath) : job.sourceName;
+    const NoticeLines notice = FailureNotice(
+        result.failure, (job.splitting ? "Not split: " : "Not restored: ") + name, name);
+    ShowNoticeLines(owner, notice);
     EndProcess(kStoppedExitCode);
   }
   if (result.unverified) run.finishedNote.Publish(kNotVerified);

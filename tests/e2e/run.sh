@@ -296,6 +296,28 @@ scenario_damaged_segment() {
   expect_files "$dir/out" || return 1
 }
 
+# The notices of a failed join fit their window: six damaged segments of seven, then a set whose
+# segments match its checksum file and whose restored bytes do not.
+scenario_failure_notices() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 2000000 &&
+    python3 "$here/make_set.py" "$dir/in/report.bin" "$dir/in/set" 300000 || return 99
+  (cd "$dir/in/set" && sha256sum repo000[1-7].vlp && cd .. && sha256sum report.bin) \
+    >"$dir/in/repo.sha256" || return 99
+  cp "$dir/in/repo.sha256" "$dir/in/set/" && cp -r "$dir/in/set" "$dir/in/intact" || return 99
+  local number
+  for number in 1 2 3 4 5 6; do
+    printf 'X' | dd of="$dir/in/set/repo000$number.vlp" bs=1 seek=700 conv=notrunc \
+      2>/dev/null || return 99
+  done
+  drive damaged-segments || return $?
+  expect_files "$dir/out" || return 1
+  # The source's line names other bytes than the set restores.
+  rm -r "$dir/in/set" && mv "$dir/in/intact" "$dir/in/set" &&
+    sed -i "\$s/^[0-9a-f]*/$(printf '0%.0s' $(seq 64))/" "$dir/in/set/repo.sha256" || return 99
+  drive source-mismatch || return $?
+  expect_files "$dir/out"
+}
+
 # A set with a description: split from the main window in Named Folder mode, then joined;
 # the description window comes first, and "Continue" lets the join go on. The join makes the
 # named folder that the window shows.
@@ -466,7 +488,7 @@ scenario_encrypted_round_trip() {
 }
 
 all_scenarios=(split_from_main_window settings_out_of_range join_from_argument missing_first_segment
-  join_missing_segment damaged_segment description_before_join
+  join_missing_segment damaged_segment failure_notices description_before_join
   directory_creation_error removable_media cancel_progress cancel_main_window large_source
   registry_after_start shell_open keyboard_main_window typed_output_folder about_window batch_file_method encrypted_round_trip
   names_in_other_scripts)

@@ -139,6 +139,75 @@ TEST_F(MessageWindowTest, DescriptionShowsFieldInsteadOfLines) {
   EXPECT_FALSE(view.IsShown(IDC_MSG_BUTTON2));
 }
 
+// A job's failure as its notice: a heading that says nothing was made, and texts that fit the
+// window's lines (names counted beyond three, a path cut at its start, a long reason wrapped
+// where line 3 is free).
+struct FailureNoticeCase {
+  const char* name;
+  JobFailure failure;
+  NoticeLines lines;
+};
+std::ostream& operator<<(std::ostream& out, const FailureNoticeCase& c) {
+  return out << c.name;
+}
+
+JobFailure FailureOf(const std::string& what, std::vector<std::string> files,
+                     const std::string& reason) {
+  JobFailure failure;
+  failure.what = what;
+  failure.files = std::move(files);
+  failure.reason = reason;
+  return failure;
+}
+
+class FailureNoticeTest : public ::testing::TestWithParam<FailureNoticeCase> {};
+
+TEST_P(FailureNoticeTest, FitsTheWindow) {
+  const FailureNoticeCase& c = GetParam();
+  const NoticeLines lines = FailureNotice(c.failure, "Not restored: small.bin", "small.bin");
+  EXPECT_EQ(lines, c.lines);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), kNoticeLineCharacters) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureNoticeTest,
+    ::testing::Values(
+        FailureNoticeCase{"OneDamagedSegment",
+                          FailureOf("Segment smal0002.vlp is damaged", {}, ""),
+                          {"Not restored: small.bin", "Segment smal0002.vlp is damaged", "", ""}},
+        FailureNoticeCase{"ThreeDamagedSegments",
+                          FailureOf("3 segments are damaged",
+                                    {"smal0001.vlp", "smal0003.vlp", "smal0004.vlp"}, ""),
+                          {"Not restored: small.bin", "3 segments are damaged:",
+                           "smal0001.vlp smal0003.vlp smal0004.vlp", ""}},
+        FailureNoticeCase{"SixDamagedSegments",
+                          FailureOf("6 segments are damaged",
+                                    {"smal0001.vlp", "smal0002.vlp", "smal0003.vlp", "smal0004.vlp",
+                                     "smal0005.vlp", "smal0006.vlp"},
+                                    ""),
+                          {"Not restored: small.bin", "6 segments are damaged:",
+                           "smal0001.vlp smal0002.vlp smal0003.vlp", "... (first 3 named)"}},
+        FailureNoticeCase{"EncipheredHintWrapsOverTheRestoredFile",
+                          FailureOf("Restored file does not match", {"Z:\\out\\small.bin"},
+                                    "the set may be enciphered: join it with its encryption "
+                                    "string"),
+                          {"Not restored: small.bin", "Restored file does not match",
+                           "the set may be enciphered: join it", "with its encryption string"}},
+        FailureNoticeCase{"ALongReasonTakesTheLineOfTheRestoredFile",
+                          FailureOf("Cannot create file", {"Z:\\out\\small\\small.bin"},
+                                    "The system cannot find the path specified."),
+                          {"Not restored: small.bin", "Cannot create file",
+                           "The system cannot find the path", "specified."}},
+        FailureNoticeCase{
+            "AnotherFileKeepsTheEndOfItsPath",
+            FailureOf("Cannot read segment",
+                      {"Z:\\tmp\\vlip-e2e.Ab12Cd\\damaged\\in\\set"
+                       "\\smal0002.vlp"},
+                      "The device is not ready, or the medium has been removed."),
+            {"Not restored: small.bin", "Cannot read segment",
+             "...\\damaged\\in\\set\\smal0002.vlp", "The device is not ready, or the med..."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class ProgressWindowTest : public MessageWindowTest {
  protected:
   void SetUp() override {

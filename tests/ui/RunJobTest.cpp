@@ -117,7 +117,8 @@ TEST_F(RunJobTest, AJoinWithoutAChecksumFileSaysSoUnderFinished) {
   }
 }
 
-// The folder error's notice holds its fixed line alone, under the title the job had shown.
+// The folder error's notice holds its fixed line alone, under the line that says that the
+// split failed.
 TEST_F(RunJobTest, EndsAStoppedJobAtOnceWithZeroAfterItsNotice) {
   ASSERT_EQ(mkdir(Path("out").c_str(), 0755), 0);
   PrepareSplit(100);
@@ -126,7 +127,7 @@ TEST_F(RunJobTest, EndsAStoppedJobAtOnceWithZeroAfterItsNotice) {
   EXPECT_TRUE(host.sleeps.empty());
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].kind, kMessageNotice);
-  EXPECT_EQ(notices[0].line1, "Vlipping data.bin");
+  EXPECT_EQ(notices[0].line1, "Not split: data.bin");
   EXPECT_EQ(notices[0].line2, "Directory creation error");
   EXPECT_EQ(notices[0].line3, "");
   EXPECT_EQ(notices[0].line4, "");
@@ -137,9 +138,9 @@ TEST_F(RunJobTest, AFailureNoticeNamesTheFileAndTheSystemsReason) {
   ASSERT_EQ(unlink(Path("data.bin").c_str()), 0);  // gone since it was inspected
   EXPECT_EQ(RunUntilTheEnd(), 0u);
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].line1, "");  // before any title
+  EXPECT_EQ(notices[0].line1, "Not split: data.bin");
   EXPECT_EQ(notices[0].line2, "Cannot open source file");
-  EXPECT_EQ(notices[0].line3, ProgramPath("data.bin"));
+  EXPECT_EQ(notices[0].line3, FailureNotice(Failure("", ProgramPath("data.bin")), "")[2]);
   EXPECT_EQ(notices[0].line4, "No such file or directory");
 }
 
