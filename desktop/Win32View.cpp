@@ -177,6 +177,13 @@ void Win32View::OpenDocument(const std::string& path) {
 
 void Win32View::HideWindow() {
   ShowWindow(window_, SW_HIDE);
+  // A tip shown when the window hides stays up by itself (topmost, over the desktop, for the
+  // whole job): the mouse never leaves a tool that is no longer on the screen.
+  if (tooltip_) {
+    SendMessageA(tooltip_, TTM_ACTIVATE, FALSE, 0);
+    SendMessageA(tooltip_, TTM_POP, 0, 0);
+    ShowWindow(tooltip_, SW_HIDE);
+  }
 }
 
 void Win32View::EndWindow(int result) {

@@ -216,6 +216,26 @@ TEST(DialogHostTest, ASecondTooltipForAControlReplacesTheFirst) {
   EXPECT_EQ(RunScripted(IDD_MAIN, logic), 1);
 }
 
+// A tip on the screen when the window hides (the main window at Start) goes with it, and comes
+// no more.
+TEST(DialogHostTest, HidingTheWindowHidesItsTooltip) {
+  ScriptedLogic logic;
+  logic.init = [&](View& view) {
+    view.SetTooltip(IDC_OUTPUT_FIELD, "Where the set goes");
+    HWND tooltip = TooltipOf(WindowOf(view));
+    ASSERT_NE(tooltip, nullptr);
+    ShowWindow(tooltip, SW_SHOWNA);  // as the mouse resting on the field shows it
+    ASSERT_TRUE(IsWindowVisible(tooltip));
+    view.HideWindow();
+    EXPECT_FALSE(IsWindowVisible(tooltip));
+    TTTOOLINFOA tool = {};
+    tool.cbSize = sizeof tool;
+    EXPECT_FALSE(SendMessageA(tooltip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    view.EndWindow(1);
+  };
+  EXPECT_EQ(RunScripted(IDD_MAIN, logic), 1);
+}
+
 TEST(DialogHostTest, TimersTickUntilStopped) {
   ScriptedLogic logic;
   int ticks = 0;
