@@ -4,8 +4,8 @@
 # whose helpers it uses; the DPI is set with vlip_set_dpi (scripts/wine-env.sh).
 
 shots_root=$build/e2e-screenshots
-screens=(main-window about notice description progress-finished progress-media wizard-file
-  wizard-method wizard-destination wizard-options)
+screens=(main-window about notice description progress-finished progress-media progress-stop
+  wizard-file wizard-method wizard-destination wizard-options)
 
 # One DPI: a virtual desktop of the same size in inches as at 96 DPI (1024 by 768 pixels there),
 # the two scripts, then the screenshots as PNG files.

@@ -304,11 +304,12 @@ scenario_failure_notices() {
   (cd "$dir/in/set" && sha256sum repo000[1-7].vlp && cd .. && sha256sum report.bin) \
     >"$dir/in/repo.sha256" || return 99
   cp "$dir/in/repo.sha256" "$dir/in/set/" && cp -r "$dir/in/set" "$dir/in/intact" || return 99
-  local number
-  for number in 1 2 3 4 5 6; do
-    printf 'X' | dd of="$dir/in/set/repo000$number.vlp" bs=1 seek=700 conv=notrunc \
-      2>/dev/null || return 99
-  done
+  # One payload byte of each of the first six segments turned into another.
+  python3 -c 'import sys
+for name in sys.argv[1:]:
+    with open(name, "r+b") as f:
+        f.seek(700); byte = f.read(1)[0]; f.seek(700); f.write(bytes([byte ^ 0xFF]))' \
+    "$dir"/in/set/repo000[1-6].vlp || return 99
   drive damaged-segments || return $?
   expect_files "$dir/out" || return 1
   # The source's line names other bytes than the set restores.
