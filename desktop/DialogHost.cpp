@@ -68,6 +68,46 @@ BOOL PlaceFocus(HWND dialog) {
   return TRUE;
 }
 
+// What KeepBelowNotices looks for: the first (highest) visible topmost dialog of this process
+// other than `dialog`, and whether `dialog` came before it in the z-order.
+struct NoticeSearch {
+  HWND dialog;
+  HWND notice;
+  bool dialogAbove;
+};
+
+BOOL CALLBACK FindNoticeBelow(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<NoticeSearch*>(lParam);
+  if (window == search->dialog) {
+    search->dialogAbove = true;
+    return TRUE;
+  }
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char className[16] = "";
+  if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+      !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ||
+      !GetClassNameA(window, className, sizeof className) || std::string(className) != "#32770")
+    return TRUE;
+  search->notice = window;
+  return FALSE;  // EnumWindows goes from the top: this one is the highest
+}
+
+// Puts `dialog` just below the highest other message window of the process when it lies above
+// it. A notice shown by the job's thread is raised and activated when its thread's modal loop
+// gets to it, and the progress window's own first activation, or the X server's late answer to
+// it, may land after that and lift the progress window over the notice that has the keyboard.
+// Returns that notice, or nullptr when none is up.
+HWND KeepBelowNotices(HWND dialog) {
+  NoticeSearch search = {dialog, nullptr, false};
+  EnumWindows(FindNoticeBelow, reinterpret_cast<LPARAM>(&search));
+  if (search.notice && search.dialogAbove) {
+    SetWindowPos(dialog, search.notice, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  }
+  return search.notice;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -97,6 +137,7 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       return TRUE;
     case WM_TIMER:
       record->logic->OnTimer(view);
+      if (record->placement == DialogPlacement::TopmostBelowNotices) KeepBelowNotices(dialog);
       return TRUE;
     case WM_DROPFILES: {
       std::string name = FirstDroppedName(reinterpret_cast<HDROP>(wParam));
@@ -111,12 +152,19 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       }
       return FALSE;  // the default handling still sends WM_SIZE and WM_MOVE
     }
-    case kDialogShown:
+    case kDialogShown: {
       // A message window opened by one thread while another thread's window has the keyboard
-      // (a job's notice over the progress window) takes it: it is the one to answer.
-      if (record->placement == DialogPlacement::Topmost) SetForegroundWindow(dialog);
+      // (a job's notice over the progress window) takes it: it is the one to answer. A progress
+      // window that comes up after its job's notice (a slow start) gives the keyboard back to
+      // the notice and lies below it.
+      HWND notice = record->placement == DialogPlacement::TopmostBelowNotices
+                        ? KeepBelowNotices(dialog)
+                        : nullptr;
+      if (record->placement != DialogPlacement::Normal)
+        SetForegroundWindow(notice ? notice : dialog);
       if (record->shown) SetEvent(record->shown);
       return TRUE;
+    }
     case WM_DPICHANGED:
       // Under per-monitor awareness (v2) the dialog manager moves the dialog to the suggested
       // place, lays out its controls from the template at the new DPI and makes its font again;

@@ -11,6 +11,10 @@
 enum class DialogPlacement {
   Normal,
   Topmost,  // above every window that is not topmost, placed so without moving or activating
+  // Topmost, and at every tick of its timer placed just below the other message windows of the
+  // process that are up (the notices a job raises over its progress window), whatever order
+  // their showing and activation left behind.
+  TopmostBelowNotices,
 };
 
 // Runs dialog template `templateId` modally, owned by `owner` (NULL: no owner), with `logic`

@@ -21,8 +21,9 @@ constexpr DWORD kProgressStartWaitMs = 5000;
 }  // namespace
 
 // The job waits (briefly) until the progress window is on the screen. Otherwise a notice that
-// the job raises at once (a folder that cannot be created) could come up first, and the
-// progress window, topmost too and shown later, would cover it whole.
+// the job raises at once (a folder that cannot be created) would come up first, and the
+// progress window, topmost too and shown later, would cover it until its first tick places it
+// below the notice (DialogPlacement::TopmostBelowNotices).
 void Win32JobHost::StartProgress(JobRun& run) {
   // One event for the process: a thread that comes up after the wait has given up may still
   // set it, so it is never closed.
@@ -51,6 +52,6 @@ void ProgressThread(void* start) {
   // The kind is fixed here rather than read back: a notice that the job raises meanwhile
   // rewrites `messageKind`, and must not make this window anything but the progress window.
   MessageWindowLogic logic(*given.run);
-  RunDialog(IDD_MESSAGE, nullptr, logic, nullptr, DialogPlacement::Topmost,
+  RunDialog(IDD_MESSAGE, nullptr, logic, nullptr, DialogPlacement::TopmostBelowNotices,
             static_cast<HANDLE>(given.shown));
 }

@@ -33,7 +33,8 @@
 //   expect-text ID TEXT             the control reads exactly TEXT
 //   wait-text ID TEXT [TIMEOUT]     wait until it does
 //   expect-enabled ID 0|1, expect-visible ID 0|1, expect-checked ID 0|1, expect-selected ID INDEX
-//   expect-on-top                   the current window covers the program's other windows
+//   expect-on-top                   the current window covers the program's other windows (within
+//                                   1 s, for an order that settles at the program's next tick)
 //   expect-centred                  the current window stands in the middle of its screen's work
 //                                   area (to a pixel, for the rounding of odd sizes)
 //   expect-file PATH 0|1            a file or folder exists (1) or not (0)
@@ -539,13 +540,19 @@ bool Driver::ExpectSelected(const Words& args) {
   return false;
 }
 
+// How long expect-on-top waits for the z-order to settle: a few of the progress window's ticks.
+constexpr DWORD kOnTopSettleMs = 1000;
+
 bool Driver::ExpectOnTop(const Words&) {
   if (window_ == nullptr || !IsWindow(window_)) {
     seen_ = "no current window";
     return false;
   }
-  HWND top = TopmostWindowOf(target_.Id());
-  if (top == window_) return true;
+  // The order settles within a tick of the program's windows (a progress window places itself
+  // below a notice at its next tick): wait a moment before believing another window is above.
+  HWND top = nullptr;
+  if (Poll(kOnTopSettleMs, [&] { return (top = TopmostWindowOf(target_.Id())) == window_; }))
+    return true;
   char caption[256] = "";
   if (top != nullptr) GetWindowTextA(top, caption, sizeof caption);
   seen_ = "another window of the program lies above it: " + Shown(caption);
