@@ -70,6 +70,8 @@ int RunJoin(const CliOptions& options, const std::string& defaultString) {
   if (!measured || (join.cipher && !SumPayloads(set, join.cipher.get(), &payloads, &error)))
     payloads = 0;
   join.verifyChecksum = options.verify;
+  // A file that takes the name while the join runs is as much the user's as one found here.
+  join.replacing = options.force ? Replacing::Anything : Replacing::Nothing;
   bool unverified = false;
   int status = RunConsoleJob(join, payloads, &unverified);
   if (status == kExitDone && unverified && options.verify)

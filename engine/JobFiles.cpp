@@ -66,13 +66,29 @@ bool OutputFile::Create(const std::string& finalPath, uint32_t attributes, JobFa
 }
 
 bool OutputFile::Keep(JobFailure* failure) {
+  return PutInPlace(nullptr, failure);
+}
+
+bool OutputFile::KeepReplacingOnly(const platform::FileIdentity& replaceable, JobFailure* failure) {
+  return PutInPlace(&replaceable, failure);
+}
+
+bool OutputFile::PutInPlace(const platform::FileIdentity* replaceable, JobFailure* failure) {
   OsError error;
   if (!file_.Close(&error)) {
     *failure = Failure(kWriteError, finalPath_, error);
     return false;
   }
-  if (!platform::ReplaceFile(partialPath_, finalPath_, &error)) {
-    *failure = Failure("Cannot replace file", finalPath_, error);
+  const bool moved =
+      replaceable ? platform::RenameReplacingOnly(partialPath_, finalPath_, *replaceable, &error)
+                  : platform::ReplaceFile(partialPath_, finalPath_, &error);
+  if (!moved) {
+    if (replaceable && error.kind == platform::ErrorKind::AlreadyExists) {
+      *failure = Failure(kNameTakenMeanwhile, finalPath_);
+      failure->reason = kNameTakenKept;
+    } else {
+      *failure = Failure("Cannot replace file", finalPath_, error);
+    }
     return false;
   }
   writing_ = false;
@@ -94,6 +110,13 @@ bool JobFiles::Create(const std::string& finalPath, uint32_t attributes, JobFail
 
 bool JobFiles::KeepCurrent(JobFailure* failure) {
   if (!current_.Keep(failure)) return false;
+  kept_.push_back(current_.finalPath());
+  return true;
+}
+
+bool JobFiles::KeepCurrentReplacingOnly(const platform::FileIdentity& replaceable,
+                                        JobFailure* failure) {
+  if (!current_.KeepReplacingOnly(replaceable, failure)) return false;
   kept_.push_back(current_.finalPath());
   return true;
 }

@@ -11,6 +11,11 @@
 #include "engine/JobFailure.h"
 #include "platform/Files.h"
 
+// What a join says when a file that it may not replace took the restored file's name while it
+// ran, and what became of both.
+constexpr char kNameTakenMeanwhile[] = "Another file took the name during the join";
+constexpr char kNameTakenKept[] = "it is kept, and the file was not restored";
+
 // One file being written. Until Keep() its bytes lie under the partial name, so a file of the
 // final name is never a cut one: it is the whole result or whatever was there before.
 class OutputFile {
@@ -27,6 +32,10 @@ class OutputFile {
   // Closes the file (a close that loses data is a write error) and puts it in place of any
   // file of its final name.
   bool Keep(JobFailure* failure);
+  // Keep, but the file takes its final name only when that is free or holds the file
+  // `replaceable` (platform::RenameReplacingOnly); anything else there stays, and the failure
+  // is kNameTakenMeanwhile.
+  bool KeepReplacingOnly(const platform::FileIdentity& replaceable, JobFailure* failure);
   // Closes and removes the partial file, if there is one.
   void Discard();
 
@@ -40,6 +49,9 @@ class OutputFile {
   std::string partialPath_;
   platform::File file_;
   bool writing_ = false;  // created, and neither kept nor discarded
+
+  // Keep with platform::ReplaceFile (`replaceable` nullptr) or RenameReplacingOnly.
+  bool PutInPlace(const platform::FileIdentity* replaceable, JobFailure* failure);
 };
 
 // The record of what a job has made: the file being written, the files already kept, and the
@@ -61,6 +73,9 @@ class JobFiles {
   bool KeepCurrent(JobFailure* failure);
   void Finish() { finished_ = true; }
   void Discard();
+
+  // Puts the file being written in place as OutputFile::KeepReplacingOnly does, and records it.
+  bool KeepCurrentReplacingOnly(const platform::FileIdentity& replaceable, JobFailure* failure);
 
   OutputFile& current() { return current_; }
 

@@ -17,6 +17,13 @@ enum class JobKind {
   Join,   // a set back into its file
 };
 
+// What a finished join's restored file may take the place of, when a file holds its name.
+enum class Replacing {
+  FileFoundAtStart,  // the file that held the name when the job started, and nothing else
+  Nothing,           // nothing: a file of the name is kept and the join fails
+  Anything,          // whatever holds the name then
+};
+
 struct JobOptions {
   JobKind kind = JobKind::Split;
 
@@ -51,6 +58,10 @@ struct JobOptions {
   // Join: create `outputFolder` (one level, as a split does) when it is missing; a join that
   // then fails removes it again. Otherwise a missing folder fails the join.
   bool createOutputFolder = false;
+  // Join: what the restored file may replace. The windows let it replace the file of its name
+  // that the user saw when starting the job; the command-line tool replaces nothing, or with
+  // --force anything.
+  Replacing replacing = Replacing::FileFoundAtStart;
 
   // Join: what inspection read of the set: the first segment's header, and the set's base (the
   // chosen segment's path less its number and ".vlp").

@@ -27,8 +27,9 @@ struct JoinWork {
   std::string prefix;        // of the set's names as the restored name makes them (titles)
   std::string restoredPath;  // the output folder, "\" and the name
   std::vector<SetFile> setFiles;
-  uint64_t restoredSize = 0;  // bytes restored so far
-  uint32_t firstPayload = 0;  // the first segment's plain payload, once it is joined
+  platform::FileIdentity foundAtStart;  // what held the restored file's name as the job started
+  uint64_t restoredSize = 0;            // bytes restored so far
+  uint32_t firstPayload = 0;            // the first segment's plain payload, once it is joined
   JobFiles files;
   SetHashing hashing;
 };
@@ -91,8 +92,27 @@ bool CheckBeforeWriting(const JobOptions& options, JobHost& host, JoinWork& work
       return false;
     }
   }
+  work.foundAtStart = platform::IdentityOf(work.restoredPath);
+  if (work.foundAtStart.exists && options.replacing == Replacing::Nothing) {
+    *failure = Failure("File already exists", work.restoredPath);
+    return false;
+  }
   work.prefix = SegmentPrefixOf(work.sourceName.c_str());
   return true;
+}
+
+// Puts the complete restored file in place, replacing what `options.replacing` allows: a file
+// that took the name while the join ran is never replaced unless anything may be.
+bool KeepRestored(const JobOptions& options, JoinWork& work, JobFailure* failure) {
+  switch (options.replacing) {
+    case Replacing::Anything:
+      return work.files.KeepCurrent(failure);
+    case Replacing::Nothing:
+      return work.files.KeepCurrentReplacingOnly(platform::FileIdentity(), failure);
+    case Replacing::FileFoundAtStart:
+      break;
+  }
+  return work.files.KeepCurrentReplacingOnly(work.foundAtStart, failure);
 }
 
 // Opens the segment that the set's rule names `rulePath` for reading, in place, where the host
@@ -309,7 +329,8 @@ JobResult Join(const JobOptions& options, JobRun& run, JobHost& host) {
     work.files.Discard();
     return Stopped(Failure(kSizeMismatch, SegmentPath(options.setBase, 1)));
   }
-  if (!RestoreTimes(header, work.files.current(), &failure) || !work.files.KeepCurrent(&failure)) {
+  if (!RestoreTimes(header, work.files.current(), &failure) ||
+      !KeepRestored(options, work, &failure)) {
     work.files.Discard();
     return Stopped(failure);
   }

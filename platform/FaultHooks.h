@@ -34,6 +34,10 @@ bool FaultCreate(const std::string& path);
 bool FaultCreateFolder();
 // True when renaming a file into place must fail.
 bool FaultReplace();
+// True when a rename's flags (no-replace, exchange) must be refused as unsupported (POSIX).
+bool FaultRenameFlags();
+// True when a hard link must be refused as unsupported (POSIX).
+bool FaultHardLinks();
 // True when the random source must fail.
 bool FaultRandom();
 // The size to report for an open file whose size is `size`.

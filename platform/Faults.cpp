@@ -88,6 +88,14 @@ bool FaultReplace() {
   return plan.failReplace;
 }
 
+bool FaultRenameFlags() {
+  return plan.refuseRenameFlags;
+}
+
+bool FaultHardLinks() {
+  return plan.refuseHardLinks;
+}
+
 bool FaultRandom() {
   return plan.failRandom;
 }

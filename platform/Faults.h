@@ -33,6 +33,10 @@ struct FaultPlan {
   bool failCreateFolder = false;
   // Renaming a file into place fails.
   bool failReplace = false;
+  // The file system refuses the flags of a rename that must not replace, or that exchanges two
+  // names, and hard links (as some do), so that the POSIX backend's fallbacks run.
+  bool refuseRenameFlags = false;
+  bool refuseHardLinks = false;
   // The system's random source gives nothing.
   bool failRandom = false;
   // A file's size is reported this many bytes larger, as for a file larger than the test

@@ -30,4 +30,8 @@ bool File::ReadFully(void* buffer, uint32_t size, uint32_t* got, OsError* error)
   return true;
 }
 
+bool operator==(const FileIdentity& a, const FileIdentity& b) {
+  return a.exists == b.exists && a.volume == b.volume && a.file == b.file;
+}
+
 }  // namespace platform

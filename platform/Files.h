@@ -148,6 +148,30 @@ bool ReplaceFile(const std::string& from, const std::string& to, OsError* error 
 bool ListFolder(const std::string& folder, std::vector<std::string>* names,
                 OsError* error = nullptr);
 
+// What tells one file from every other, whatever path leads to it: its device and inode on
+// POSIX, its volume's serial number and its file ID on Windows.
+struct FileIdentity {
+  bool exists = false;  // false: nothing held the name when the identity was taken
+  uint64_t volume = 0;
+  uint64_t file = 0;
+};
+bool operator==(const FileIdentity& a, const FileIdentity& b);
+inline bool operator!=(const FileIdentity& a, const FileIdentity& b) {
+  return !(a == b);
+}
+
+// The identity of whatever holds the name `path` (a symbolic link itself, not its target); one
+// that does not exist when nothing does or it cannot be examined.
+FileIdentity IdentityOf(const std::string& path);
+
+// Renames `from` to `to` when nothing holds the name `to`, or when what holds it is still the
+// file `replaceable` (an IdentityOf `to` taken earlier), which it then replaces. Anything else
+// at `to` (another file, a folder, a symbolic link even to nothing) stays as it is, and the call
+// fails with ErrorKind::AlreadyExists, `from` keeping its name. An identity that does not exist
+// lets nothing be replaced.
+bool RenameReplacingOnly(const std::string& from, const std::string& to,
+                         const FileIdentity& replaceable, OsError* error = nullptr);
+
 // True when two paths name the same file as far as the system's name rules tell (Windows
 // compares without regard to case).
 bool SamePath(const std::string& a, const std::string& b);

@@ -22,11 +22,14 @@
 // file that another open holds against this one fails to open as a sharing violation would
 // (ErrorKind::InUse). The lock is taken before an existing file is emptied, so a file held
 // elsewhere is never truncated.
+//
+// Identity: the device and inode that lstat gives, of a symbolic link itself.
 #include "platform/Files.h"
 
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
@@ -457,6 +460,100 @@ bool DeleteOwnFile(const std::string& path, OsError* error) {
 bool ReplaceFile(const std::string& from, const std::string& to, OsError* error) {
   if (FaultReplace()) return Fail(error, EACCES);
   if (rename(ToPosix(from).c_str(), ToPosix(to).c_str()) != 0) return FailErrno(error);
+  return true;
+}
+
+namespace {
+
+FileIdentity IdentityOfPosix(const std::string& posixPath, bool* folder = nullptr) {
+  FileIdentity identity;
+  struct stat info;
+  if (lstat(posixPath.c_str(), &info) != 0) return identity;
+  identity.exists = true;
+  identity.volume = static_cast<uint64_t>(info.st_dev);
+  identity.file = static_cast<uint64_t>(info.st_ino);
+  if (folder) *folder = S_ISDIR(info.st_mode);
+  return identity;
+}
+
+// renameat2 with `flags` (RENAME_NOREPLACE, RENAME_EXCHANGE); -1 with errno on failure.
+int RenameWithFlags(const std::string& from, const std::string& to, unsigned flags) {
+  if (FaultRenameFlags()) {
+    errno = EINVAL;
+    return -1;
+  }
+  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+}
+
+// What a file system answers to a rename's flags that it does not know (NFS, CIFS, old FUSE).
+bool FlagsRefused(int code) {
+  return code == EINVAL || code == ENOSYS || code == ENOTSUP || code == EOPNOTSUPP;
+}
+
+// link() for a rename that must not replace; -1 with errno on failure.
+int LinkForRename(const std::string& from, const std::string& to) {
+  if (FaultHardLinks()) {
+    errno = EPERM;
+    return -1;
+  }
+  return link(from.c_str(), to.c_str());
+}
+
+// What a file system without hard links answers to link() (FAT answers EPERM).
+bool LinksRefused(int code) {
+  return code == EPERM || code == ENOSYS || code == ENOTSUP || code == EOPNOTSUPP;
+}
+
+// Renames `from` to `to` unless something holds `to`. Where the file system refuses
+// RENAME_NOREPLACE, link() gives the same promise (it fails on a taken name) and the old name
+// is then removed; where it has no hard links either, the name is checked just before a plain
+// rename, which leaves only that moment for another file to appear and be replaced.
+bool RenameNoReplace(const std::string& from, const std::string& to, OsError* error) {
+  if (RenameWithFlags(from, to, RENAME_NOREPLACE) == 0) return true;
+  if (!FlagsRefused(errno)) return FailErrno(error);
+  if (LinkForRename(from, to) == 0) {
+    // The file is in place under both names; a failure to drop the old one loses nothing.
+    unlink(from.c_str());
+    return true;
+  }
+  if (!LinksRefused(errno)) return FailErrno(error);
+  if (IdentityOfPosix(to).exists) return Fail(error, EEXIST);
+  if (rename(from.c_str(), to.c_str()) != 0) return FailErrno(error);
+  return true;
+}
+
+}  // namespace
+
+FileIdentity IdentityOf(const std::string& path) {
+  return IdentityOfPosix(ToPosix(path));
+}
+
+// The file to replace is exchanged with the new one in one step (RENAME_EXCHANGE) and only then
+// looked at under the name it took: if it is not the one given, the exchange is undone. So no
+// other file that takes the name at any moment is ever replaced. Where the file system cannot
+// exchange names, the identity checked just before a plain rename is as close as it comes.
+bool RenameReplacingOnly(const std::string& from, const std::string& to,
+                         const FileIdentity& replaceable, OsError* error) {
+  if (FaultReplace()) return Fail(error, EACCES);
+  const std::string source = ToPosix(from);
+  const std::string target = ToPosix(to);
+  if (!replaceable.exists) return RenameNoReplace(source, target, error);
+  bool folder = false;
+  FileIdentity there = IdentityOfPosix(target, &folder);
+  if (!there.exists) return RenameNoReplace(source, target, error);
+  // An exchange would move a folder of that name under the old name, which no unlink removes.
+  if (there != replaceable || folder) return Fail(error, EEXIST);
+  if (RenameWithFlags(source, target, RENAME_EXCHANGE) == 0) {
+    if (IdentityOfPosix(source) == replaceable) {
+      unlink(source.c_str());  // the replaced file; left under the old name if that fails
+      return true;
+    }
+    RenameWithFlags(source, target, RENAME_EXCHANGE);
+    return Fail(error, EEXIST);
+  }
+  if (errno == ENOENT) return RenameNoReplace(source, target, error);  // gone in between
+  if (!FlagsRefused(errno)) return FailErrno(error);
+  if (rename(source.c_str(), target.c_str()) != 0) return FailErrno(error);
   return true;
 }
 

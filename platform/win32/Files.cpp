@@ -327,11 +327,12 @@ namespace {
 
 // The file's identity (volume and index) when it can be examined. Opened for no access with
 // full sharing, so that files the job holds open can still be examined; folders need the
-// backup-semantics flag.
-bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+// backup-semantics flag. `flags` may add FILE_FLAG_OPEN_REPARSE_POINT, for a link itself.
+bool IdentityInformation(const std::string& path, BY_HANDLE_FILE_INFORMATION* info,
+                         DWORD flags = 0) {
   HANDLE handle =
       CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   bool ok = GetFileInformationByHandle(handle, info) != 0;
   CloseHandle(handle);
@@ -339,6 +340,32 @@ bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
 }
 
 }  // namespace
+
+FileIdentity IdentityOf(const std::string& path) {
+  FileIdentity identity;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!IdentityInformation(path, &info, FILE_FLAG_OPEN_REPARSE_POINT)) return identity;
+  identity.exists = true;
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.file = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return identity;
+}
+
+// MoveFileExA without MOVEFILE_REPLACE_EXISTING fails on a taken name (ERROR_ALREADY_EXISTS).
+// Windows has no exchange of two names, so the file to replace is identified just before the
+// move that replaces it: only that moment is left for another file to take its place.
+bool RenameReplacingOnly(const std::string& from, const std::string& to,
+                         const FileIdentity& replaceable, OsError* error) {
+  if (FaultReplace()) return Fail(error, ERROR_ACCESS_DENIED);
+  DWORD flags = 0;
+  if (replaceable.exists) {
+    FileIdentity there = IdentityOf(to);
+    if (there.exists && there != replaceable) return Fail(error, ERROR_ALREADY_EXISTS);
+    if (there.exists) flags = MOVEFILE_REPLACE_EXISTING;
+  }
+  if (!MoveFileExA(from.c_str(), to.c_str(), flags)) return FailLast(error);
+  return true;
+}
 
 std::string FullPath(const std::string& path) {
   std::vector<char> buffer(MAX_PATH + 1);
@@ -372,7 +399,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names, OsEr
 // regard to case, as Windows names are.
 bool SamePath(const std::string& a, const std::string& b) {
   BY_HANDLE_FILE_INFORMATION first, second;
-  if (FileIdentity(a, &first) && FileIdentity(b, &second)) {
+  if (IdentityInformation(a, &first) && IdentityInformation(b, &second)) {
     return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
            first.nFileIndexHigh == second.nFileIndexHigh &&
            first.nFileIndexLow == second.nFileIndexLow;

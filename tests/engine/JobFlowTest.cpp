@@ -220,4 +220,71 @@ INSTANTIATE_TEST_SUITE_P(
                       PartialNameCase{"HundredLeftovers", "data.bin", 101}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file of the restored name made while the join runs, or put in place of the one that was
+// there when it started, is the user's: only the file found at the start may be replaced (the
+// windows), nothing (the command line), or with --force anything. Files are changed while the
+// description is shown, after the join has looked at the name.
+struct MeanwhileCase {
+  const char* name;
+  Replacing replacing;
+  bool fileAtStart;     // "restored/data.bin" holds the user's older file as the join starts
+  bool changed;         // and another file takes the name while the join runs
+  const char* failure;  // what the join fails with ("{}" the restored path), or "" to restore
+};
+
+std::ostream& operator<<(std::ostream& out, const MeanwhileCase& c) {
+  return out << c.name;
+}
+
+class MeanwhileTest : public JobFlowTest, public ::testing::WithParamInterface<MeanwhileCase> {};
+
+TEST_P(MeanwhileTest, JoinReplacesOnlyWhatItMay) {
+  const MeanwhileCase& c = GetParam();
+  std::vector<uint8_t> source = MakeSet("data.bin", 3);
+  ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
+  const std::vector<uint8_t> older = PatternBytes(10, 5);
+  const std::vector<uint8_t> notes = PatternBytes(20, 6);  // "my notes", saved meanwhile
+  if (c.fileAtStart) WriteBytes("restored/data.bin", older);
+  PrepareJoin("set/data0001.vlp", "restored");
+  options.replacing = c.replacing;
+  options.description = "shown after the join has looked";
+  host.onShow = [&](const std::string&) {
+    if (!c.changed) return;
+    WriteBytes("restored/notes", notes);  // made beside the older file, then renamed over it
+    ASSERT_EQ(rename(Path("restored/notes").c_str(), Path("restored/data.bin").c_str()), 0);
+  };
+  JobResult result = Run();
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
+  if (*c.failure == 0) {
+    EXPECT_EQ(result.outcome, JobOutcome::Finished) << FailureText(result.failure);
+    EXPECT_EQ(ReadBytes("restored/data.bin"), source);
+    return;
+  }
+  std::string expected = c.failure;
+  expected.replace(expected.find("{}"), 2, ProgramPath("restored/data.bin"));
+  EXPECT_EQ(FailureText(result.failure), expected);
+  EXPECT_EQ(ReadBytes("restored/data.bin"), c.changed ? notes : older);
+}
+
+constexpr const char* kTakenMeanwhile =
+    "Another file took the name during the join: {}: it is kept, and the file was not restored";
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacing, MeanwhileTest,
+    ::testing::Values(MeanwhileCase{"WindowsKeepAFileMadeMeanwhile", Replacing::FileFoundAtStart,
+                                    false, true, kTakenMeanwhile},
+                      MeanwhileCase{"WindowsKeepAFileThatTookTheOldOnesPlace",
+                                    Replacing::FileFoundAtStart, true, true, kTakenMeanwhile},
+                      MeanwhileCase{"WindowsReplaceTheFileFoundAtStart",
+                                    Replacing::FileFoundAtStart, true, false, ""},
+                      MeanwhileCase{"NothingKeepsAFileMadeMeanwhile", Replacing::Nothing, false,
+                                    true, kTakenMeanwhile},
+                      MeanwhileCase{"NothingRefusesAFileFoundAtStart", Replacing::Nothing, true,
+                                    false, "File already exists: {}"},
+                      MeanwhileCase{"AnythingReplacesAFileMadeMeanwhile", Replacing::Anything,
+                                    false, true, ""},
+                      MeanwhileCase{"AnythingReplacesAFileThatTookTheOldOnesPlace",
+                                    Replacing::Anything, true, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

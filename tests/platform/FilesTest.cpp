@@ -1,5 +1,5 @@
-// The POSIX file backend: paths, time stamps, attributes, sharing, truncation and path
-// comparison.
+// The POSIX file backend: paths, time stamps, attributes, sharing, truncation, renames that
+// replace only what they may, and path comparison.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <ostream>
 
+#include "platform/Faults.h"
 #include "platform/Files.h"
+#include "tests/platform/RenameChecks.h"
 #include "tests/platform/SharingChecks.h"
 #include "tests/platform/TruncateChecks.h"
 #include "tests/support/LargeSource.h"
@@ -289,6 +291,58 @@ TEST_F(FilesTest, FoldersAndRenames) {
   ASSERT_TRUE(RemoveFolder(ProgramPath("d")));
   EXPECT_TRUE(ListFiles().empty());
 }
+
+// The same promise wherever the file system stands: with renameat2's flags, with link() where
+// the flags are refused (NFS, CIFS), and with a check just before the rename where hard links
+// are refused too (FAT).
+struct RenameSupport {
+  const char* name;
+  bool flags;
+  bool hardLinks;
+};
+
+std::ostream& operator<<(std::ostream& out, const RenameSupport& c) {
+  return out << c.name;
+}
+
+class RenameTest : public FilesTest, public ::testing::WithParamInterface<RenameSupport> {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    Faults().refuseRenameFlags = !GetParam().flags;
+    Faults().refuseHardLinks = !GetParam().hardLinks;
+  }
+};
+
+TEST_P(RenameTest, ReplacesOnlyTheFileItIsGiven) {
+  ExpectRenameReplacesOnlyTheFileGiven(ProgramPath(""));
+  // A symbolic link holds its name, also when its target is missing, and is its own file.
+  std::filesystem::create_symlink("nowhere", Path("link"));
+  WriteBytes("new", {1});
+  OsError error;
+  EXPECT_FALSE(
+      RenameReplacingOnly(ProgramPath("new"), ProgramPath("link"), FileIdentity(), &error));
+  EXPECT_EQ(error.kind, ErrorKind::AlreadyExists);
+  EXPECT_EQ(std::filesystem::read_symlink(Path("link")), "nowhere");
+  ASSERT_TRUE(RenameReplacingOnly(ProgramPath("new"), ProgramPath("link"),
+                                  IdentityOf(ProgramPath("link"))));
+  EXPECT_EQ(ReadBytes("link"), std::vector<uint8_t>{1});
+  // A folder of the name is never replaced, not even as the file given.
+  ASSERT_TRUE(CreateFolder(ProgramPath("folder")));
+  WriteBytes("new", {2});
+  EXPECT_FALSE(RenameReplacingOnly(ProgramPath("new"), ProgramPath("folder"),
+                                   IdentityOf(ProgramPath("folder"))));
+  EXPECT_TRUE(IsDirectory(ProgramPath("folder")));
+  EXPECT_EQ(ReadBytes("new"), std::vector<uint8_t>{2});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RenameTest,
+                         ::testing::Values(RenameSupport{"Flags", true, true},
+                                           RenameSupport{"HardLinks", false, true},
+                                           RenameSupport{"NeitherFlagsNorHardLinks", false, false}),
+                         [](const ::testing::TestParamInfo<RenameSupport>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(FilesTest, SamePathComparesFilesAndNames) {
   WriteBytes("a", {1});

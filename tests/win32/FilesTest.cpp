@@ -12,6 +12,7 @@
 #include "engine/JobFiles.h"
 #include "platform/Faults.h"
 #include "platform/Files.h"
+#include "tests/platform/RenameChecks.h"
 #include "tests/platform/SharingChecks.h"
 #include "tests/platform/TruncateChecks.h"
 #include "tests/win32/Win32TempFolder.h"
@@ -179,6 +180,10 @@ TEST_F(FilesTest, ReplaceMovesOverAnExistingFile) {
   ASSERT_TRUE(ReplaceFile(Path("new"), Path("old")));
   EXPECT_FALSE(Exists(Path("new")));
   EXPECT_EQ(ReadBytes("old"), std::vector<uint8_t>({1}));
+}
+
+TEST_F(FilesTest, RenameReplacesOnlyTheFileItIsGiven) {
+  ExpectRenameReplacesOnlyTheFileGiven(folder());
 }
 
 TEST_F(FilesTest, TimesRoundTripAndZeroLeavesAStampAsItIs) {
