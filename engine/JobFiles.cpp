@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/FileNames.h"
+
 using platform::OsError;
 
 namespace {
 
 constexpr char kPartialSuffix[] = ".partial";
-// The longest file name (one path component) that every file system we write to takes: 255
-// bytes on POSIX systems, 255 UTF-16 units on Windows, which a name of 255 bytes never exceeds.
-constexpr size_t kLongestName = 255;
 // Tries of a random partial name before creation is given up: each try collides only with a
 // file that has the same random tag, so the names never run out however many are left over.
 constexpr int kRandomTries = 64;
@@ -22,8 +21,8 @@ std::string PartialPath(const std::string& finalPath, const std::string& tag) {
   size_t nameStart = finalPath.find_last_of('\\') + 1;  // 0 when there is no folder
   std::string name = finalPath.substr(nameStart);
   std::string ending = tag + kPartialSuffix;
-  if (name.size() + ending.size() > kLongestName) {
-    size_t keep = kLongestName - ending.size();
+  if (name.size() + ending.size() > platform::kLongestFileName) {
+    size_t keep = platform::kLongestFileName - ending.size();
     while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
     name.resize(keep);
   }

@@ -28,8 +28,12 @@ struct JoinWork {
   std::string restoredPath;  // the output folder, "\" and the name
   std::vector<SetFile> setFiles;
   platform::FileIdentity foundAtStart;  // what held the restored file's name as the job started
-  uint64_t restoredSize = 0;            // bytes restored so far
-  uint32_t firstPayload = 0;            // the first segment's plain payload, once it is joined
+  // The checksum file's digests, once read: at the start when it is there, else at the end (a
+  // set on removable media keeps it on the last medium).
+  bool checksumRead = false;
+  SetDigests expected;
+  uint64_t restoredSize = 0;  // bytes restored so far
+  uint32_t firstPayload = 0;  // the first segment's plain payload, once it is joined
   JobFiles files;
   SetHashing hashing;
 };
@@ -98,6 +102,15 @@ bool CheckBeforeWriting(const JobOptions& options, JobHost& host, JoinWork& work
     return false;
   }
   work.prefix = SegmentPrefixOf(work.sourceName.c_str());
+  // A checksum file that is there now is read now: one that cannot be used stops the join
+  // before it writes, and one that goes away meanwhile has been read.
+  if (options.verifyChecksum) {
+    ChecksumFound found =
+        ReadChecksumFile(LocatedChecksumFile(options, host), work.prefix, work.sourceName.c_str(),
+                         options.header.segmentCount, &work.expected, failure);
+    if (found == ChecksumFound::Unusable) return false;
+    work.checksumRead = found == ChecksumFound::Read;
+  }
   return true;
 }
 
@@ -265,19 +278,22 @@ bool JoinSegment(const JobOptions& options, JobRun& run, JobHost& host, JoinWork
   }
 }
 
-// Once the last segment is read (its medium is in the drive, where a split leaves the checksum
-// file), checks every segment and the restored bytes against the checksum file, if the set has
-// one and the check is wanted. False, with `failure` naming what does not match, when the
-// restored file must not take its name.
+// Once the last segment is read, checks every segment and the restored bytes against the
+// checksum file, if the set has one and the check is wanted: as read at the start, or when it
+// was not there then, as found now (the last medium is in the drive, where a split leaves it).
+// False, with `failure` naming what does not match, when the restored file must not take its
+// name.
 bool CheckAgainstChecksumFile(const JobOptions& options, JobHost& host, JoinWork& work,
                               ChecksumFound* found, JobFailure* failure) {
   if (!options.verifyChecksum) return true;
   if (!work.hashing.EndSet(failure)) return false;
-  SetDigests expected;
+  const SetDigests& expected = work.expected;
+  *found = ChecksumFound::Read;
   // The host finds it as it finds the segments (a console also looks in other folders).
-  *found =
-      ReadChecksumFile(LocatedChecksumFile(options, host), work.prefix, work.sourceName.c_str(),
-                       options.header.segmentCount, &expected, failure);
+  if (!work.checksumRead)
+    *found =
+        ReadChecksumFile(LocatedChecksumFile(options, host), work.prefix, work.sourceName.c_str(),
+                         options.header.segmentCount, &work.expected, failure);
   if (*found != ChecksumFound::Read) return *found == ChecksumFound::Absent;
   std::vector<uint32_t> damaged = DamagedSegments(expected, work.hashing.digests().segments);
   if (!damaged.empty()) {

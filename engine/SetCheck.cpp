@@ -18,6 +18,7 @@ constexpr char kCannotHash[] = "Cannot compute SHA-256";
 // A verify hashes as many files at once as there are processors, each through a block of its
 // own: a quarter MiB reads in few calls and keeps the sum of the blocks at a few MiB.
 constexpr uint32_t kReadBlock = 256 << 10;
+constexpr char kDanglingLink[] = "it is a symbolic link whose target is missing";
 
 }  // namespace
 
@@ -62,8 +63,12 @@ ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefi
   OsError error;
   File file = File::Open(path, platform::OpenOptions(), &error);
   if (!file.IsOpen()) {
-    if (error.kind == platform::ErrorKind::NotFound) return ChecksumFound::Absent;
+    // A symbolic link of the name is there, also when its target is missing: the set has a
+    // checksum file, which cannot be read.
+    const bool taken = platform::NameTaken(path);
+    if (error.kind == platform::ErrorKind::NotFound && !taken) return ChecksumFound::Absent;
     *failure = Failure(kCannotRead, path, error);
+    if (error.kind == platform::ErrorKind::NotFound) failure->reason = kDanglingLink;
     return ChecksumFound::Unusable;
   }
   uint64_t size = 0;

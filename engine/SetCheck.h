@@ -36,9 +36,10 @@ class SetHashing {
 };
 
 enum class ChecksumFound {
-  Absent,    // no file of that name: a set made by an earlier version, or copied without it
+  Absent,    // nothing of that name: a set made by an earlier version, or copied without it
   Read,      // read, and every line is one of the set's
-  Unusable,  // it cannot be read, is too large, or does not parse: `failure` says why
+  Unusable,  // it cannot be read (a symbolic link to nothing, a folder), is too large, or
+             // does not parse: `failure` says why
 };
 
 // Where the checksum file of the set at `setBase` lies: `locate` gives the path under which a

@@ -39,6 +39,17 @@ bool IsDeviceName(const std::string& name) {
   return (SameLetters(port, "COM") || SameLetters(port, "LPT")) && IsPortNumber(stem.substr(3));
 }
 
+// The UTF-16 units of the UTF-8 text `name`: one for each character, two for one beyond the
+// basic plane (a four-byte sequence).
+size_t Utf16Units(const std::string& name) {
+  size_t units = 0;
+  for (char c : name) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
 }  // namespace
 
 const char* WindowsNameProblem(const std::string& name) {
@@ -51,6 +62,8 @@ const char* WindowsNameProblem(const std::string& name) {
     return "it ends in a dot or a space, which Windows drops";
   }
   if (IsDeviceName(name)) return "it is the name of a Windows device";
+  if (Utf16Units(name) > kLongestFileName)
+    return "it is longer than the 255 characters that a Windows file name may have";
   return nullptr;
 }
 

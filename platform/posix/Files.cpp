@@ -606,8 +606,11 @@ bool SamePath(const std::string& a, const std::string& b) {
   return CanonicalText(first) == CanonicalText(second);
 }
 
-// A POSIX file system holds any name without "/" and NUL, and the program makes no others.
-const char* LocalNameProblem(const std::string&) {
+// A POSIX file system holds any name without "/" and NUL, and the program makes no others, up
+// to NAME_MAX bytes.
+const char* LocalNameProblem(const std::string& name) {
+  if (name.size() > kLongestFileName)
+    return "it is longer than the 255 bytes that a file name may have here";
   return nullptr;
 }
 

@@ -990,13 +990,30 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NameInTheSetTooLongForThePath",
                 [](ToolTest& t) {
                   t.MakeFolder("long");
-                  t.MakeFirstSegment("long/long0001.vlp", std::string(299, 'n'));
-                  t.MakeFolder("restored");
+                  t.MakeFirstSegment("long/long0001.vlp", std::string(255, 'n'));
+                  t.MakeFolder(std::string(50, 'r'));
                 },
-                "join long/long0001.vlp --out restored", 1,
-                "vlip: the file name in the set (299 characters) is too long to restore in "
-                "restored: the path would have 308 characters, at most 299 are possible",
-                "restored"},
+                "join long/long0001.vlp --out rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr",
+                1,
+                "vlip: the file name in the set (255 characters) is too long to restore in "
+                "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr: the path would have 306 "
+                "characters, at most 299 are possible",
+                "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr"},
+        // A header holds names of up to 299 bytes, a file system 255.
+        Refusal{
+            "NameInTheSetLongerThanAFileNameMayBe",
+            [](ToolTest& t) {
+              t.MakeFolder("long");
+              t.MakeFirstSegment("long/long0001.vlp", std::string(256, 'n'));
+              t.MakeFolder("restored");
+            },
+            "join long/long0001.vlp --out restored", 1,
+            "vlip: file name not usable on this system: "
+            "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+            "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+            "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
+            ": it is longer than the 255 bytes that a file name may have here",
+            "restored"},
         Refusal{"SegmentsFromNoFolder", [](ToolTest& t) { t.MakeSet(); },
                 "join set/data0001.vlp --out . --segments-from nowhere", 1,
                 "vlip: --segments-from nowhere is not a folder", ""},

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "engine/Cipher13.h"
 #include "engine/CopySegment.h"
 #include "engine/FirstSegment.h"
@@ -59,8 +61,13 @@ void EngineTest::UseKey(const std::string& key) {
 
 std::vector<std::vector<uint8_t>> EngineTest::Snapshot(const std::string& relative) const {
   std::vector<std::vector<uint8_t>> files;
-  for (const std::string& name : ListFiles(relative))
-    files.push_back(ReadBytes(relative + "/" + name));
+  for (const std::string& name : ListFiles(relative)) {
+    const std::string path = relative + "/" + name;
+    // A folder in a file's place is left as it is; its name is in the snapshot.
+    files.push_back(std::filesystem::is_directory(Path(path))
+                        ? std::vector<uint8_t>(name.begin(), name.end())
+                        : ReadBytes(path));
+  }
   return files;
 }
 

@@ -36,7 +36,7 @@ class EngineTest : public TempFolderTest {
 
   // Files left in the private temporary folder.
   std::vector<std::string> TempLeftovers() const { return ListFiles("tmp"); }
-  // The bytes of every file in `relative`, by name.
+  // The bytes of every file in `relative`, by name (of a folder among them, its name).
   std::vector<std::vector<uint8_t>> Snapshot(const std::string& relative) const;
 
   JobOptions options;

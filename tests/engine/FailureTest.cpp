@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 
@@ -287,10 +288,12 @@ class JoinFailureTest : public FailureTest {
     ASSERT_EQ(Run().outcome, JobOutcome::Finished);
     ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
     WriteBytes("restored/data.bin", older_);
+    checksums_ = ReadBytes("set/data.sha256");
     PrepareJoin("set/data0001.vlp", "restored");
   }
 
   const std::vector<uint8_t> older_ = PatternBytes(77, 3);
+  std::vector<uint8_t> checksums_;  // the set's checksum file as the split wrote it
 };
 
 TEST_P(JoinFailureTest, StopsAndKeepsTheOlderFile) {
@@ -335,6 +338,47 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Restored file would overwrite the checksum file",
                     "Restored file would overwrite the checksum file: {}\\set\\data.sha256", false},
+        // A checksum file that is there as the join starts is read then: one that cannot be
+        // used stops the join before it writes.
+        FailureCase{
+            "ChecksumFileDoesNotParse",
+            [](const std::string& folder, JobOptions&) {
+              FILE* file = fopen((folder + "/set/data.sha256").c_str(), "w");
+              ASSERT_TRUE(file);
+              fputs("not a checksum line\n", file);
+              fclose(file);
+            },
+            "Checksum file cannot be used",
+            "Checksum file cannot be used: {}\\set\\data.sha256: line 1 is not a SHA-256 line",
+            false},
+        FailureCase{"ChecksumFileIsADanglingLink",
+                    [](const std::string& folder, JobOptions&) {
+                      const std::string path = folder + "/set/data.sha256";
+                      ASSERT_EQ(unlink(path.c_str()), 0);
+                      ASSERT_EQ(symlink("gone.sha256", path.c_str()), 0);
+                    },
+                    "Cannot read checksum file",
+                    "Cannot read checksum file: {}\\set\\data.sha256: it is a symbolic link whose "
+                    "target is missing",
+                    false},
+        FailureCase{
+            "ChecksumFileIsAFolder",
+            [](const std::string& folder, JobOptions&) {
+              const std::string path = folder + "/set/data.sha256";
+              ASSERT_EQ(unlink(path.c_str()), 0);
+              ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+            },
+            "Cannot read checksum file",
+            "Cannot read checksum file: {}\\set\\data.sha256: Not a regular file (a pipe, a "
+            "device or a folder)",
+            false},
+        FailureCase{"ChecksumFileCannotBeOpened",
+                    [](const std::string&, JobOptions&) {
+                      Faults().failOpenMatch = ".sha256";
+                      Faults().failOpens = -1;
+                    },
+                    "Cannot read checksum file",
+                    "Cannot read checksum file: {}\\set\\data.sha256: Permission denied", false},
         FailureCase{"SegmentHoldsOnlyItsMagic",
                     [](const std::string& folder, JobOptions&) {
                       ASSERT_EQ(truncate((folder + "/set/data0003.vlp").c_str(), 8), 0);
@@ -348,9 +392,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "WriteFails", [](const std::string&, JobOptions&) { Faults().writeBudget = 500; },
             "Write error", "Write error: {}\\restored\\data.bin: No space left on device", true},
-        // The segments' headers and magics are read too (639 + 8 bytes before the cut).
+        // The segments' headers and magics are read too (639 + 8 bytes before the cut), after
+        // the checksum file.
         FailureCase{"ShortReadOfASegment",
-                    [](const std::string&, JobOptions&) { Faults().readBudget = 1047; },
+                    [](const std::string& folder, JobOptions&) {
+                      struct stat info;
+                      ASSERT_EQ(stat((folder + "/set/data.sha256").c_str(), &info), 0);
+                      Faults().readBudget = info.st_size + 1047;
+                    },
                     "Cannot read segment",
                     "Cannot read segment: {}\\set\\data0002.vlp: The file ended early", true},
         FailureCase{"CreateFails",
@@ -430,6 +479,43 @@ TEST_F(JoinFailureTest, RefusesARestoredPathLongerThanItsBuffer) {
   options.verifyChecksum = false;       // the checksum file names the set's own file, data.bin
   EXPECT_EQ(Run().outcome, JobOutcome::Finished);
   EXPECT_EQ(ListFiles(deep), std::vector<std::string>{name.substr(1)});
+}
+
+// A header's name field holds names of up to 299 bytes, a file system 255: such a name is
+// refused before the copy, not when the restored file would take it.
+TEST_F(JoinFailureTest, RefusesANameLongerThanAFileNameMayBe) {
+  const std::string name(256, 'n');
+  NameTheSet(options, name);
+  JobResult result = Run();
+  EXPECT_EQ(FailureText(result.failure),
+            "File name not usable on this system: " + name +
+                ": it is longer than the 255 bytes that a file name may have here");
+  EXPECT_EQ(host.progressStarts, 0);
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
+}
+
+// A checksum file read as the join started is the one the set is checked against: one that
+// goes away meanwhile does not make the join end unchecked, and a damaged segment still shows.
+TEST_F(JoinFailureTest, ChecksumFileRemovedDuringTheJoinStillChecksIt) {
+  std::vector<uint8_t> segment = ReadBytes("set/data0002.vlp");
+  segment[100] ^= 1;
+  WriteBytes("set/data0002.vlp", segment);
+  options.description = "shown after the start";
+  host.onShow = [&](const std::string&) { ASSERT_EQ(unlink(Path("set/data.sha256").c_str()), 0); };
+  JobResult result = Run();
+  EXPECT_EQ(FailureText(result.failure), "Segment data0002.vlp is damaged");
+  EXPECT_EQ(ReadBytes("restored/data.bin"), older_);
+
+  segment[100] ^= 1;
+  WriteBytes("set/data0002.vlp", segment);
+  WriteBytes("set/data.sha256", checksums_);
+  PrepareJoin("set/data0001.vlp", "restored");
+  options.description = "shown after the start";
+  host.onShow = [&](const std::string&) { ASSERT_EQ(unlink(Path("set/data.sha256").c_str()), 0); };
+  result = Run();
+  EXPECT_EQ(result.outcome, JobOutcome::Finished);
+  EXPECT_FALSE(result.unverified);
+  EXPECT_EQ(ReadBytes("restored/data.bin"), PatternBytes(1000));
 }
 
 // A read that fails part-way through a segment (a medium taken out, a bad sector) asks for the

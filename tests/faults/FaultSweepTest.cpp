@@ -82,13 +82,12 @@ class FaultSweepTest : public JobFixture, public ::testing::WithParamInterface<S
         }
         break;
       case FaultKind::ShortRead: {
-        const int64_t segmentReads = SegmentReads(kind(), clean.bytesRead);
         // A checksum file short of its last line end alone is whole: sha256sum reads it too.
-        const int64_t reads = split ? clean.bytesRead : clean.bytesRead - 1;
-        for (int64_t n = 0; n < reads; ++n) {
+        const int64_t cutChecksums = ChecksumReads(kind()) - 1;
+        for (int64_t n = 0; n < clean.bytesRead; ++n) {
           const char* notice = split              ? "Cannot read source file"
-                               : n < segmentReads ? "Cannot read segment"
-                                                  : "Checksum file cannot be used";
+                               : n < cutChecksums ? "Checksum file cannot be used"
+                                                  : "Cannot read segment";
           injections.push_back(Injection{"read budget " + std::to_string(n),
                                          [n] { Faults().readBudget = n; }, notice});
         }

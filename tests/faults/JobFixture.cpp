@@ -107,11 +107,11 @@ CleanRun JobFixture::RunCounted(TestJob kind) {
   return clean;
 }
 
-int64_t JobFixture::SegmentReads(TestJob kind, int64_t bytesRead) const {
-  if (IsSplit(kind)) return bytesRead;
+int64_t JobFixture::ChecksumReads(TestJob kind) const {
+  if (IsSplit(kind)) return 0;
   const FolderImage inputs = Inputs(kind);
   auto checksums = inputs.find("data.sha256");
-  return bytesRead - (checksums == inputs.end() ? 0 : int64_t(checksums->second.size()));
+  return checksums == inputs.end() ? 0 : int64_t(checksums->second.size());
 }
 
 void JobFixture::Prepare(TestJob kind) {

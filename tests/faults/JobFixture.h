@@ -90,9 +90,9 @@ class JobFixture : public TempFolderTest {
   // Runs the job as prepared for `kind` with budgets that never run out, then resets the fault
   // plan; a sweep takes the counts as the points at which to inject its faults.
   CleanRun RunCounted(TestJob kind);
-  // Of `bytesRead` by a clean run, those that come from the segments: a join reads its checksum
-  // file last, after every segment (a split reads only the source, all of them).
-  int64_t SegmentReads(TestJob kind, int64_t bytesRead) const;
+  // The bytes that a job reads before its first segment: a join reads its checksum file first,
+  // before it writes anything (a split reads only the source: none).
+  int64_t ChecksumReads(TestJob kind) const;
 
   static bool IsSplit(TestJob kind) { return kind <= TestJob::SplitRemovable; }
   // The folder that receives the job's output, and the input that must never change.

@@ -4,6 +4,7 @@
 // the disk holds the inputs unchanged, no restored file under its own name, and only whole
 // segments of a split.
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <ostream>
 
@@ -99,8 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                0, 1, false},
                       WaitCase{"ReadNeverSucceedsUserEndsAtThirdWait", TestJob::Join,
-                               [](const std::string&) {
-                                 Faults().failReadAfter = 0;
+                               [](const std::string& folder) {
+                                 // From the first byte after the checksum file, read first.
+                                 struct stat info;
+                                 ASSERT_EQ(stat((folder + "/set/data.sha256").c_str(), &info), 0);
+                                 Faults().failReadAfter = info.st_size;
                                  Faults().failReads = -1;
                                },
                                2, 3, false},
@@ -162,9 +166,9 @@ TEST_P(ReadFailureSweepTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
   const FolderImage inputs = Inputs(GetParam());
   ASSERT_GT(bytesRead, 0);
 
-  // The checksum file is read last; a read of it that fails stops the join, which keeps nothing.
+  // The checksum file is read first; a read of it that fails stops the join before it writes.
   ASSERT_EQ(inputs.count("data.sha256"), 1u);
-  const int64_t segmentReads = SegmentReads(GetParam(), bytesRead);
+  const int64_t checksumReads = ChecksumReads(GetParam());
   for (int64_t n = 0; n < bytesRead; ++n) {
     SCOPED_TRACE("read fails after " + std::to_string(n) + " bytes");
     Prepare(GetParam());
@@ -172,7 +176,7 @@ TEST_P(ReadFailureSweepTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
     Faults().failReadAfter = n;
     JobResult result = Run();
     platform::ResetFaults();
-    if (n < segmentReads) {
+    if (n >= checksumReads) {
       EXPECT_EQ(result.outcome, JobOutcome::Finished) << result.failure.what;
       EXPECT_EQ(host.mediaWaits, 1);
       EXPECT_EQ(Difference(ImageOf(OutputFolder(GetParam())), clean), "");
@@ -214,8 +218,8 @@ TEST_P(ThreadedReadFailureTest, AnyFailedReadIsOneWaitAndTheFileIsWhole) {
   Prepare(GetParam());
   const CleanRun run = RunCounted(GetParam());
   ASSERT_EQ(run.result.outcome, JobOutcome::Finished) << run.result.failure.what;
-  const int64_t segmentReads = SegmentReads(GetParam(), run.bytesRead);
-  for (int64_t n = 1; n < segmentReads; n += 99991) {
+  const int64_t checksumReads = ChecksumReads(GetParam());
+  for (int64_t n = checksumReads + 1; n < run.bytesRead; n += 99991) {
     SCOPED_TRACE("read fails after " + std::to_string(n) + " bytes");
     Prepare(GetParam());
     Faults().failReadAfter = n;

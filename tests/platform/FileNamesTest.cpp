@@ -20,6 +20,15 @@ std::ostream& operator<<(std::ostream& out, const NameCase& c) {
 constexpr char kCharacter[] = "it holds a character that Windows does not allow in a file name";
 constexpr char kTrailing[] = "it ends in a dot or a space, which Windows drops";
 constexpr char kDevice[] = "it is the name of a Windows device";
+constexpr char kTooLong[] =
+    "it is longer than the 255 characters that a Windows file name may have";
+
+// 100 characters of three bytes each: 300 bytes, but 100 UTF-16 units.
+std::string HundredKanji() {
+  std::string name;
+  for (int i = 0; i < 100; ++i) name += "\xE6\x97\xA5";
+  return name;
+}
 
 class WindowsNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -48,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ComSuperscript", "COM\xC2\xB9.txt", kDevice},
         NameCase{"ConsoleInput", "conin$", kDevice}, NameCase{"Com0", "COM0", nullptr},
         NameCase{"Com10", "COM10", nullptr}, NameCase{"Console", "console.txt", nullptr},
-        NameCase{"NulInside", "xnul.txt", nullptr}),
+        NameCase{"NulInside", "xnul.txt", nullptr},
+        NameCase{"LongestName", std::string(255, 'a'), nullptr},
+        NameCase{"LongerThanTheLongest", std::string(256, 'a'), kTooLong},
+        NameCase{"LongInBytesNotInUnits", HundredKanji(), nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
