@@ -41,12 +41,14 @@ std::string RandomTag() {
 
 }  // namespace
 
-bool OutputFile::Create(const std::string& finalPath, uint32_t attributes, JobFailure* failure) {
+bool OutputFile::Create(const std::string& finalPath, uint32_t attributes, uint32_t permissions,
+                        JobFailure* failure) {
   Discard();
   platform::OpenOptions options;
   options.access = platform::Access::Write;
   options.disposition = platform::Disposition::CreateNew;
   options.attributes = attributes;
+  options.permissions = permissions;
   OsError error;
   // "name.partial" first, which tells a user what a leftover is; then random tags.
   for (int attempt = 0; attempt <= kRandomTries; ++attempt) {
@@ -103,8 +105,9 @@ void OutputFile::Discard() {
   writing_ = false;
 }
 
-bool JobFiles::Create(const std::string& finalPath, uint32_t attributes, JobFailure* failure) {
-  return current_.Create(finalPath, attributes, failure);
+bool JobFiles::Create(const std::string& finalPath, uint32_t attributes, uint32_t permissions,
+                      JobFailure* failure) {
+  return current_.Create(finalPath, attributes, permissions, failure);
 }
 
 bool JobFiles::KeepCurrent(JobFailure* failure) {

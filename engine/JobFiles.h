@@ -25,10 +25,12 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the partial file for `finalPath`, given `attributes`, under a name that nobody uses
-  // yet: a file of that name may be the user's own or what an ended job left, and is never
-  // emptied or removed. Any file being written before is discarded first.
-  bool Create(const std::string& finalPath, uint32_t attributes, JobFailure* failure);
+  // Creates the partial file for `finalPath`, given `attributes` and (POSIX) `permissions`,
+  // under a name that nobody uses yet: a file of that name may be the user's own or what an
+  // ended job left, and is never emptied or removed. Any file being written before is discarded
+  // first.
+  bool Create(const std::string& finalPath, uint32_t attributes, uint32_t permissions,
+              JobFailure* failure);
   // Closes the file (a close that loses data is a write error) and puts it in place of any
   // file of its final name.
   bool Keep(JobFailure* failure);
@@ -68,7 +70,8 @@ class JobFiles {
 
   void FolderCreated(const std::string& folder) { folder_ = folder; }
   // Starts `finalPath` as the file being written (see OutputFile::Create).
-  bool Create(const std::string& finalPath, uint32_t attributes, JobFailure* failure);
+  bool Create(const std::string& finalPath, uint32_t attributes, uint32_t permissions,
+              JobFailure* failure);
   // Puts the file being written in place and records it.
   bool KeepCurrent(JobFailure* failure);
   void Finish() { finished_ = true; }

@@ -28,6 +28,8 @@ struct JoinWork {
   std::string restoredPath;  // the output folder, "\" and the name
   std::vector<SetFile> setFiles;
   platform::FileIdentity foundAtStart;  // what held the restored file's name as the job started
+  // The first segment's permission bits (POSIX), which the restored file gets.
+  uint32_t permissions = platform::kDefaultPermissions;
   // The checksum file's digests, once read: at the start when it is there, else at the end (a
   // set on removable media keeps it on the last medium).
   bool checksumRead = false;
@@ -97,6 +99,7 @@ bool CheckBeforeWriting(const JobOptions& options, JobHost& host, JoinWork& work
     }
   }
   work.foundAtStart = platform::IdentityOf(work.restoredPath);
+  work.permissions = platform::PermissionsOf(host.LocateSegment(SegmentPath(options.setBase, 1)));
   if (work.foundAtStart.exists && options.replacing == Replacing::Nothing) {
     *failure = Failure("File already exists", work.restoredPath);
     return false;
@@ -319,7 +322,7 @@ JobResult Join(const JobOptions& options, JobRun& run, JobHost& host) {
   if (options.createOutputFolder && !CreateMissingFolder(options.outputFolder, work, &failure))
     return Stopped(failure);
   const SegmentHeader& header = options.header;
-  if (!work.files.Create(work.restoredPath, header.sourceAttributes, &failure)) {
+  if (!work.files.Create(work.restoredPath, header.sourceAttributes, work.permissions, &failure)) {
     work.files.Discard();
     return Stopped(failure);
   }

@@ -24,9 +24,12 @@ namespace {
 struct SplitWork {
   File source;
   uint32_t attributes = 0;  // the source's
-  std::string sourceName;   // the source's file name, which the set carries
-  std::string prefix;       // of the set's names
-  std::string setBase;      // the output folder, "\" and the prefix
+  // The source's permission bits (POSIX), which every file of the set gets: a set is as private
+  // as its source.
+  uint32_t permissions = platform::kDefaultPermissions;
+  std::string sourceName;  // the source's file name, which the set carries
+  std::string prefix;      // of the set's names
+  std::string setBase;     // the output folder, "\" and the prefix
   std::vector<SetFile> setFiles;
   SegmentCipher* cipher = nullptr;  // the options' cipher for a set with headers, else none
   JobFiles files;
@@ -46,6 +49,7 @@ bool CheckBeforeWriting(const JobOptions& options, SplitWork& work, JobFailure* 
   }
   OsError error;
   work.attributes = platform::GetAttributes(options.sourcePath);
+  work.permissions = platform::PermissionsOf(options.sourcePath);
   work.source = File::Open(options.sourcePath, platform::OpenOptions(), &error);
   if (!work.source.IsOpen()) {
     *failure = Failure("Cannot open source file", options.sourcePath, error);
@@ -136,7 +140,8 @@ bool StartSet(const JobOptions& options, SplitWork& work, uint64_t* payloadOffse
   OsError error;
   if (!Headers(options)) {
     const std::string& batchPath = FindSetFile(work.setFiles, SetFileKind::BatchFile)->path;
-    if (!work.files.Create(batchPath, platform::kAttributeNormal, failure)) return false;
+    if (!work.files.Create(batchPath, platform::kAttributeNormal, work.permissions, failure))
+      return false;
     std::string text =
         BatchText(work.prefix.c_str(), options.layout.segmentCount, work.sourceName.c_str());
     if (!work.files.current().file().Write(text.data(), static_cast<uint32_t>(text.size()),
@@ -148,7 +153,8 @@ bool StartSet(const JobOptions& options, SplitWork& work, uint64_t* payloadOffse
     return work.files.KeepCurrent(failure);
   }
 
-  if (!work.files.Create(SegmentPath(work.setBase, 1), platform::kAttributeNormal, failure))
+  if (!work.files.Create(SegmentPath(work.setBase, 1), platform::kAttributeNormal, work.permissions,
+                         failure))
     return false;
   platform::FileTimes times;
   if (!work.source.GetTimes(&times, &error)) {
@@ -189,7 +195,8 @@ bool WriteSegment(const JobOptions& options, JobRun& run, JobHost& host, SplitWo
     return false;
 
   if (!headers || run.segmentIndex != 1) {
-    if (!work.files.Create(segmentPath, platform::kAttributeNormal, failure)) return false;
+    if (!work.files.Create(segmentPath, platform::kAttributeNormal, work.permissions, failure))
+      return false;
     OsError error;
     if (headers && !work.files.current().file().Write(SetMagic(work), kMagicLength, &error)) {
       *failure = Failure(kWriteError, segmentPath, error);
@@ -234,7 +241,7 @@ bool WriteAllSegments(const JobOptions& options, JobRun& run, JobHost& host, Spl
 bool WriteChecksumFile(SplitWork& work, JobFailure* failure) {
   if (!work.hashing.EndSet(failure)) return false;
   const std::string& path = FindSetFile(work.setFiles, SetFileKind::ChecksumFile)->path;
-  if (!work.files.Create(path, platform::kAttributeNormal, failure)) return false;
+  if (!work.files.Create(path, platform::kAttributeNormal, work.permissions, failure)) return false;
   std::string text = ChecksumText(work.prefix, work.sourceName.c_str(), work.hashing.digests());
   OsError error;
   if (!work.files.current().file().Write(text.data(), static_cast<uint32_t>(text.size()), &error)) {

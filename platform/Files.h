@@ -52,6 +52,10 @@ constexpr uint32_t kAttributeArchive = 0x20;
 constexpr uint32_t kAttributeNormal = 0x80;
 constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
 
+// POSIX permission bits (0777 and below) as the layer takes and gives them; this value stands
+// for none: a created file gets 0666 (0444 when read-only) less the umask. Windows has none.
+constexpr uint32_t kDefaultPermissions = 0xFFFFFFFF;
+
 enum class Access { Read, Write, ReadWrite };
 enum class Disposition {
   CreateAlways,  // create, or empty an existing file
@@ -63,6 +67,11 @@ struct OpenOptions {
   Access access = Access::Read;
   Disposition disposition = Disposition::OpenExisting;
   uint32_t attributes = kAttributeNormal;  // given to a file that is created
+  // POSIX: the permission bits of a file that is created or emptied: it is created with them
+  // (the umask applying, so it is never more open than asked for a moment), then given exactly
+  // these, less the write bits when `attributes` holds the read-only attribute. Ignored on
+  // Windows, where the attributes alone apply.
+  uint32_t permissions = kDefaultPermissions;
   // Open pipes and devices too (a key file given as a shell's "<(...)"); such an open may wait
   // for the other end. Otherwise a path that is not a regular file is refused, without waiting,
   // with the message kNotRegularFile.
@@ -122,6 +131,10 @@ class File {
   explicit File(intptr_t handle) : handle_(handle) {}
   intptr_t handle_ = kNoHandle;
 };
+
+// The POSIX permission bits of `path` (following a symbolic link), or kDefaultPermissions when
+// it cannot be examined, and always on Windows.
+uint32_t PermissionsOf(const std::string& path);
 
 // Attributes of `path`, or kInvalidAttributes when it cannot be examined.
 uint32_t GetAttributes(const std::string& path, OsError* error = nullptr);

@@ -14,7 +14,8 @@
 // Attributes. Read: DIRECTORY for a folder; READONLY when no write permission bit is set;
 // HIDDEN when the name starts with "."; ARCHIVE for a regular file; NORMAL when none of these
 // applies. On create: READONLY gives mode 0444, anything else 0666, the umask applying in both
-// cases; the other bits have no POSIX counterpart and are dropped.
+// cases, or the permissions asked for, exactly, less the write bits for READONLY; the other
+// bits have no POSIX counterpart and are dropped.
 //
 // Sharing: the Windows backend shares a file opened for reading with other readers only, and
 // one opened for writing with nobody. POSIX has no mandatory locks, so every open takes flock()
@@ -159,8 +160,13 @@ int OpenFlags(const OpenOptions& options) {
   return flags;
 }
 
-mode_t CreateMode(uint32_t attributes) {
-  return (attributes & kAttributeReadOnly) ? 0444 : 0666;
+// The mode that a file is created with, and given once it is: 0666 or the permissions asked
+// for, less the write bits for a read-only one.
+mode_t CreateMode(const OpenOptions& options) {
+  mode_t mode = options.permissions == kDefaultPermissions
+                    ? 0666
+                    : static_cast<mode_t>(options.permissions & 0777);
+  return (options.attributes & kAttributeReadOnly) ? mode & ~mode_t{0222} : mode;
 }
 
 // Takes the lock that `access` shares the file with (readers with readers, writers with
@@ -232,7 +238,7 @@ File File::Open(const std::string& path, const OpenOptions& options, OsError* er
   }
   std::string posixPath = ToPosix(path);
   int flags = OpenFlags(options) | (options.anyFileKind ? 0 : O_NONBLOCK);
-  int fd = open(posixPath.c_str(), flags, CreateMode(options.attributes));
+  int fd = open(posixPath.c_str(), flags, CreateMode(options));
   if (fd < 0) {
     // A FIFO without a reader refuses a non-blocking open for writing with ENXIO.
     if (errno == ENXIO && !options.anyFileKind) {
@@ -252,6 +258,14 @@ File File::Open(const std::string& path, const OpenOptions& options, OsError* er
   }
   if (options.disposition == Disposition::CreateAlways && !EmptyIfNeeded(fd, error)) {
     close(fd);
+    return File();
+  }
+  // The umask narrowed the bits asked for; the file gets them exactly, as gzip gives its output
+  // the input's.
+  if (creating && options.permissions != kDefaultPermissions && fchmod(fd, CreateMode(options))) {
+    FailErrno(error);
+    close(fd);
+    if (options.disposition == Disposition::CreateNew) unlink(posixPath.c_str());
     return File();
   }
   return File(fd);
@@ -401,6 +415,12 @@ bool File::Close(OsError* error) {
   int fd = static_cast<int>(handle_);
   handle_ = kNoHandle;
   return CloseFd(fd, error);
+}
+
+uint32_t PermissionsOf(const std::string& path) {
+  struct stat info;
+  if (stat(ToPosix(path).c_str(), &info) != 0) return kDefaultPermissions;
+  return static_cast<uint32_t>(info.st_mode & 0777);
 }
 
 uint32_t GetAttributes(const std::string& path, OsError* error) {

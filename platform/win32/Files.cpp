@@ -273,6 +273,11 @@ bool File::Close(OsError* error) {
   return true;
 }
 
+// Windows keeps attributes, not permission bits.
+uint32_t PermissionsOf(const std::string&) {
+  return kDefaultPermissions;
+}
+
 uint32_t GetAttributes(const std::string& path, OsError* error) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) FailLast(error);

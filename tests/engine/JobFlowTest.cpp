@@ -220,6 +220,74 @@ INSTANTIATE_TEST_SUITE_P(
                       PartialNameCase{"HundredLeftovers", "data.bin", 101}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The mode travels as gzip carries it: every file of a set gets the source's permission bits,
+// the restored file those of the set's first segment, exactly, whatever the umask (here the
+// usual 022, which alone gave 0644 to all of them).
+struct ModeCase {
+  const char* name;
+  mode_t source;
+  SetVariant variant;
+  mode_t firstSegment;  // given to the first segment before the join; 0: as the split left it
+  mode_t restored;
+};
+
+std::ostream& operator<<(std::ostream& out, const ModeCase& c) {
+  return out << c.name;
+}
+
+class ModeTest : public JobFlowTest, public ::testing::WithParamInterface<ModeCase> {
+ protected:
+  void SetUp() override {
+    JobFlowTest::SetUp();
+    saved_ = umask(022);
+  }
+  void TearDown() override {
+    umask(saved_);
+    JobFlowTest::TearDown();
+  }
+  mode_t ModeOf(const std::string& relative) {
+    struct stat info;
+    EXPECT_EQ(stat(Path(relative).c_str(), &info), 0) << relative;
+    return info.st_mode & 07777;
+  }
+
+ private:
+  mode_t saved_ = 0;
+};
+
+TEST_P(ModeTest, SetAndRestoredFileKeepTheSourcesPermissions) {
+  const ModeCase& c = GetParam();
+  PrepareSplit("data.bin", PatternBytes(1000), true, 400, "set");
+  options.variant = c.variant;
+  ASSERT_EQ(chmod(Path("data.bin").c_str(), c.source), 0);
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  const std::vector<std::string> files = ListFiles("set");
+  EXPECT_EQ(files.size(), c.variant == SetVariant::Headers ? 4u : 5u);
+  for (const std::string& name : files) {
+    EXPECT_EQ(ModeOf("set/" + name), c.source) << name;
+  }
+  if (c.variant != SetVariant::Headers) return;
+
+  if (c.firstSegment) {
+    ASSERT_EQ(chmod(Path("set/data0001.vlp").c_str(), c.firstSegment), 0);
+  }
+  ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
+  PrepareJoin("set/data0001.vlp", "restored");
+  ASSERT_EQ(Run().outcome, JobOutcome::Finished);
+  EXPECT_EQ(ModeOf("restored/data.bin"), c.restored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeTest,
+    ::testing::Values(ModeCase{"Private", 0600, SetVariant::Headers, 0, 0600},
+                      ModeCase{"GroupReadable", 0640, SetVariant::Headers, 0, 0640},
+                      ModeCase{"WiderThanTheUmask", 0666, SetVariant::Headers, 0, 0666},
+                      ModeCase{"FromTheFirstSegment", 0600, SetVariant::Headers, 0664, 0664},
+                      // The header's read-only attribute takes the write bits away.
+                      ModeCase{"ReadOnly", 0444, SetVariant::Headers, 0644, 0444},
+                      ModeCase{"RawPieces", 0600, SetVariant::RawPieces, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A file of the restored name made while the join runs, or put in place of the one that was
 // there when it started, is the user's: only the file found at the start may be replaced (the
 // windows), nothing (the command line), or with --force anything. Files are changed while the

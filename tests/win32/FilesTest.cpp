@@ -159,8 +159,8 @@ TEST_F(FilesTest, AFailedJobTakesBackItsReadOnlyPartialFile) {
 
   OutputFile restored;
   JobFailure failure;
-  ASSERT_TRUE(
-      restored.Create(Path("restored.bin"), kAttributeReadOnly | kAttributeArchive, &failure));
+  ASSERT_TRUE(restored.Create(Path("restored.bin"), kAttributeReadOnly | kAttributeArchive,
+                              kDefaultPermissions, &failure));
   ASSERT_TRUE(restored.file().Write("abc", 3));
   const std::string partial = restored.partialPath();
   ASSERT_TRUE(Exists(partial));
