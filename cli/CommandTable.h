@@ -46,8 +46,8 @@ inline constexpr CommandSpec kCommands[] = {
      "must match it, or the join stops and keeps nothing."},
     {"verify", Command::Verify, kForVerify, "SEGMENT",
      "Checks every segment of the set that SEGMENT belongs to against the set's checksum file, "
-     "lists each missing or damaged one, and writes nothing. It cannot check the encryption "
-     "string: only a join can."},
+     "lists each missing or damaged one, and writes nothing; of a set of raw pieces (--bat) also "
+     "its {kBatchFileName}. It cannot check the encryption string: only a join can."},
     {"info", Command::Info, kForInfo, "SEGMENT",
      "Shows what the header of the set that SEGMENT belongs to records, and writes nothing."},
 };
@@ -108,7 +108,7 @@ inline constexpr OptionSpec kOptions[] = {
      "Deciphers the segments with the encryption string they were enciphered with."},
     {OptionTarget::Force, "force", nullptr, kForJoin,
      "Replaces an existing file of the restored name, which the join otherwise refuses to do."},
-    {OptionTarget::SegmentsFrom, "segments-from", "DIR", kForJoin | kForInfo,
+    {OptionTarget::SegmentsFrom, "segments-from", "DIR", kForJoin | kForInfo | kForVerify,
      "Looks for segments that are not beside SEGMENT in DIR too; may be given more than once, "
      "for a set spread over several folders.",
      true},

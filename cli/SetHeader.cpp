@@ -29,7 +29,8 @@ bool IsSegmentName(const std::string& path) {
 
 }  // namespace
 
-bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error) {
+bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error, bool* notASet) {
+  if (notASet) *notASet = false;
   std::string path;
   if (!platform::ProgramPathFromConsole(typed, &path)) {
     *error = "the segment's name holds a backslash, which the program cannot name: " + typed;
@@ -44,6 +45,8 @@ bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* err
     *error = "the segment's path is too long: " + Quoted(path);
     return false;
   }
+  set->chosenPath = path;
+  set->base = base;
   const std::string first = FindSegment(SegmentPath(base, 1));
   const FirstSegment read = ReadFirstSegment(first, SegmentHeader());
   switch (read.status) {
@@ -59,6 +62,7 @@ bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* err
       *error = "cannot read " + Quoted(first) + ": " + read.error.message;
       return false;
     case FirstSegmentStatus::NotASet:
+      if (notASet) *notASet = true;
       *error = Quoted(first) + " is not the first segment of a Vlip set (it does not begin with " +
                kMagic + "); raw pieces are rebuilt by their " + kBatchFileName;
       return false;
@@ -75,8 +79,6 @@ bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* err
     *error = "the header of " + Quoted(first) + " cannot be used: " + problem;
     return false;
   }
-  set->chosenPath = path;
-  set->base = base;
   set->header = read.header;
   set->sourceName = RestoredNameOf(read.header);
   set->files = SetFilesOfBase(base, read.header.segmentCount, SetVariant::Headers);

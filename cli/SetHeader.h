@@ -19,5 +19,7 @@ struct InspectedSet {
 
 // Finds the first segment of the set that the segment `typed` (a path as typed) belongs to,
 // checks its magic and header and gives the set in `*set`. False, with `error` saying why in one
-// line, when that fails.
-bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error);
+// line, when that fails. `notASet`, when given, tells a first segment that was read but holds
+// no header (a raw piece, perhaps); `set->chosenPath` and `set->base` are then filled in.
+bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error,
+                   bool* notASet = nullptr);

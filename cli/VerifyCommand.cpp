@@ -1,4 +1,5 @@
-// `vlip verify SEGMENT`: every segment of the set against the set's checksum file, reading only.
+// `vlip verify SEGMENT`: every segment of the set against the set's checksum file, reading only;
+// of a set of raw pieces, whose checksum file tells what the set holds, also its batch file.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -8,6 +9,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/SegmentSearch.h"
 #include "cli/SetHeader.h"
+#include "engine/BatchFile.h"
 #include "engine/SegmentFormat.h"
 #include "engine/SetCheck.h"
 #include "engine/WorkerPool.h"
@@ -33,61 +35,151 @@ size_t SegmentsPerTask(const std::string& firstSegment) {
   return static_cast<size_t>(kBytesPerTask / std::max<uint64_t>(size, 1));
 }
 
-// What `vlip verify` always says: the checksum file holds the digest of the restored file, which
-// only a join makes.
+// What `vlip verify` always says of a set with headers: the checksum file holds the digest of
+// the restored file, which only a join makes.
 constexpr char kKeyNotChecked[] =
     "The encryption string cannot be checked without joining: a join with a wrong one stops "
     "and keeps nothing.\n";
+
+// The set that verify checks: its files where the set's rule puts them, and what its checksum
+// file says of them.
+struct CheckedSet {
+  std::string prefix;
+  uint32_t count = 0;
+  std::string sourceName;
+  SetVariant variant = SetVariant::Headers;
+  std::vector<SetFile> files;
+  SetDigests expected;
+};
+
+// "2 of 3 segments are".
+std::string OfSegments(uint32_t part, uint32_t count) {
+  return std::to_string(part) + " of " + std::to_string(count) + " segments are";
+}
+
+// `clause`, after `text` and ", and " when `text` holds one already.
+void AddClause(std::string* text, const std::string& clause) {
+  *text += (text->empty() ? "" : ", and ") + clause;
+}
+
+// The set of raw pieces that the piece `named` (no header in its first one) belongs to, as its
+// checksum file describes it. False, with `error`, when it has none that does; `notASet` is what
+// to say when it has none at all.
+bool ReadRawSet(const InspectedSet& named, const std::string& notASet, CheckedSet* set,
+                std::string* error) {
+  bool found = false;
+  const std::string checksumPath = FindChecksumFile(named.base, &found);
+  if (!found) {
+    *error = notASet + ", and it has no checksum file " + Quoted(checksumPath) + " to verify it by";
+    return false;
+  }
+  std::string text;
+  JobFailure failure;
+  if (ReadChecksumText(checksumPath, &text, &failure) != ChecksumFound::Read) {
+    *error = FailureLine(failure);
+    return false;
+  }
+  set->prefix = FileNameOfPath(named.base.c_str());
+  set->variant = SetVariant::RawPieces;
+  std::string problem;
+  if (!RawSetOfChecksumText(text, set->prefix, &set->count, &set->sourceName, &problem) ||
+      !ParseChecksumText(text, set->prefix, set->sourceName.c_str(), set->count, &set->expected,
+                         &problem)) {
+    *error = FailureLine(UnusableChecksumFile(checksumPath, problem));
+    return false;
+  }
+  set->files = SetFilesOfBase(named.base, set->count, SetVariant::RawPieces);
+  return true;
+}
+
+// The set with headers that `named` belongs to, as its header and checksum file describe it.
+bool ReadHeaderSet(const InspectedSet& named, CheckedSet* set, std::string* error) {
+  const std::string checksumPath = FindChecksumFile(named.base);
+  set->prefix = SegmentPrefixOf(named.sourceName.c_str());
+  set->count = named.header.segmentCount;
+  set->sourceName = named.sourceName;
+  set->files = named.files;
+  JobFailure failure;
+  switch (ReadChecksumFile(checksumPath, set->prefix, set->sourceName.c_str(), set->count,
+                           &set->expected, &failure)) {
+    case ChecksumFound::Absent:
+      *error = "the set has no checksum file " + Quoted(checksumPath) + ": it cannot be verified";
+      return false;
+    case ChecksumFound::Unusable:
+      *error = FailureLine(failure);
+      return false;
+    case ChecksumFound::Read:
+      break;
+  }
+  return true;
+}
 
 }  // namespace
 
 int RunVerify(const CliOptions& options) {
   std::string error;
-  InspectedSet set;
-  if (!ReadSetHeader(options.file, &set, &error)) return PrintFailure(error);
-  const uint32_t count = set.header.segmentCount;
-  const std::string checksumPath = FindChecksumFile(set.base);
-  SetDigests expected;
-  JobFailure failure;
-  switch (ReadChecksumFile(checksumPath, SegmentPrefixOf(set.sourceName.c_str()),
-                           set.sourceName.c_str(), count, &expected, &failure)) {
-    case ChecksumFound::Absent:
-      return PrintFailure("the set has no checksum file " + Quoted(checksumPath) +
-                          ": it cannot be verified");
-    case ChecksumFound::Unusable:
-      return PrintFailure(failure);
-    case ChecksumFound::Read:
-      break;
+  InspectedSet named;
+  bool notASet = false;
+  CheckedSet set;
+  if (!SetSegmentFolders(options.segmentFolders, &error)) return PrintFailure(error);
+  if (!ReadSetHeader(options.file, &named, &error, &notASet)) {
+    if (!notASet || !ReadRawSet(named, error, &set, &error)) return PrintFailure(error);
+  } else if (!ReadHeaderSet(named, &set, &error)) {
+    return PrintFailure(error);
+  }
+
+  const uint32_t count = set.count;
+  uint32_t bad = 0;
+  uint32_t busy = 0;  // being written by another job: not checked, but not damaged either
+  bool batchBad = false;
+  bool batchBusy = false;
+  // The lines of a set's files in the set's order: a raw set's batch file first, here, then the
+  // segments.
+  auto reportLine = [](const std::string& name, bool read, const platform::OsError& failed,
+                       bool intact) {
+    if (!read && failed.kind == platform::ErrorKind::NotFound)
+      std::printf("%s: missing\n", name.c_str());
+    else if (!read)
+      std::printf("%s: cannot be read: %s\n", name.c_str(), Printable(failed.message).c_str());
+    else
+      std::printf("%s: %s\n", name.c_str(), intact ? "OK" : "damaged");
+  };
+  std::vector<std::string> paths;  // segment 1 first
+  for (const SetFile& file : set.files) {
+    if (file.kind == SetFileKind::Segment) {
+      paths.push_back(FindSegment(file.path));
+      continue;
+    }
+    if (file.kind != SetFileKind::BatchFile) continue;
+    const std::string path = FindSegment(file.path);
+    const std::string name = Printable(FileNameOfPath(path.c_str()));
+    platform::OsError failed;
+    bool intact = false;
+    const bool read = BatchFileMatches(path, set.prefix, count, set.sourceName, &intact, &failed);
+    if (!read && failed.kind == platform::ErrorKind::InUse) {
+      batchBusy = true;
+      std::printf("%s: busy, in use by another process: not checked\n", name.c_str());
+      continue;
+    }
+    reportLine(name, read, failed, intact);
+    batchBad = !intact;
   }
 
   // Each segment's digest is its own: the pool hashes as many runs of segments at once as it has
   // workers, and the lines come out in the order of the segments. The search for the files stays
   // on this thread.
-  std::vector<std::string> paths;  // segment 1 first
-  for (const SetFile& segment : set.files)
-    if (segment.kind == SetFileKind::Segment) paths.push_back(FindSegment(segment.path));
   const size_t perTask = paths.empty() ? 1 : SegmentsPerTask(paths[0]);
   WorkerPool& pool = WorkerPool::Shared();
-  uint32_t bad = 0;
-  uint32_t busy = 0;  // being written by another job: not checked, but not damaged either
   auto report = [&](size_t i, const SegmentDigest& found) {
     const std::string name = Printable(FileNameOfPath(paths[i].c_str()));
     if (!found.read && found.error.kind == platform::ErrorKind::InUse) {
       ++busy;
       std::printf("%s: busy, in use by another process: not checked\n", name.c_str());
-    } else if (!found.read) {
-      ++bad;
-      if (found.error.kind == platform::ErrorKind::NotFound)
-        std::printf("%s: missing\n", name.c_str());
-      else
-        std::printf("%s: cannot be read: %s\n", name.c_str(),
-                    Printable(found.error.message).c_str());
-    } else if (found.digest != expected.segments[i]) {
-      ++bad;
-      std::printf("%s: damaged\n", name.c_str());
-    } else {
-      std::printf("%s: OK\n", name.c_str());
+      return;
     }
+    const bool intact = found.read && found.digest == set.expected.segments[i];
+    reportLine(name, found.read, found.error, intact);
+    if (!intact) ++bad;
   };
   RunInOrder<std::vector<SegmentDigest>>(
       (paths.size() + perTask - 1) / perTask, WorkerPool::kQueuedPerWorker * pool.Size(),
@@ -103,14 +195,25 @@ int RunVerify(const CliOptions& options) {
         for (size_t k = 0; k < digests.size(); ++k) report(group * perTask + k, digests[k]);
       },
       pool);
-  std::fputs(kKeyNotChecked, stdout);
-  if (bad != 0)
-    return PrintFailure(std::to_string(bad) + " of " + std::to_string(count) +
-                        " segments are missing or damaged");
-  if (busy != 0)
-    return PrintFailure(std::to_string(busy) + " of " + std::to_string(count) +
-                        " segments are in use by another process and were not checked; verify "
-                        "again when it is done");
-  std::printf("All %u segments are present and intact.\n", static_cast<unsigned>(count));
+  if (set.variant == SetVariant::Headers) std::fputs(kKeyNotChecked, stdout);
+  if (bad != 0 || batchBad) {
+    std::string what;
+    if (bad != 0) what = OfSegments(bad, count) + " missing or damaged";
+    if (batchBad) AddClause(&what, std::string(kBatchFileName) + " is missing or damaged");
+    return PrintFailure(what);
+  }
+  if (busy != 0 || batchBusy) {
+    std::string what;
+    if (busy != 0)
+      what = OfSegments(busy, count) + " in use by another process and were not checked";
+    if (batchBusy)
+      AddClause(&what,
+                std::string(kBatchFileName) + " is in use by another process and was not checked");
+    return PrintFailure(what + "; verify again when it is done");
+  }
+  const std::string batch =
+      set.variant == SetVariant::RawPieces ? std::string(" and ") + kBatchFileName : "";
+  std::printf("All %u segments%s are present and intact.\n", static_cast<unsigned>(count),
+              batch.c_str());
   return EndStandardOutput();
 }

@@ -1,6 +1,8 @@
 #include "engine/ChecksumFile.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/SegmentFormat.h"
 #include "engine/Text.h"
@@ -71,6 +73,35 @@ bool ParseLine(std::string line, Sha256Digest* digest, std::string* name) {
   return true;
 }
 
+struct ParsedLine {
+  Sha256Digest digest;
+  std::string name;
+};
+
+// Every line of `text` (LF or CR LF ends, the last one may be missing), parsed. False, with
+// `problem`, when one is not a sha256sum line or the text is too large for any set's file.
+bool ParseLines(const std::string& text, std::vector<ParsedLine>* lines, std::string* problem) {
+  if (text.size() > kMaxChecksumFileSize) {
+    *problem = kChecksumFileTooLarge;
+    return false;
+  }
+  lines->clear();
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ParsedLine parsed;
+    if (!ParseLine(line, &parsed.digest, &parsed.name)) {
+      *problem = "line " + std::to_string(lines->size() + 1) + " is not a SHA-256 line";
+      return false;
+    }
+    lines->push_back(std::move(parsed));
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string ChecksumPath(const std::string& setBase) {
@@ -108,12 +139,38 @@ std::string ChecksumText(const std::string& prefix, const char* sourceName,
   return text + Line(digests.source, sourceName);
 }
 
-bool ParseChecksumText(const std::string& text, const std::string& prefix, const char* sourceName,
-                       uint32_t segmentCount, SetDigests* digests, std::string* problem) {
-  if (text.size() > kMaxChecksumFileSize) {
-    *problem = kChecksumFileTooLarge;
+bool RawSetOfChecksumText(const std::string& text, const std::string& prefix, uint32_t* count,
+                          std::string* sourceName, std::string* problem) {
+  std::vector<ParsedLine> lines;
+  if (!ParseLines(text, &lines, problem)) return false;
+  const std::string lead = ChecksumNameKey(prefix);
+  const size_t digits = lead.size();
+  *count = 0;
+  sourceName->clear();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string key = ChecksumNameKey(lines[i].name);
+    const bool piece = key.size() == digits + kNumberAndExtension &&
+                       key.compare(0, digits, lead) == 0 &&
+                       key.find_first_not_of("0123456789", digits) == digits + 4 &&
+                       key.compare(digits + 4, std::string::npos, kSegmentExtension) == 0;
+    if (piece) {
+      ++*count;
+    } else if (sourceName->empty()) {
+      *sourceName = lines[i].name;
+    } else {
+      *problem = "line " + std::to_string(i + 1) + " names a second file that is no piece";
+      return false;
+    }
+  }
+  if (*count == 0 || *count > kMaxSegmentCount || sourceName->empty()) {
+    *problem = "it does not name the pieces of a set and the file that they make";
     return false;
   }
+  return true;
+}
+
+bool ParseChecksumText(const std::string& text, const std::string& prefix, const char* sourceName,
+                       uint32_t segmentCount, SetDigests* digests, std::string* problem) {
   // Where each of the set's names goes: segments 0 to count - 1, the source at count.
   std::map<std::string, uint32_t> slots;
   for (uint32_t i = 1; i <= segmentCount; ++i)
@@ -127,34 +184,24 @@ bool ParseChecksumText(const std::string& text, const std::string& prefix, const
   std::vector<bool> seen(segmentCount + 1, false);
   digests->segments.assign(segmentCount, Sha256Digest{});
 
-  size_t lineNumber = 0;
-  for (size_t at = 0; at < text.size();) {
-    ++lineNumber;
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    Sha256Digest digest;
-    std::string name;
-    if (!ParseLine(line, &digest, &name)) {
-      *problem = "line " + std::to_string(lineNumber) + " is not a SHA-256 line";
-      return false;
-    }
-    auto slot = slots.find(ChecksumNameKey(name));
+  std::vector<ParsedLine> lines;
+  if (!ParseLines(text, &lines, problem)) return false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string lineNumber = std::to_string(i + 1);
+    auto slot = slots.find(ChecksumNameKey(lines[i].name));
     if (slot == slots.end()) {
-      *problem = "line " + std::to_string(lineNumber) + " names a file that is not the set's";
+      *problem = "line " + lineNumber + " names a file that is not the set's";
       return false;
     }
     if (seen[slot->second]) {
-      *problem = "line " + std::to_string(lineNumber) + " names a file a second time";
+      *problem = "line " + lineNumber + " names a file a second time";
       return false;
     }
     seen[slot->second] = true;
     if (slot->second == segmentCount)
-      digests->source = digest;
+      digests->source = lines[i].digest;
     else
-      digests->segments[slot->second] = digest;
+      digests->segments[slot->second] = lines[i].digest;
   }
   for (uint32_t i = 0; i <= segmentCount; ++i) {
     if (seen[i]) continue;

@@ -54,6 +54,13 @@ std::string DigestText(const platform::Sha256Digest& digest);
 std::string ChecksumText(const std::string& prefix, const char* sourceName,
                          const SetDigests& digests);
 
+// What the checksum file `text` of a set of raw pieces named from `prefix` says of the set,
+// which has no header to say it: the number of its pieces (the lines that name one) and the
+// name of the file that they make (the one other line). False, with `problem`, when the lines
+// hold no such one; ParseChecksumText then reads them in full.
+bool RawSetOfChecksumText(const std::string& text, const std::string& prefix, uint32_t* count,
+                          std::string* sourceName, std::string* problem);
+
 // Reads `text` as the checksum file of the set of `segmentCount` segments named from `prefix`
 // and made from `sourceName`. Every line must be a sha256sum line (either case of hex digits,
 // " " or "*" before the name, LF or CR LF line ends, the last line end may be missing), and the

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/BatchFile.h"
 #include "engine/SegmentFormat.h"
 #include "engine/TransferBuffer.h"
 #include "platform/Files.h"
@@ -57,9 +58,7 @@ std::string LocateChecksumFile(const std::string& setBase,
   return locate(ChecksumPath(setBase));
 }
 
-ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefix,
-                               const char* sourceName, uint32_t segmentCount, SetDigests* digests,
-                               JobFailure* failure) {
+ChecksumFound ReadChecksumText(const std::string& path, std::string* text, JobFailure* failure) {
   OsError error;
   File file = File::Open(path, platform::OpenOptions(), &error);
   if (!file.IsOpen()) {
@@ -77,24 +76,52 @@ ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefi
     return ChecksumFound::Unusable;
   }
   if (size > kMaxChecksumFileSize) {
-    *failure = Failure(kUnusable, path);
-    failure->reason = kChecksumFileTooLarge;
+    *failure = UnusableChecksumFile(path, kChecksumFileTooLarge);
     return ChecksumFound::Unusable;
   }
-  std::string text(static_cast<size_t>(size), '\0');
+  text->assign(static_cast<size_t>(size), '\0');
   uint32_t got = 0;
-  if (!file.ReadFully(&text[0], static_cast<uint32_t>(size), &got, &error)) {
+  if (!file.ReadFully(&(*text)[0], static_cast<uint32_t>(size), &got, &error)) {
     *failure = Failure(kCannotRead, path, error);
     return ChecksumFound::Unusable;
   }
-  text.resize(got);
+  text->resize(got);
+  return ChecksumFound::Read;
+}
+
+ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefix,
+                               const char* sourceName, uint32_t segmentCount, SetDigests* digests,
+                               JobFailure* failure) {
+  std::string text;
+  const ChecksumFound found = ReadChecksumText(path, &text, failure);
+  if (found != ChecksumFound::Read) return found;
   std::string problem;
   if (!ParseChecksumText(text, prefix, sourceName, segmentCount, digests, &problem)) {
-    *failure = Failure(kUnusable, path);
-    failure->reason = problem;
+    *failure = UnusableChecksumFile(path, problem);
     return ChecksumFound::Unusable;
   }
   return ChecksumFound::Read;
+}
+
+JobFailure UnusableChecksumFile(const std::string& path, const std::string& problem) {
+  JobFailure failure = Failure(kUnusable, path);
+  failure.reason = problem;
+  return failure;
+}
+
+bool BatchFileMatches(const std::string& path, const std::string& prefix, uint32_t count,
+                      const std::string& sourceName, bool* matches, OsError* error) {
+  *matches = false;
+  const std::string expected = BatchText(prefix.c_str(), count, sourceName.c_str());
+  File file = File::Open(path, platform::OpenOptions(), error);
+  if (!file.IsOpen()) return false;
+  // One byte more than expected tells a longer file.
+  std::string text(expected.size() + 1, '\0');
+  uint32_t got = 0;
+  if (!file.ReadFully(&text[0], static_cast<uint32_t>(text.size()), &got, error)) return false;
+  text.resize(got);
+  *matches = text == expected;
+  return true;
 }
 
 bool DigestOfFile(const std::string& path, Sha256Digest* digest, OsError* error) {

@@ -50,11 +50,24 @@ std::string LocateChecksumFile(const std::string& setBase,
                                const std::function<std::string(const std::string&)>& locate,
                                bool* found = nullptr);
 
+// Reads the whole checksum file at `path`, as the host located it, into `text`: Read, Absent
+// or Unusable (it cannot be read, or is too large for any set's).
+ChecksumFound ReadChecksumText(const std::string& path, std::string* text, JobFailure* failure);
+
 // Reads the checksum file at `path`, as the host located it, for the set of
 // `segmentCount` segments named from `prefix` and made from `sourceName` (see ParseChecksumText).
 ChecksumFound ReadChecksumFile(const std::string& path, const std::string& prefix,
                                const char* sourceName, uint32_t segmentCount, SetDigests* digests,
                                JobFailure* failure);
+
+// The failure of a checksum file at `path` whose text does not parse, for `problem`.
+JobFailure UnusableChecksumFile(const std::string& path, const std::string& problem);
+
+// Whether the batch file at `path` is the one that a split writes for pieces 1 to `count` named
+// from `prefix` of the file `sourceName` (BatchText), byte for byte. False, with `error`, when it
+// cannot be read.
+bool BatchFileMatches(const std::string& path, const std::string& prefix, uint32_t count,
+                      const std::string& sourceName, bool* matches, platform::OsError* error);
 
 // The digest of the whole file at `path`, read from its start. Safe to call from several
 // threads at once, for different files.

@@ -83,6 +83,13 @@ class ToolTest : public TempFolderTest {
     RunOk({"split", "data.bin", "--out", "set", "--size", "100"});
   }
   void RemoveFile(const std::string& name) { std::filesystem::remove(Path(name)); }
+  // Flips a bit of byte `at` of the file `name`, as damage on a medium would.
+  void Damage(const std::string& name, size_t at) {
+    std::vector<uint8_t> bytes = ReadBytes(name);
+    ASSERT_LT(at, bytes.size());
+    bytes[at] ^= 1;
+    WriteBytes(name, bytes);
+  }
   // Puts a FIFO in place of the file `name`.
   void MakeFifo(const std::string& name) {
     RemoveFile(name);
@@ -636,6 +643,70 @@ TEST_F(ToolTest, JoinReplacesAnExistingFileOnlyWithForce) {
     EXPECT_TRUE(ReadBytes(out + "/data.bin") == source) << out;
   }
 }
+
+// `verify` finds a set spread over several folders as a join does, with --segments-from.
+TEST_F(ToolTest, VerifyFindsSegmentsInTheFoldersGiven) {
+  MakeSet();
+  MakeFolder("disk2");
+  std::filesystem::rename(Path("set/data0002.vlp"), Path("disk2/data0002.vlp"));
+  ToolRun run = Run(Words("verify set/data0003.vlp --segments-from disk2"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("data0002.vlp: OK\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("All 3 segments are present and intact.\n"), std::string::npos);
+  run = Run(Words("verify set/data0003.vlp"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("data0002.vlp: missing\n"), std::string::npos) << run.out;
+}
+
+// A set of raw pieces has no header, but its checksum file says what it holds: `verify` checks
+// the pieces against it and UnVlip.bat against what the split writes for them. Without the
+// checksum file there is nothing to verify the pieces by.
+struct RawVerifyCase {
+  const char* name;
+  std::function<void(ToolTest&)> change;  // done to the set in "raw" (pieces of "myXf")
+  int status;
+  const char* line;  // a line that standard output holds
+  const char* err;
+};
+
+std::ostream& operator<<(std::ostream& out, const RawVerifyCase& c) {
+  return out << c.name;
+}
+
+class RawVerifyTest : public ToolTest, public ::testing::WithParamInterface<RawVerifyCase> {};
+
+TEST_P(RawVerifyTest, ChecksPiecesAndBatchFile) {
+  const RawVerifyCase& c = GetParam();
+  MakeSource("my file.txt", 250000);
+  RunOk({"split", "my file.txt", "--out", "raw", "--size", "100", "--bat"});
+  c.change(*this);
+  ToolRun run = Run(Words("verify raw/myXf0002.vlp"));
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("encryption string"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, RawVerifyTest,
+    ::testing::Values(
+        RawVerifyCase{"Intact", [](ToolTest&) {}, 0,
+                      "UnVlip.bat: OK\nmyXf0001.vlp: OK\nmyXf0002.vlp: OK\nmyXf0003.vlp: OK\n"
+                      "All 3 segments and UnVlip.bat are present and intact.\n",
+                      ""},
+        RawVerifyCase{"DamagedPiece", [](ToolTest& t) { t.Damage("raw/myXf0003.vlp", 7); }, 1,
+                      "myXf0003.vlp: damaged\n", "vlip: 1 of 3 segments are missing or damaged\n"},
+        RawVerifyCase{"DamagedBatchFile", [](ToolTest& t) { t.Damage("raw/UnVlip.bat", 30); }, 1,
+                      "UnVlip.bat: damaged\n", "vlip: UnVlip.bat is missing or damaged\n"},
+        RawVerifyCase{"MissingBatchFile", [](ToolTest& t) { t.RemoveFile("raw/UnVlip.bat"); }, 1,
+                      "UnVlip.bat: missing\n", "vlip: UnVlip.bat is missing or damaged\n"},
+        RawVerifyCase{"NoChecksumFile", [](ToolTest& t) { t.RemoveFile("raw/myXf.sha256"); }, 1, "",
+                      "vlip: raw/myXf0001.vlp is not the first segment of a Vlip set (it does not "
+                      "begin with VLIP1302); raw pieces are rebuilt by their UnVlip.bat, and it "
+                      "has no checksum file raw/myXf.sha256 to verify it by\n"}),
+    [](const ::testing::TestParamInfo<RawVerifyCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // A set whose files a medium spells in capitals ("DATA0001.VLP") shows its header and joins
 // from any of its segments, typed in any case.

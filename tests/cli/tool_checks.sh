@@ -87,7 +87,7 @@ split a --preset =|cd-74 cd-80 dvd email floppy sup-flop zip-100 zip-250 zip-750
 split a --preset = zip|zip-100 zip-250 zip-750
 join x --out =|folder
 join --|--decrypt --force --help --key-file --no-verify --out --quiet --segments-from --verbose
-verify --|--help
+verify --|--help --segments-from
 info --|--help --segments-from
 join x --out |folder
 join x --segments-from |folder

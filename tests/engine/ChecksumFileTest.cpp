@@ -123,4 +123,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "it is larger than the checksum file of any set"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
+// A set of raw pieces has no header: its checksum file's lines tell how many pieces it has (the
+// lines that name one of the prefix's, in any case) and what they make (the one other line).
+TEST(ChecksumFileTest, RawSetIsToldByItsLines) {
+  uint32_t count = 0;
+  std::string name;
+  std::string problem;
+  ASSERT_TRUE(RawSetOfChecksumText(kSource + kTwo + kOne, "repo", &count, &name, &problem));
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(name, "report.doc");
+  ASSERT_TRUE(RawSetOfChecksumText(Hex(0x11) + "  REPO0001.VLP\n" + kSource, "repo", &count, &name,
+                                   &problem));
+  EXPECT_EQ(count, 1u);
+
+  const struct {
+    std::string text;
+    const char* problem;
+  } refused[] = {
+      {kOne + kSource + Hex(0x44) + "  other.doc\n", "line 3 names a second file that is no piece"},
+      {kOne + kTwo, "it does not name the pieces of a set and the file that they make"},
+      {kSource, "it does not name the pieces of a set and the file that they make"},
+      {kOne + "not a line\n", "line 2 is not a SHA-256 line"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(RawSetOfChecksumText(c.text, "repo", &count, &name, &problem)) << c.text;
+    EXPECT_EQ(problem, c.problem);
+  }
+}
+
 }  // namespace
