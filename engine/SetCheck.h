@@ -83,6 +83,7 @@ std::vector<uint32_t> DamagedSegments(const SetDigests& expected,
 // their names as the failure's files.
 JobFailure DamageFailure(const std::string& prefix, const std::vector<uint32_t>& numbers);
 
-// The failure of a join whose segments all match and whose restored bytes do not: the
-// encryption string is wrong (or none was given for an enciphered set).
+// The failure of a join whose segments all match and whose restored bytes do not: with a
+// cipher (`deciphered`), the encryption string is wrong; without one, the set is enciphered or
+// the checksum file's line for the restored file is wrong.
 JobFailure WrongKeyFailure(bool deciphered, const std::string& restoredName);

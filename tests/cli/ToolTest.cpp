@@ -194,8 +194,9 @@ TEST_F(ToolTest, EncipheredSetNeedsItsKey) {
   };
   const WrongJoin wrongJoins[] = {
       {"plain", "",
-       "vlip: restored file does not match: data.bin: the set may be enciphered: join it with its "
-       "encryption string\n"},
+       "vlip: restored file does not match the checksum file: data.bin: its segments all match, "
+       "so either the set is enciphered (join it with its encryption string) or the checksum "
+       "file's line for it is wrong\n"},
       {"wrong", "--decrypt --key-file other", "vlip: the encryption string is wrong: data.bin\n"},
   };
   for (const WrongJoin& wrong : wrongJoins) {

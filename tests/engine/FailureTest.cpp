@@ -518,6 +518,22 @@ TEST_F(JoinFailureTest, ChecksumFileRemovedDuringTheJoinStillChecksIt) {
   EXPECT_EQ(ReadBytes("restored/data.bin"), PatternBytes(1000));
 }
 
+// A plain set whose checksum file's last line was changed: every segment matches, the restored
+// bytes do not. Nothing in the set tells whether it is enciphered, so the failure does not say
+// that it may be, alone: it names the changed line as the other cause.
+TEST_F(JoinFailureTest, PlainSetWithAChangedSourceLineNamesBothCauses) {
+  std::string text(checksums_.begin(), checksums_.end());
+  const size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
+  text[lastLine] = text[lastLine] == '0' ? '1' : '0';
+  WriteBytes("set/data.sha256", std::vector<uint8_t>(text.begin(), text.end()));
+  JobResult result = Run();
+  EXPECT_EQ(FailureText(result.failure),
+            "Restored file does not match the checksum file: data.bin: its segments all match, so "
+            "either the set is enciphered (join it with its encryption string) or the checksum "
+            "file's line for it is wrong");
+  EXPECT_EQ(ReadBytes("restored/data.bin"), older_);
+}
+
 // A read that fails part-way through a segment (a medium taken out, a bad sector) asks for the
 // medium; the restored file goes back to where that segment began, so the retry appends each
 // byte once. In blocks of 97 bytes the second failure comes after a block of segment 2 has
