@@ -52,9 +52,10 @@ struct CheckedSet {
   SetDigests expected;
 };
 
-// "2 of 3 segments are".
+// "1 of 3 segments is", "2 of 3 segments are": the verb agrees with the part.
 std::string OfSegments(uint32_t part, uint32_t count) {
-  return std::to_string(part) + " of " + std::to_string(count) + " segments are";
+  return std::to_string(part) + " of " + std::to_string(count) + " segments " +
+         (part == 1 ? "is" : "are");
 }
 
 // `clause`, after `text` and ", and " when `text` holds one already.
@@ -205,15 +206,17 @@ int RunVerify(const CliOptions& options) {
   if (busy != 0 || batchBusy) {
     std::string what;
     if (busy != 0)
-      what = OfSegments(busy, count) + " in use by another process and were not checked";
+      what = OfSegments(busy, count) + " in use by another process and " +
+             (busy == 1 ? "was" : "were") + " not checked";
     if (batchBusy)
       AddClause(&what,
                 std::string(kBatchFileName) + " is in use by another process and was not checked");
     return PrintFailure(what + "; verify again when it is done");
   }
-  const std::string batch =
-      set.variant == SetVariant::RawPieces ? std::string(" and ") + kBatchFileName : "";
-  std::printf("All %u segments%s are present and intact.\n", static_cast<unsigned>(count),
-              batch.c_str());
+  // "All 3 segments are", "1 segment is", and with the batch file "... and UnVlip.bat are".
+  const bool raw = set.variant == SetVariant::RawPieces;
+  std::string all = count == 1 ? "1 segment" : "All " + std::to_string(count) + " segments";
+  if (raw) all += std::string(" and ") + kBatchFileName;
+  std::printf("%s %s present and intact.\n", all.c_str(), count == 1 && !raw ? "is" : "are");
   return EndStandardOutput();
 }

@@ -458,8 +458,9 @@ TEST_F(ToolTest, VerifySaysASegmentBeingWrittenIsBusyNotDamaged) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("data0002.vlp: busy"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("damaged"), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find("1 of 3 segments are in use by another process"), std::string::npos)
-      << run.err;
+  EXPECT_EQ(run.err,
+            "vlip: 1 of 3 segments is in use by another process and was not checked; verify "
+            "again when it is done\n");
 }
 
 // A set made by the binary is byte for byte the set that the main window's sizing procedures
@@ -659,6 +660,20 @@ TEST_F(ToolTest, VerifyFindsSegmentsInTheFoldersGiven) {
   EXPECT_NE(run.out.find("data0002.vlp: missing\n"), std::string::npos) << run.out;
 }
 
+// The summary's verb agrees with its number: a set of one segment "is" present and intact, and
+// one missing segment of several "is" missing.
+TEST_F(ToolTest, VerifySaysOneSegmentIs) {
+  MakeSource("data.bin", 5000);
+  RunOk({"split", "data.bin", "--out", "one", "--count", "1"});
+  ToolRun run = Run(Words("verify one/data0001.vlp"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\n1 segment is present and intact.\n"), std::string::npos) << run.out;
+  MakeSet();
+  RemoveFile("set/data0002.vlp");
+  run = Run(Words("verify set/data0001.vlp"));
+  EXPECT_EQ(run.err, "vlip: 1 of 3 segments is missing or damaged\n");
+}
+
 // A set of raw pieces has no header, but its checksum file says what it holds: `verify` checks
 // the pieces against it and UnVlip.bat against what the split writes for them. Without the
 // checksum file there is nothing to verify the pieces by.
@@ -696,7 +711,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "All 3 segments and UnVlip.bat are present and intact.\n",
                       ""},
         RawVerifyCase{"DamagedPiece", [](ToolTest& t) { t.Damage("raw/myXf0003.vlp", 7); }, 1,
-                      "myXf0003.vlp: damaged\n", "vlip: 1 of 3 segments are missing or damaged\n"},
+                      "myXf0003.vlp: damaged\n", "vlip: 1 of 3 segments is missing or damaged\n"},
         RawVerifyCase{"DamagedBatchFile", [](ToolTest& t) { t.Damage("raw/UnVlip.bat", 30); }, 1,
                       "UnVlip.bat: damaged\n", "vlip: UnVlip.bat is missing or damaged\n"},
         RawVerifyCase{"MissingBatchFile", [](ToolTest& t) { t.RemoveFile("raw/UnVlip.bat"); }, 1,
