@@ -1,6 +1,6 @@
 // The commands and options of `vlip`, written once: the parser, the help text, the manual page
 // and the shell completion are all read from these tables. Their texts may name a fact that the
-// program keeps elsewhere by its constant, in braces ("at most {kMaxHeaderText} characters"):
+// program keeps elsewhere by its constant, in braces ("at most {kMaxHeaderText} bytes"):
 // the help and the manual page write the constant's value there (Usage.h: TableText).
 #pragma once
 
@@ -119,7 +119,8 @@ inline constexpr OptionSpec kOptions[] = {
     {OptionTarget::KeyFile, "key-file", "FILE", kForSplit | kForJoin,
      "Reads the encryption string from the first line of FILE instead of asking for it."},
     {OptionTarget::Description, "description", "TEXT", kForSplit,
-     "Stores TEXT (at most {kMaxHeaderText} characters) in the set; the join shows it."},
+     "Stores TEXT (at most {kMaxHeaderText} bytes, fewer characters where they are not ASCII) in "
+     "the set; the join shows it."},
     {OptionTarget::NoVerify, "no-verify", nullptr, kForJoin,
      "Joins without looking at the set's checksum file, also when it cannot be used."},
 };

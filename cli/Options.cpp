@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include <algorithm>
+
 #include "cli/PresetName.h"
 #include "cli/Usage.h"
 #include "engine/SegmentHeader.h"
@@ -92,10 +94,15 @@ bool ApplyOption(const OptionSpec& spec, const std::string& value, CliOptions* o
       options->verify = false;
       return true;
     case OptionTarget::Description:
-      if (value.size() > kMaxHeaderText)
+      // The header's field holds bytes: a character beyond ASCII takes more than one.
+      if (value.size() > kMaxHeaderText) {
+        const bool ascii = std::all_of(value.begin(), value.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         return Fail(error, OptionName(spec) + " holds " + std::to_string(value.size()) +
-                               " characters; at most " + std::to_string(kMaxHeaderText) +
-                               " fit in a set's header");
+                               " bytes; at most " + std::to_string(kMaxHeaderText) +
+                               " fit in a set's header" +
+                               (ascii ? "" : " (a character beyond ASCII takes 2 to 4 bytes)"));
+      }
       options->useDescription = true;
       options->description = value;
       return true;

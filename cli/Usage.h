@@ -24,7 +24,7 @@ std::vector<const OptionSpec*> SlotOptions(const SynopsisSlot& slot, unsigned co
 // ("[--encrypt [--key-file FILE]]").
 std::vector<std::string> SynopsisPieces(const CommandSpec& command);
 // A text of the command table with each constant named in braces replaced by its value:
-// "at most {kMaxHeaderText} characters" gives "at most 299 characters".
+// "at most {kMaxHeaderText} bytes" gives "at most 299 bytes".
 std::string TableText(const char* text);
 // The sentence about the names that --preset takes.
 std::string PresetsNote();

@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
             "--bat writes raw pieces, which carry no description; drop --description or --bat"}),
     [](const ::testing::TestParamInfo<UsageError>& info) { return std::string(info.param.name); });
 
-TEST(OptionsTest, DescriptionOfMoreThan299CharactersIsRefused) {
+// The header holds 299 bytes of description, and the refusal counts them as bytes: a text of
+// 150 two-byte characters is 300 bytes.
+TEST(OptionsTest, DescriptionOfMoreThan299BytesIsRefused) {
   CliOptions options;
   std::string error;
   EXPECT_TRUE(ParseOptions({"split", "a", "--out", "o", "--description", std::string(299, 'd')},
@@ -96,7 +98,14 @@ TEST(OptionsTest, DescriptionOfMoreThan299CharactersIsRefused) {
   EXPECT_EQ(options.description.size(), 299u);
   EXPECT_FALSE(ParseOptions({"split", "a", "--out", "o", "--description", std::string(300, 'd')},
                             &options, &error));
-  EXPECT_EQ(error, "--description holds 300 characters; at most 299 fit in a set's header");
+  EXPECT_EQ(error, "--description holds 300 bytes; at most 299 fit in a set's header");
+  std::string accented;
+  for (int i = 0; i < 150; ++i) accented += "\xC3\xA9";  // é
+  EXPECT_FALSE(
+      ParseOptions({"split", "a", "--out", "o", "--description", accented}, &options, &error));
+  EXPECT_EQ(error,
+            "--description holds 300 bytes; at most 299 fit in a set's header (a character "
+            "beyond ASCII takes 2 to 4 bytes)");
 }
 
 struct PresetCase {
