@@ -52,7 +52,9 @@ int RunJoin(const CliOptions& options, const std::string& defaultString) {
                         " characters, at most " + std::to_string(kLongestJobPath) +
                         " are possible");
   if (!platform::IsDirectory(folder))
-    return PrintFailure("the output folder " + Quoted(folder) + " does not exist");
+    return PrintFailure(platform::Exists(folder)
+                            ? "--out " + Quoted(folder) + " is not a folder"
+                            : "the output folder " + Quoted(folder) + " does not exist");
   // As other tools that restore files do, an existing file is replaced only when asked; a
   // symbolic link, even a dangling one, is there too.
   std::string restored = folder + "\\" + set.sourceName;

@@ -1106,7 +1106,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "vlip: --segments-from nowhere is not a folder", ""},
         Refusal{"MissingJoinFolder", [](ToolTest& t) { t.MakeSet(); },
                 "join set/data0001.vlp --out nowhere", 1,
-                "vlip: the output folder nowhere does not exist", ""}),
+                "vlip: the output folder nowhere does not exist", ""},
+        Refusal{"JoinFolderIsAFile",
+                [](ToolTest& t) {
+                  t.MakeSet();
+                  t.WriteText("notes", "mine");
+                },
+                "join set/data0001.vlp --out notes", 1, "vlip: --out notes is not a folder", ""}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 }  // namespace
