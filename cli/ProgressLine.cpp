@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/Utf8.h"
+
 namespace {
 
 constexpr size_t kShortestBar = 12;     // "[" and "]" around ten marks
@@ -53,6 +55,26 @@ std::vector<Figure> Figures(const ProgressFigures& f, uint32_t percent) {
   return figures;
 }
 
+// The columns that `text` takes on a terminal, one a character (one a byte when it is not UTF-8).
+size_t Columns(const std::string& text) {
+  if (!IsUtf8(text)) return text.size();
+  size_t columns = 0;
+  for (size_t at = 0; at < text.size(); at += Utf8SequenceLength(text, at)) ++columns;
+  return columns;
+}
+
+// The first `columns` characters of `text`, never half of one.
+std::string FirstColumns(const std::string& text, size_t columns) {
+  return text.substr(0, BytesOfCharacters(text, columns));
+}
+
+// "[###.....]" of `width` columns, filled to `percent`.
+std::string Bar(size_t width, uint32_t percent) {
+  const size_t marks = width - 2;
+  const size_t filled = marks * percent / 100;
+  return "[" + std::string(filled, '#') + std::string(marks - filled, '.') + "]";
+}
+
 // The figures that fit in `width`, dropping the least kept first.
 std::string FittingFigures(std::vector<Figure> figures, size_t width) {
   for (;;) {
@@ -90,22 +112,36 @@ std::string ByteCount(uint64_t bytes) {
 }
 
 std::string ProgressLine(const ProgressFigures& figures, const std::string& title, size_t width) {
-  uint32_t percent = ShownPercent(figures);
-  std::string tail = FittingFigures(Figures(figures, percent), width);
-  std::string line = tail;  // cut below when even the percentage does not fit
-  if (tail.size() < width) {
-    size_t left = width - tail.size() - 1;  // room for the title, the bar and their blanks
-    std::string head = title.size() <= left || left >= kShortestTitle ? title.substr(0, left) : "";
-    size_t barRoom = head.empty() ? left : head.size() < left ? left - head.size() - 1 : 0;
-    if (barRoom >= kShortestBar) {
-      size_t marks = barRoom - 2;
-      size_t filled = marks * percent / 100;
-      std::string bar = "[" + std::string(filled, '#') + std::string(marks - filled, '.') + "]";
-      head = head.empty() ? bar : head + " " + bar;
-    }
-    head.resize(left, ' ');
-    line = head + " " + tail;
+  const uint32_t percent = ShownPercent(figures);
+  const std::vector<Figure> all = Figures(figures, percent);
+  // The shortest bar comes before every figure but the percentage: the figures take what it
+  // leaves, unless not even the percentage fits beside it.
+  const size_t besideBar = width > kShortestBar ? width - kShortestBar - 1 : 0;
+  std::string tail = FittingFigures(all, besideBar);
+  if (tail.size() > besideBar) tail = FittingFigures(all, width);
+  if (tail.size() >= width) {
+    tail.resize(width, ' ');  // cut when even the percentage does not fit
+    return tail;
   }
-  line.resize(width, ' ');
-  return line;
+  const size_t left = width - tail.size() - 1;  // columns for the title, the bar and their blank
+  std::string head;
+  size_t headColumns = 0;
+  if (left >= kShortestBar) {
+    // The title comes last: whole, or cut to what the shortest bar leaves, or not at all when
+    // that is too short to say anything; the bar takes every other column.
+    const size_t titleRoom = left - kShortestBar;  // its blank included
+    std::string shown;
+    if (Columns(title) < titleRoom)
+      shown = title;
+    else if (titleRoom > kShortestTitle)
+      shown = FirstColumns(title, titleRoom - 1);
+    const size_t shownColumns = Columns(shown);
+    head = shown.empty() ? Bar(left, percent) : shown + " " + Bar(left - shownColumns - 1, percent);
+    headColumns = left;
+  } else {
+    // No room for a bar: as much of the title as says something.
+    if (Columns(title) <= left || left >= kShortestTitle) head = FirstColumns(title, left);
+    headColumns = Columns(head);
+  }
+  return head + std::string(left - headColumns + 1, ' ') + tail;
 }

@@ -14,10 +14,11 @@ struct ProgressFigures {
   double seconds = 0;    // since the copy began
 };
 
-// One line of exactly `width` characters. The percentage is the bytes done over the total when
-// the total is known (below 100 until the job is done), else the job's own. The figures are kept
-// whole as long as they fit: the bar goes first when the width is short, then the title is cut,
-// then the figures.
+// One line of exactly `width` columns (characters; a title's UTF-8 characters are never cut in
+// two). The percentage is the bytes done over the total when the total is known (below 100 until
+// the job is done), else the job's own. When the width is short the title is cut first, then
+// dropped, then the rate, the bytes and the time left; the bar and the percentage stay as long
+// as they fit.
 std::string ProgressLine(const ProgressFigures& figures, const std::string& title, size_t width);
 
 // A byte count as "812 B", "9.54 KiB", "12.3 MiB", "1023 GiB".
