@@ -162,10 +162,9 @@ JobFailure DamageFailure(const std::string& prefix, const std::vector<uint32_t>&
 JobFailure WrongKeyFailure(bool deciphered, const std::string& restoredName) {
   if (deciphered) return Failure("The encryption string is wrong", restoredName);
   // A 1.3 set records nothing of its cipher, so a plain join cannot tell an enciphered set from
-  // a checksum file whose last line was changed: both causes are named, neither asserted.
-  JobFailure failure = Failure("Restored file does not match the checksum file", restoredName);
-  failure.reason =
-      "its segments all match, so either the set is enciphered (join it with its encryption "
-      "string) or the checksum file's line for it is wrong";
+  // a checksum file whose last line was changed: both causes are named, neither asserted. Short
+  // enough for the two lines that the windows' notice has for it.
+  JobFailure failure = Failure("Restored file does not match", restoredName);
+  failure.reason = "the set may be enciphered, or its checksum file is wrong";
   return failure;
 }

@@ -194,9 +194,8 @@ TEST_F(ToolTest, EncipheredSetNeedsItsKey) {
   };
   const WrongJoin wrongJoins[] = {
       {"plain", "",
-       "vlip: restored file does not match the checksum file: data.bin: its segments all match, "
-       "so either the set is enciphered (join it with its encryption string) or the checksum "
-       "file's line for it is wrong\n"},
+       "vlip: restored file does not match: data.bin: the set may be enciphered, or its checksum "
+       "file is wrong\n"},
       {"wrong", "--decrypt --key-file other", "vlip: the encryption string is wrong: data.bin\n"},
   };
   for (const WrongJoin& wrong : wrongJoins) {

@@ -86,7 +86,7 @@ wrong_key_stops_the_join() {
   join_stops secret/repo0003.vlp out "vlip: the encryption string is wrong: report.doc" \
     --decrypt --key-file other &&
     join_stops secret/repo0003.vlp out \
-      "vlip: restored file does not match the checksum file: report.doc: its segments all match, so either the set is enciphered (join it with its encryption string) or the checksum file's line for it is wrong" &&
+      "vlip: restored file does not match: report.doc: the set may be enciphered, or its checksum file is wrong" &&
     join_restores secret/repo0003.vlp --decrypt --key-file key
 }
 

@@ -528,9 +528,8 @@ TEST_F(JoinFailureTest, PlainSetWithAChangedSourceLineNamesBothCauses) {
   WriteBytes("set/data.sha256", std::vector<uint8_t>(text.begin(), text.end()));
   JobResult result = Run();
   EXPECT_EQ(FailureText(result.failure),
-            "Restored file does not match the checksum file: data.bin: its segments all match, so "
-            "either the set is enciphered (join it with its encryption string) or the checksum "
-            "file's line for it is wrong");
+            "Restored file does not match: data.bin: the set may be enciphered, or its checksum "
+            "file is wrong");
   EXPECT_EQ(ReadBytes("restored/data.bin"), older_);
 }
 
