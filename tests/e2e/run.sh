@@ -296,8 +296,9 @@ scenario_damaged_segment() {
   expect_files "$dir/out" || return 1
 }
 
-# The notices of a failed join fit their window: six damaged segments of seven, then a set whose
-# segments match its checksum file and whose restored bytes do not.
+# The notices of a failed join fit their window: six damaged segments of seven, a set whose
+# segments match its checksum file and whose restored bytes do not, and a folder that cannot be
+# made.
 scenario_failure_notices() {
   new_scenario && write_settings 0 0 0 && make_source report.bin 2000000 &&
     python3 "$here/make_set.py" "$dir/in/report.bin" "$dir/in/set" 300000 || return 99
@@ -316,6 +317,8 @@ for name in sys.argv[1:]:
   rm -r "$dir/in/set" && mv "$dir/in/intact" "$dir/in/set" &&
     sed -i "\$s/^[0-9a-f]*/$(printf '0%.0s' $(seq 64))/" "$dir/in/set/repo.sha256" || return 99
   drive source-mismatch || return $?
+  expect_files "$dir/out" || return 1
+  drive join-into-missing-parent || return $?
   expect_files "$dir/out"
 }
 
