@@ -9,6 +9,7 @@
 
 #include "resources/resource.h"
 #include "ui/Actions.h"
+#include "ui/JobState.h"
 
 namespace {
 
@@ -259,7 +260,9 @@ void MessageWindowLogic::AskForMedia(View& view) {
 // job; Escape is No as well.
 void MessageWindowLogic::AskToStop(View& view) {
   askingToStop_ = true;
-  view.SetFieldText(IDC_MSG_LINE2, kStopQuestion);
+  // The job state stays as Start left it while the job runs.
+  const bool onMedia = job.splitting && job.removableMedia;
+  view.SetFieldText(IDC_MSG_LINE2, onMedia ? kStopQuestionOnMedia : kStopQuestion);
   view.SetFieldText(IDC_MSG_BUTTON1, "Yes");
   view.SetFieldText(IDC_MSG_BUTTON2, "No");
   view.Show(IDC_MSG_BUTTON2, true);

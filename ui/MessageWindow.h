@@ -21,7 +21,10 @@ constexpr char kAboutLine4[] = "File Splitting Utility.";
 constexpr unsigned kProgressTickMilliseconds = 200;
 
 // What the progress window asks before it stops a running job, and shows while the job stops.
+// A split onto removable media removes only the segment in work: the earlier ones are on media
+// that may be out of the drive, and stay.
 constexpr char kStopQuestion[] = "Stop and remove what was written?";
+constexpr char kStopQuestionOnMedia[] = "Stop and remove the segment in work?";
 constexpr char kStopping[] = "Stopping...";
 
 // Opens a notice (kind 0) over `view` with `text` on line 2 and returns when it is closed.

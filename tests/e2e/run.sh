@@ -357,14 +357,20 @@ scenario_removable_media() {
   expect_settings 0 0 0 "$E2E_IN\\report.bin"
 }
 
-# "Cancel" in the progress window while the split copies a large source ends the process at
-# once with exit code 0 and leaves the set unfinished.
+# "Cancel" in the progress window while the split copies a large source asks first; Yes stops
+# the job, which removes what it wrote, and the process ends with exit code 0 after its notice.
+# Then the same at "Media Ready?".
 scenario_cancel_progress() {
   new_scenario && write_settings 0 0 0 || return 99
   truncate -s 2000M "$dir/in/big.bin" || return 99  # sparse: quick to read, nothing to store
   drive cancel-progress || return $?
   rm -f "$dir/in/big.bin"
   expect_files "$dir/out" || return 1
+  # On removable media the segments of earlier media stay (they may be out of the drive); only
+  # the one in work goes.
+  make_source report.bin 2000000 || return 99
+  drive cancel-media || return $?
+  expect_files "$dir/out/floppy" repo0001.vlp
 }
 
 # "Cancel" in the main window: exit code is the module handle's value, and the settings are

@@ -10,6 +10,7 @@
 #include "engine/Text.h"
 #include "resources/resource.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/JobState.h"
 #include "ui/MessageRequest.h"
 #include "ui/MessageWindow.h"
 
@@ -19,7 +20,12 @@ class MessageWindowTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    ResetJobState();
     DeclareMessageWindow(view);
+  }
+  void TearDown() override {
+    ResetJobState();
+    UiTest::TearDown();
   }
   // Opens a window for the current request, as ShowMessage does.
   void Open(MessageWindowLogic* logic) {
@@ -286,10 +292,14 @@ TEST_P(ProgressStopTest, AsksBeforeStopping) {
   messageRequest.messageLine2 = nullptr;
   run.progressPercent = 30;
   if (c.atMediaWait) run.mediaWait = 1;
+  // A split onto removable media keeps the segments of earlier media, and says so.
+  job.splitting = 1;
+  job.removableMedia = c.atMediaWait;
+  const char* question = c.atMediaWait ? kStopQuestionOnMedia : kStopQuestion;
   view.Tick();
   view.Click(c.atMediaWait ? IDC_MSG_BUTTON2 : IDC_MSG_BUTTON1);
   EXPECT_TRUE(progress.askingToStop());
-  EXPECT_EQ(Lines()[1], kStopQuestion);
+  EXPECT_EQ(Lines()[1], question);
   EXPECT_EQ(Button(IDC_MSG_BUTTON1), "Yes");
   EXPECT_EQ(Button(IDC_MSG_BUTTON2), "No");
   EXPECT_TRUE(view.IsShown(IDC_MSG_BUTTON2));
@@ -302,7 +312,7 @@ TEST_P(ProgressStopTest, AsksBeforeStopping) {
     run.title.Publish("Vlipping File ", "3");
     view.Tick();
     EXPECT_EQ(view.Find(IDC_MSG_PROGRESS)->position, 35);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Vlipping File 3", kStopQuestion, "", ""}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Vlipping File 3", question, "", ""}));
   }
 
   view.Click(c.answer);
