@@ -64,22 +64,33 @@ bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* err
     case FirstSegmentStatus::NotASet:
       if (notASet) *notASet = true;
       *error = Quoted(first) + " is not the first segment of a Vlip set (it does not begin with " +
-               kMagic + "); raw pieces are rebuilt by their " + kBatchFileName;
+               kMagic + " or " + kSealedMagic + "); raw pieces are rebuilt by their " +
+               kBatchFileName;
+      return false;
+    case FirstSegmentStatus::LaterKind:
+      *error = Quoted(first) +
+               " is the first segment of a kind of set that a later version of Vlip makes; this "
+               "version cannot read it";
       return false;
     case FirstSegmentStatus::Read:
       break;
   }
-  if (read.headerBytes < kHeaderLength) {
+  const uint32_t head = read.kind == SetKind::Sealed ? kSealedHeadLength : kHeaderLength;
+  if (read.headerBytes < head) {
     *error = "the first segment " + Quoted(first) +
              " is cut short: " + std::to_string(read.headerBytes) +
-             " bytes, where its header alone has " + std::to_string(kHeaderLength);
+             " bytes, where its header alone has " + std::to_string(head);
     return false;
   }
   if (const char* problem = HeaderProblem(read.header)) {
     *error = "the header of " + Quoted(first) + " cannot be used: " + problem;
     return false;
   }
+  set->firstSegment = first;
   set->header = read.header;
+  set->kind = read.kind;
+  set->variant = SetVariantText(read);
+  set->sealedProblem = read.sealedProblem;
   set->sourceName = RestoredNameOf(read.header);
   set->files = SetFilesOfBase(base, read.header.segmentCount, SetVariant::Headers);
   return true;

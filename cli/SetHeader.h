@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FirstSegment.h"
 #include "engine/SegmentHeader.h"
 #include "engine/SetFiles.h"
 
@@ -12,14 +13,21 @@
 struct InspectedSet {
   std::string chosenPath;      // the segment named, in the program's spelling
   std::string base;            // its path less its number and ".vlp"
+  std::string firstSegment;    // where the first segment was found
   SegmentHeader header;        // the first segment's
   std::string sourceName;      // of the file that the set restores, in UTF-8
   std::vector<SetFile> files;  // the set's files, where the set's rule puts them
+  SetKind kind = SetKind::Plain13;
+  std::string variant;  // what the set is, in words (SetVariantText)
+  // A sealed set that this version cannot open (a later record, a cost beyond the bounds): why.
+  // Its header is readable all the same, and its segments can be verified.
+  const char* sealedProblem = nullptr;
 };
 
 // Finds the first segment of the set that the segment `typed` (a path as typed) belongs to,
 // checks its magic and header and gives the set in `*set`. False, with `error` saying why in one
-// line, when that fails. `notASet`, when given, tells a first segment that was read but holds
+// line, when that fails: no set, a set of a kind that a later version makes, a header that is cut
+// short or cannot be joined. `notASet`, when given, tells a first segment that was read but holds
 // no header (a raw piece, perhaps); `set->chosenPath` and `set->base` are then filled in.
 bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error,
                    bool* notASet = nullptr);

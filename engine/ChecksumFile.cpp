@@ -136,7 +136,7 @@ std::string ChecksumText(const std::string& prefix, const char* sourceName,
   for (size_t i = 0; i < digests.segments.size(); ++i) {
     text += Line(digests.segments[i], SegmentName(prefix, static_cast<uint32_t>(i + 1)));
   }
-  return text + Line(digests.source, sourceName);
+  return sourceName ? text + Line(digests.source, sourceName) : text;
 }
 
 bool RawSetOfChecksumText(const std::string& text, const std::string& prefix, uint32_t* count,
@@ -175,13 +175,17 @@ bool ParseChecksumText(const std::string& text, const std::string& prefix, const
   std::map<std::string, uint32_t> slots;
   for (uint32_t i = 1; i <= segmentCount; ++i)
     slots[ChecksumNameKey(SegmentName(prefix, i))] = i - 1;
-  std::string source = ChecksumNameKey(sourceName);
-  if (slots.count(source)) {
-    *problem = "the file's name is also a segment's";
-    return false;
+  if (sourceName) {
+    std::string source = ChecksumNameKey(sourceName);
+    if (slots.count(source)) {
+      *problem = "the file's name is also a segment's";
+      return false;
+    }
+    slots[source] = segmentCount;
   }
-  slots[source] = segmentCount;
+  // Without a source line, its slot counts as seen.
   std::vector<bool> seen(segmentCount + 1, false);
+  if (!sourceName) seen[segmentCount] = true;
   digests->segments.assign(segmentCount, Sha256Digest{});
 
   std::vector<ParsedLine> lines;

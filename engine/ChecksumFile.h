@@ -4,8 +4,10 @@
 //   <64 lowercase hex digits><space><space><name><LF>
 //
 // one line per segment file in order (the whole file, header or magic included, as it lies on
-// disk), then one line for the source's plain bytes under the source's name. The set's own files
-// are never changed by it: it is an addition beside them.
+// disk), then one line for the source's plain bytes under the source's name. A set whose cipher
+// authenticates it (a sealed set) has the segment lines only: the digest of its plain source
+// would let anyone confirm a guess of the contents, and its join proves the restored bytes by the
+// authentication. The set's own files are never changed by it: it is an addition beside them.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +50,9 @@ std::string ChecksumNameKey(std::string name);
 // The 64 lowercase hexadecimal digits of `digest`.
 std::string DigestText(const platform::Sha256Digest& digest);
 
-// The whole checksum file for the set of `prefix` made from `sourceName`. A name holding a
-// backslash or a line end is escaped as sha256sum escapes it (a leading "\", then "\\" and
+// The whole checksum file for the set of `prefix` made from `sourceName`, without the source's
+// line when `sourceName` is nullptr. A name holding a backslash or a line end is escaped as
+// sha256sum escapes it (a leading "\", then "\\" and
 // "\n").
 std::string ChecksumText(const std::string& prefix, const char* sourceName,
                          const SetDigests& digests);
@@ -62,10 +65,10 @@ bool RawSetOfChecksumText(const std::string& text, const std::string& prefix, ui
                           std::string* sourceName, std::string* problem);
 
 // Reads `text` as the checksum file of the set of `segmentCount` segments named from `prefix`
-// and made from `sourceName`. Every line must be a sha256sum line (either case of hex digits,
-// " " or "*" before the name, LF or CR LF line ends, the last line end may be missing), and the
-// lines must name each of the set's files exactly once, in any order; names are compared without
-// regard to the case of ASCII letters, as Windows finds the files. False, with `problem` saying
-// what is wrong in a few words, otherwise.
+// and made from `sourceName` (nullptr: a set whose file has no source line). Every line must be a
+// sha256sum line (either case of hex digits, " " or "*" before the name, LF or CR LF line ends, the
+// last line end may be missing), and the lines must name each of the set's files exactly once, in
+// any order; names are compared without regard to the case of ASCII letters, as Windows finds the
+// files. False, with `problem` saying what is wrong in a few words, otherwise.
 bool ParseChecksumText(const std::string& text, const std::string& prefix, const char* sourceName,
                        uint32_t segmentCount, SetDigests* digests, std::string* problem);

@@ -5,19 +5,24 @@
 
 #include "engine/Windows1252.h"
 #include "platform/CodePage.h"
+#include "platform/Wipe.h"
 
 std::string ExpandEncryptionKey(const std::string& userString, const std::string& defaultString) {
-  std::string piece = userString.empty() ? defaultString : userString;
-  piece = piece.substr(0, std::min(piece.find('\0'), kEncryptionStringField - 1));
+  // Every copy of the string lives in a buffer reserved whole, and is wiped when done with.
+  const std::string& given = userString.empty() ? defaultString : userString;
+  std::string piece;
+  piece.reserve(kEncryptionStringField);
+  piece.assign(given, 0, std::min(given.find('\0'), kEncryptionStringField - 1));
   // Windows handed earlier versions the string in Windows-1252 and hands it over in UTF-8 now:
   // the same characters must still make the same key, so that their sets still decipher.
   std::string legacy;
-  if (platform::TypedTextWasWindows1252() && Windows1252OfUtf8(piece, &legacy)) {
-    piece = legacy;
-  }
-  if (piece.empty()) return std::string();
-  std::string key = piece;
-  while (key.size() < kKeyLength) key += piece;
+  legacy.reserve(kEncryptionStringField);
+  if (platform::TypedTextWasWindows1252() && Windows1252OfUtf8(piece, &legacy)) piece.swap(legacy);
+  platform::Wipe(&legacy);
+  std::string key;
+  key.reserve(kEncryptionStringField + kKeyLength);
+  while (!piece.empty() && key.size() < kKeyLength) key += piece;
+  platform::Wipe(&piece);
   return key;
 }
 
@@ -63,9 +68,15 @@ void Cipher13::Apply(const uint8_t* from, uint8_t* to, uint32_t length, uint32_t
   for (k = 0; i < length; ++i, ++k) to[i] = from[i] ^ key_[k];
 }
 
+Cipher13::~Cipher13() {
+  platform::Wipe(key_, sizeof key_);
+}
+
 std::shared_ptr<SegmentCipher> MakeCipher13(const std::string& userString,
                                             const std::string& defaultString) {
-  const std::string key = ExpandEncryptionKey(userString, defaultString);
-  if (key.empty()) return nullptr;
-  return std::make_shared<Cipher13>(key);
+  std::string key = ExpandEncryptionKey(userString, defaultString);
+  std::shared_ptr<SegmentCipher> cipher;
+  if (!key.empty()) cipher = std::make_shared<Cipher13>(key);
+  platform::Wipe(&key);
+  return cipher;
 }

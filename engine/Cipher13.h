@@ -27,6 +27,7 @@ class Cipher13 : public SegmentCipher {
  public:
   // The cipher whose key is the first 32 bytes of `keyString`, an expanded key (at least 32).
   explicit Cipher13(const std::string& keyString);
+  ~Cipher13() override;  // wipes the key
 
   // Neither ever fails: nothing in a 1.3 set tells a wrong key.
   const char* Encipher(const PayloadBlock& block, const uint8_t* plain, uint8_t* stored,

@@ -9,7 +9,7 @@ namespace {
 
 // Waits until both workers are done with the `size` bytes at `bytes`.
 void Release(const CopyDigests& digests, const uint8_t* bytes, size_t size) {
-  for (DigestWorker* worker : {digests.read, digests.written}) {
+  for (DigestWorker* worker : {digests.read, digests.written, digests.readAgain}) {
     if (worker) worker->Release(bytes, size);
   }
 }
@@ -72,6 +72,7 @@ CopyOutcome CopySegment(JobHost& host, JobRun& run, CopyDirection direction, uin
       return CopyOutcome::Stopped;
     }
     if (digests.read) digests.read->Lend(read, readLength);
+    if (digests.readAgain) digests.readAgain->Lend(read, readLength);
     uint8_t* written = read;
     if (cipher) {
       // At the same place in its page as the block read, so that the write keeps clear of

@@ -26,12 +26,14 @@ struct CopyEnd {
 
 class DigestWorker;
 
-// The digests a copy feeds as it goes, either of them none: the bytes as read and as written.
+// The digests a copy feeds as it goes, any of them none: the bytes as read and as written.
 // The split reads the source and writes a segment; the join reads a segment and writes the
-// restored file.
+// restored file. `readAgain` takes the bytes as read too: the join with the 1.3 cipher hashes the
+// payloads as stored apart from the segments, to tell a set that was never enciphered.
 struct CopyDigests {
   DigestWorker* read = nullptr;
   DigestWorker* written = nullptr;
+  DigestWorker* readAgain = nullptr;
 };
 
 // Plain bytes per block of a job with `cipher` (none: nullptr): transferBlockSize, made a whole

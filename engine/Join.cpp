@@ -1,5 +1,6 @@
 #include "engine/Join.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,22 @@ struct JoinWork {
 // Where the first segment's payload starts: behind its header and the cipher's record.
 uint64_t FirstPayloadOffset(const JobOptions& options) {
   return kHeaderLength + (options.cipher ? options.cipher->Record().size() : 0);
+}
+
+// A set whose cipher authenticates it proves itself as it is read: it is not hashed and not
+// checked against its checksum file, whose lines serve the transport (ChecksumFile.h).
+bool Authenticated(const JobOptions& options) {
+  return options.cipher && options.cipher->Authenticates();
+}
+
+// Whether the segment `index`, whose first bytes are `head`, begins as a segment of the set. The
+// first one must carry the set's magic (the cipher's, or the plain one); a later one only where the
+// cipher has a magic of its own, since earlier versions never read a later segment's magic, and
+// the 1.3 sets are read as they did.
+bool HasTheSetsMagic(const JobOptions& options, uint32_t index, const std::vector<uint8_t>& head) {
+  const char* magic = options.cipher ? options.cipher->Magic() : kMagic;
+  if (index != 1 && std::memcmp(magic, kMagic, kMagicLength) == 0) return true;
+  return head.size() >= kMagicLength && std::memcmp(head.data(), magic, kMagicLength) == 0;
 }
 
 // What the join says of a restored file that would take the place of the set's `file`.
@@ -246,13 +263,19 @@ bool JoinSegment(const JobOptions& options, JobRun& run, JobHost& host, JoinWork
       error.message = "The file ended early";
       *failure = Failure(kCannotReadSegment, segmentPath, error);
       return false;
+    } else if (!HasTheSetsMagic(options, index, head)) {
+      *failure = Failure(kSegmentNotOfTheSet, segmentPath);
+      return false;
     } else {
       if (index == 1 && options.cipher) options.cipher->BindHeader(head.data(), head.size());
       // A join that skips the check hashes nothing: the digests would go unread.
       CopyDigests digests;
-      if (options.verifyChecksum) {
+      if (options.verifyChecksum && !Authenticated(options)) {
         work.hashing.segment().Add(head.data(), got);
         digests = CopyDigests{&work.hashing.segment(), &work.hashing.plain()};
+        // With the 1.3 cipher, the payloads as stored too: a set that was never enciphered has
+        // the checksum file's digest of the source there.
+        if (options.cipher) digests.readAgain = &work.hashing.stored();
       }
       CopyEnd from{&segment, segmentPath.c_str(), payloadOffset};
       // A failure names the file being restored, never its partial name, which is the job's own.
@@ -288,7 +311,7 @@ bool JoinSegment(const JobOptions& options, JobRun& run, JobHost& host, JoinWork
 // name.
 bool CheckAgainstChecksumFile(const JobOptions& options, JobHost& host, JoinWork& work,
                               ChecksumFound* found, JobFailure* failure) {
-  if (!options.verifyChecksum) return true;
+  if (!options.verifyChecksum || Authenticated(options)) return true;
   if (!work.hashing.EndSet(failure)) return false;
   const SetDigests& expected = work.expected;
   *found = ChecksumFound::Read;
@@ -304,7 +327,9 @@ bool CheckAgainstChecksumFile(const JobOptions& options, JobHost& host, JoinWork
     return false;
   }
   if (expected.source != work.hashing.digests().source) {
-    *failure = WrongKeyFailure(options.cipher != nullptr, work.sourceName);
+    *failure = options.cipher && expected.source == work.hashing.storedPayloads()
+                   ? NotEncipheredFailure(work.sourceName)
+                   : WrongKeyFailure(options.cipher != nullptr, work.sourceName);
     return false;
   }
   return true;
@@ -357,6 +382,6 @@ JobResult Join(const JobOptions& options, JobRun& run, JobHost& host) {
   run.title.Publish("Finished");
   run.progressPercent = 100;
   JobResult result;
-  result.unverified = found != ChecksumFound::Read;
+  result.unverified = found != ChecksumFound::Read && !Authenticated(options);
   return result;
 }

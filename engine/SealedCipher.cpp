@@ -123,6 +123,15 @@ const char* SealedCipher::Duplicate(SealedCipher* copy, platform::OsError* error
   return FromKey(key_.data(), head_, copy, error);
 }
 
+const char* SealedCipher::Rebind(const SealedHead& head) {
+  if (!std::equal(head.bytes.begin() + kHeaderLength, head.bytes.end(),
+                  head_.bytes.begin() + kHeaderLength)) {
+    return kSealedSegmentDamaged;
+  }
+  head_ = head;
+  return nullptr;
+}
+
 const char* SealedCipher::SealChunk(uint32_t segment, uint32_t chunk, bool last,
                                     const uint8_t* plain, uint32_t size, uint8_t* stored,
                                     platform::OsError* error) {

@@ -69,6 +69,10 @@ class SealedCipher {
 
   // Another SealedCipher with the same key and head, for a thread of its own.
   const char* Duplicate(SealedCipher* copy, platform::OsError* error) const;
+  // Takes `head` as the head of the set, with the same key: a split makes the key before it
+  // knows the header that it writes. kSealedSegmentDamaged, changing nothing, when `head` holds
+  // another record than this cipher's.
+  const char* Rebind(const SealedHead& head);
 
   // The head as the first segment stores it: the associated data of every chunk.
   const SealedHead& head() const { return head_; }

@@ -137,10 +137,23 @@ uint32_t LargestPlainPayload(uint64_t storedSize) {
   return plain > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(plain);
 }
 
+namespace {
+
+// The memory of `cost` in MiB when it is a whole number of them, else in KiB.
+std::string MemoryText(const platform::Argon2Cost& cost) {
+  return cost.memoryKiB % 1024 == 0 ? std::to_string(cost.memoryKiB / 1024) + " MiB"
+                                    : std::to_string(cost.memoryKiB) + " KiB";
+}
+
+}  // namespace
+
 std::string SealedVariantText(const EncryptionRecord& record) {
   const platform::Argon2Cost& cost = record.cost;
-  std::string memory = cost.memoryKiB % 1024 == 0 ? std::to_string(cost.memoryKiB / 1024) + " MiB"
-                                                  : std::to_string(cost.memoryKiB) + " KiB";
-  return "enciphered, AES-256-GCM, Argon2id " + memory + "/" + std::to_string(cost.passes) + "/" +
-         std::to_string(cost.lanes);
+  return "enciphered, AES-256-GCM, Argon2id " + MemoryText(cost) + "/" +
+         std::to_string(cost.passes) + "/" + std::to_string(cost.lanes);
+}
+
+std::string SealedCostText(const platform::Argon2Cost& cost) {
+  return MemoryText(cost) + " of memory, " + std::to_string(cost.passes) + " passes and " +
+         std::to_string(cost.lanes) + " lanes";
 }

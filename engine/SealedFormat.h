@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/SegmentCipher.h"
 #include "engine/SegmentHeader.h"
 #include "platform/AesGcm.h"
 #include "platform/Argon2.h"
@@ -86,7 +87,7 @@ constexpr uint64_t kMaxSealedWork =
     4 * uint64_t{kDefaultSealedCost.memoryKiB} * kDefaultSealedCost.passes;  // KiB × passes
 
 // What is wrong with a sealed set, in the words of the notices. The file is named beside them.
-constexpr char kSealedSegmentDamaged[] = "Segment is damaged or not of this set";
+constexpr const char* kSealedSegmentDamaged = kSegmentNotOfTheSet;
 constexpr char kLaterRecordVersion[] = "Set enciphered by a later version of Vlip";
 constexpr char kSealedCostTooHigh[] = "Key cost of the set is too high";
 constexpr char kSealedCostInvalid[] = "Invalid key cost in set";
@@ -149,3 +150,5 @@ uint32_t LargestPlainPayload(uint64_t storedSize);
 // How a sealed set is named to its user: "enciphered, AES-256-GCM, Argon2id 256 MiB/3/4" (the
 // memory in MiB when it is a whole number of them, else in KiB).
 std::string SealedVariantText(const EncryptionRecord& record);
+// A cost in words, for the help: "256 MiB of memory, 3 passes and 4 lanes".
+std::string SealedCostText(const platform::Argon2Cost& cost);

@@ -17,6 +17,10 @@
 #include "engine/SegmentHeader.h"
 #include "platform/Files.h"
 
+// What a join says of a segment that its set's cipher refuses, or whose magic is not its set's:
+// a changed byte, or a segment from another place or another set.
+constexpr char kSegmentNotOfTheSet[] = "Segment is damaged or not of this set";
+
 // A block of one segment's payload as the copy loop hands it to the cipher.
 struct PayloadBlock {
   uint32_t segment = 0;      // the segment's number, from 1
@@ -44,8 +48,22 @@ class SegmentCipher {
     return true;
   }
 
+  // The largest plain payload whose segment, stored with this cipher (its record and tags
+  // counted), takes no more room than a plain segment of `plainRoom` payload bytes: what a
+  // medium sized for plain segments holds. 0 when not a byte fits.
+  virtual uint32_t PlainPayloadWithin(uint64_t plainRoom) const {
+    return plainRoom > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(plainRoom);
+  }
+
+  // True for a cipher that authenticates every chunk together with the set's header: its sets
+  // prove themselves on the join, where a changed, moved or missing byte stops it. Their checksum
+  // files carry the segments as stored and nothing of the plain source, whose digest would let
+  // anyone confirm a guess of the contents. The 1.3 cipher does not.
+  virtual bool Authenticates() const { return false; }
+
   // The 8 bytes that begin every segment of a set enciphered so. A cipher whose sets a reader
-  // without it would misread has a magic of its own, so that such a reader refuses them.
+  // without it would misread has a magic of its own, so that such a reader refuses them; a join
+  // then checks it in every segment.
   virtual const char* Magic() const { return kMagic; }
   // The record that follows the first segment's 639-byte header (the cipher's own parameters),
   // empty for none: a split writes it there, a join skips as many bytes.

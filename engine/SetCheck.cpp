@@ -25,19 +25,23 @@ constexpr char kDanglingLink[] = "it is a symbolic link whose target is missing"
 
 bool SetHashing::EndSet(JobFailure* failure) {
   plain_.Finish();
+  stored_.Finish();
   OsError error;
   std::vector<Sha256Digest> plain;
-  if (!segment_.Collect(&digests_.segments, &error) || !plain_.Collect(&plain, &error)) {
+  std::vector<Sha256Digest> stored;
+  if (!segment_.Collect(&digests_.segments, &error) || !plain_.Collect(&plain, &error) ||
+      !stored_.Collect(&stored, &error)) {
     *failure = Failure(kCannotHash, std::string(), error);
     return false;
   }
   digests_.source = plain.back();
+  storedPayloads_ = stored.back();
   return true;
 }
 
 bool SetHashing::BackToSegmentStart(JobFailure* failure) {
   OsError error;
-  if (!segment_.Rewind(&error) || !plain_.Rewind(&error)) {
+  if (!segment_.Rewind(&error) || !plain_.Rewind(&error) || !stored_.Rewind(&error)) {
     *failure = Failure(kCannotHash, std::string(), error);
     return false;
   }
@@ -156,6 +160,12 @@ JobFailure DamageFailure(const std::string& prefix, const std::vector<uint32_t>&
   }
   failure.what = std::to_string(numbers.size()) + " segments are damaged";
   for (uint32_t number : numbers) failure.files.push_back(SegmentName(prefix, number));
+  return failure;
+}
+
+JobFailure NotEncipheredFailure(const std::string& restoredName) {
+  JobFailure failure = Failure("The set is not enciphered", restoredName);
+  failure.reason = "join it without deciphering";
   return failure;
 }
 

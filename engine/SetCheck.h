@@ -13,26 +13,35 @@
 
 // The digests of a set while a job copies it: every segment file whole, one after another, and
 // the plain bytes of the source (split) or of the restored file (join), each on a worker of its
-// own beside the copy.
+// own beside the copy; for a join with the 1.3 cipher also the payloads as stored, one after
+// another (storedPayloads).
 class SetHashing {
  public:
   DigestWorker& segment() { return segment_; }
   DigestWorker& plain() { return plain_; }
+  DigestWorker& stored() { return stored_; }
   // Ends the digest of the segment being copied; it becomes the next segment's.
   void EndSegment() { segment_.Finish(); }
-  // Remembers where the plain digest stands as a segment starts.
-  void MarkSegmentStart() { plain_.Mark(); }
-  // Takes both digests back to the start of the segment, for a join that reads it again.
+  // Remembers where the plain and the stored digest stand as a segment starts.
+  void MarkSegmentStart() {
+    plain_.Mark();
+    stored_.Mark();
+  }
+  // Takes the digests back to the start of the segment, for a join that reads it again.
   bool BackToSegmentStart(JobFailure* failure);
   // Ends the digest of the plain bytes and waits for every digest of the set.
   bool EndSet(JobFailure* failure);
   // Complete once EndSet has returned true.
   const SetDigests& digests() const { return digests_; }
+  // The digest of what stored() was given, once EndSet has returned true.
+  const platform::Sha256Digest& storedPayloads() const { return storedPayloads_; }
 
  private:
   DigestWorker segment_;
   DigestWorker plain_;
+  DigestWorker stored_;
   SetDigests digests_;
+  platform::Sha256Digest storedPayloads_{};
 };
 
 enum class ChecksumFound {
@@ -87,3 +96,6 @@ JobFailure DamageFailure(const std::string& prefix, const std::vector<uint32_t>&
 // cipher (`deciphered`), the encryption string is wrong; without one, the set is enciphered or
 // the checksum file's line for the restored file is wrong.
 JobFailure WrongKeyFailure(bool deciphered, const std::string& restoredName);
+// The failure of a join with the 1.3 cipher whose payloads, as stored, are what the checksum
+// file records of the source: the set was never enciphered, and deciphering spoils it.
+JobFailure NotEncipheredFailure(const std::string& restoredName);

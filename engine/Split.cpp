@@ -133,6 +133,11 @@ const char* SetMagic(const SplitWork& work) {
   return work.cipher ? work.cipher->Magic() : kMagic;
 }
 
+// A set that its cipher authenticates keeps no digest of its plain source (ChecksumFile.h).
+bool HashesTheSource(const SplitWork& work) {
+  return !work.cipher || !work.cipher->Authenticates();
+}
+
 // Starts the set in the folder: the first segment with its header (and the cipher's record),
 // or the batch file. `*payloadOffset` receives where the first payload starts in its segment.
 bool StartSet(const JobOptions& options, SplitWork& work, uint64_t* payloadOffset,
@@ -206,7 +211,8 @@ bool WriteSegment(const JobOptions& options, JobRun& run, JobHost& host, SplitWo
   }
   CopyEnd from{&work.source, options.sourcePath.c_str(), sourceOffset};
   CopyEnd to{&work.files.current().file(), segmentPath.c_str(), payloadOffset};
-  CopyDigests digests{&work.hashing.plain(), &work.hashing.segment()};
+  CopyDigests digests{HashesTheSource(work) ? &work.hashing.plain() : nullptr,
+                      &work.hashing.segment()};
   if (CopySegment(host, run, CopyDirection::Split, payloadSize, from, to, work.cipher, failure,
                   digests) != CopyOutcome::Copied) {
     return false;
@@ -242,7 +248,9 @@ bool WriteChecksumFile(SplitWork& work, JobFailure* failure) {
   if (!work.hashing.EndSet(failure)) return false;
   const std::string& path = FindSetFile(work.setFiles, SetFileKind::ChecksumFile)->path;
   if (!work.files.Create(path, platform::kAttributeNormal, work.permissions, failure)) return false;
-  std::string text = ChecksumText(work.prefix, work.sourceName.c_str(), work.hashing.digests());
+  std::string text =
+      ChecksumText(work.prefix, HashesTheSource(work) ? work.sourceName.c_str() : nullptr,
+                   work.hashing.digests());
   OsError error;
   if (!work.files.current().file().Write(text.data(), static_cast<uint32_t>(text.size()), &error)) {
     *failure = Failure(kWriteError, path, error);

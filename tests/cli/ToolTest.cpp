@@ -1024,7 +1024,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "join raw/data0001.vlp --out restored", 1,
                 "vlip: raw/data0001.vlp is not the first segment of a Vlip set (it does not "
-                "begin with VLIP1302); raw pieces are rebuilt by their UnVlip.bat",
+                "begin with VLIP1302 or VLIPSEAL); raw pieces are rebuilt by their UnVlip.bat",
                 "restored"},
         Refusal{"MissingFirstSegment",
                 [](ToolTest& t) {

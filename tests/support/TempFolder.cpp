@@ -7,7 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/SealedSegmentCipher.h"
 #include "platform/Faults.h"
+#include "tests/support/SealedSets.h"
 #include "ui/JobState.h"
 #include "ui/MessageRequest.h"
 
@@ -18,10 +20,12 @@ void TempFolderTest::SetUp() {
   ResetJobState();
   ResetMessageRequest();
   platform::ResetFaults();
+  sealedCostOfNewSets = kQuickSealedCost;
 }
 
 void TempFolderTest::TearDown() {
   platform::ResetFaults();
+  sealedCostOfNewSets = kDefaultSealedCost;
   std::error_code ignored;
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
   std::filesystem::remove_all(folder_, ignored);

@@ -1,5 +1,6 @@
 // A fixture base that gives each test its own empty folder and removes it afterwards, and
-// resets the process-wide records and the fault plan.
+// resets the process-wide records and the fault plan. New sealed sets are sealed at a cost that
+// derives at once (kQuickSealedCost) while a test runs.
 #pragma once
 
 #include <gtest/gtest.h>
