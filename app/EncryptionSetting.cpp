@@ -74,14 +74,20 @@ bool EncryptionStringOfIni(const std::string& text, std::string* value) {
   return true;
 }
 
+bool Cipher13OfIni(const std::string& text, bool* given) {
+  std::string value;
+  *given = FindIniValue(text, kEncryptionIniSection, kCipherIniName, &value);
+  return *given && SameName(value, kCipher13Value);
+}
+
 std::string ShippedEncryptionString() {
   std::string value;
   EncryptionStringOfIni(kShippedIniText, &value);
   return value;
 }
 
-std::string LoadEncryptionSetting(const std::string& programFolder) {
-  std::string value;
+EncryptionSetting LoadEncryptionSetting(const std::string& programFolder) {
+  std::string text;
   platform::File file =
       platform::File::Open(programFolder + kEncryptionIniFileName,
                            {platform::Access::Read, platform::Disposition::OpenExisting});
@@ -91,8 +97,14 @@ std::string LoadEncryptionSetting(const std::string& programFolder) {
     uint32_t got = 0;
     if (file.ReadFully(bytes.data(), static_cast<uint32_t>(bytes.size()), &got) &&
         got == bytes.size()) {
-      EncryptionStringOfIni(std::string(bytes.data(), bytes.size()), &value);
+      text.assign(bytes.data(), bytes.size());
     }
   }
-  return value.empty() ? ShippedEncryptionString() : value;
+  EncryptionSetting setting;
+  if (!EncryptionStringOfIni(text, &setting.defaultString))
+    setting.defaultString = ShippedEncryptionString();
+  bool given = false;
+  setting.cipher13 = Cipher13OfIni(text, &given);
+  if (!given) setting.cipher13 = Cipher13OfIni(kShippedIniText, &given);
+  return setting;
 }

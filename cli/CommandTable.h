@@ -61,6 +61,7 @@ enum class OptionTarget {
   Preset,
   Bat,
   Encrypt,
+  Encrypt13,
   Decrypt,
   Force,
   SegmentsFrom,
@@ -103,9 +104,20 @@ inline constexpr OptionSpec kOptions[] = {
      "/b "
      "on Windows without Vlip (no encryption, no description)."},
     {OptionTarget::Encrypt, "encrypt", nullptr, kForSplit,
-     "Enciphers the segments with an encryption string."},
+     "Enciphers and authenticates the segments with AES-256-GCM, under a key that Argon2id "
+     "derives from an encryption string, which may not be empty: without the string nobody can "
+     "read them, and a join refuses a set in which any byte was changed, added or lost. Vlip 1.3 "
+     "cannot join such a set."},
+    {OptionTarget::Encrypt13, "encrypt-1.3", nullptr, kForSplit,
+     "Enciphers the segments with the cipher of Vlip 1.3 instead, for receivers who still run "
+     "1.3. It is compatible with 1.3 and not secure: it only keeps the contents from casual "
+     "eyes, anyone who knows 32 bytes of the file can recover the key from the set, only the "
+     "first 32 characters of the string are used, and a changed byte is not noticed."},
     {OptionTarget::Decrypt, "decrypt", nullptr, kForJoin,
-     "Deciphers the segments with the encryption string they were enciphered with."},
+     "Deciphers the segments with the encryption string they were enciphered with. A set made "
+     "with --encrypt needs it, and a wrong string stops the join before anything is written; a "
+     "set of Vlip 1.3 or made with --encrypt-1.3 is deciphered with the 1.3 cipher, which "
+     "cannot tell a wrong string unless the set has its checksum file."},
     {OptionTarget::Force, "force", nullptr, kForJoin,
      "Replaces an existing file of the restored name, which the join otherwise refuses to do."},
     {OptionTarget::SegmentsFrom, "segments-from", "DIR", kForJoin | kForInfo | kForVerify,
@@ -158,7 +170,7 @@ inline constexpr SynopsisSlot kSynopsis[] = {
     {SlotForm::Optional, Targets(OptionTarget::Bat)},
     {SlotForm::Optional, Targets(OptionTarget::Force)},
     {SlotForm::Optional, Targets(OptionTarget::SegmentsFrom)},
-    {SlotForm::Optional, Targets(OptionTarget::Encrypt)},
+    {SlotForm::Optional, Targets(OptionTarget::Encrypt, OptionTarget::Encrypt13)},
     {SlotForm::Optional, Targets(OptionTarget::Decrypt)},
     {SlotForm::Inside, Targets(OptionTarget::KeyFile)},
     {SlotForm::Optional, Targets(OptionTarget::Description)},
@@ -207,17 +219,31 @@ inline constexpr NoteSpec kNotes[] = {
      "The encryption string is read from the first line of --key-file, or asked for on the "
      "terminal without echo (twice for a split, to catch a typing error); it is never taken from "
      "the command line, where other users could "
-     "see it. An empty string means the built-in default string. A string from a file or a "
+     "see it. It is taken as its bytes stand (UTF-8 on Linux and in vlip.exe alike). A set made "
+     "with --encrypt needs a string that is not empty; the 1.3 cipher takes the built-in "
+     "default string for an empty one, which anyone can undo. A string from a file or a "
      "pipe (--key-file FILE, where FILE may be a pipe such as /dev/stdin or <(COMMAND)) is its "
      "first line as it stands, read once without a second asking, so a typing error in it is "
      "not caught. Without any terminal or console (a service, a scheduled job) the string is "
      "the first line of standard input, read without a prompt."},
+    {"ENCRYPTED SETS", kForSplit | kForJoin | kForInfo,
+     "A set made with --encrypt is cut into chunks of {kSealedChunk}, each enciphered and "
+     "authenticated with AES-256-GCM together with the set's header. Its key is derived from "
+     "the string and a random salt of the set with Argon2id at a cost that the set records "
+     "(for a new set {kSealedCost}), so that every guess at the string costs as much. The "
+     "header (name, time stamps, attributes, description) stays readable: info shows it "
+     "without the string, and names the kind of set. A wrong string is told within the key's "
+     "derivation, before anything is written; a segment with a changed byte, one in another "
+     "place or from another set, one cut short or grown stops the join, which names it and "
+     "keeps nothing."},
     {"CHECKSUM FILE", kForSplit | kForJoin | kForVerify,
      "Every split also writes PREFIX.sha256 (repo.sha256 for report.doc) beside the last "
      "segment: one line in the format of sha256sum for each segment file, then one for the "
      "file itself, so that sha256sum -c --ignore-missing repo.sha256 checks a set or a rebuilt "
-     "file without Vlip. A set without it (made by an earlier version) joins as before, with a "
-     "word on standard error that the file was not verified."},
+     "file without Vlip. A set made with --encrypt has the segment lines only: a digest of the "
+     "file would let anyone confirm a guess of its contents, and the join proves the file by "
+     "its authentication instead. A set without it (made by an earlier version) joins as "
+     "before, with a word on standard error that the file was not verified."},
     {"EXIT STATUS", kForSplit | kForJoin | kForVerify | kForInfo,
      "0 when the command did its work, 1 when it failed (one line on standard error says why, "
      "and nothing is left half-written), 2 for a usage error. A split or a join that Ctrl+C, "

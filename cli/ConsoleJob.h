@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/SetHeader.h"
 #include "engine/JobOptions.h"
 #include "engine/SegmentCipher.h"
 
@@ -15,10 +16,17 @@
 bool ReadOutputFolder(const std::string& typed, size_t room, std::string* folder,
                       std::string* error);
 
-// The 1.3 cipher of the string from the key file or the prompt (asked twice for a split), an
-// empty string taking `defaultString`. False with `error` when there is none.
-bool TakeCipher(const std::string& keyFile, bool splitting, const std::string& defaultString,
-                std::shared_ptr<SegmentCipher>* cipher, std::string* error);
+// The cipher of a split, with the string from the key file or the prompt (asked twice): a new
+// sealed set's, or with `cipher13` the 1.3 cipher, whose empty string takes `defaultString`.
+// False with `error` when there is none (a sealed set's string may not be empty).
+bool TakeSplitCipher(const std::string& keyFile, bool cipher13, const std::string& defaultString,
+                     std::shared_ptr<SegmentCipher>* cipher, std::string* error);
+// The cipher of a join of `set`, with the string from the key file or the prompt: for a sealed
+// set its own, once the string has been checked against the set; else the 1.3 cipher, as for a
+// split. False with `error` when there is none or the string is wrong.
+bool TakeJoinCipher(const std::string& keyFile, const InspectedSet& set,
+                    const std::string& defaultString, std::shared_ptr<SegmentCipher>* cipher,
+                    std::string* error);
 
 // Runs the job that `options` describes with a ConsoleHost, then prints the failure, if any, in
 // one line. `totalBytes`: the payload bytes that the job copies, for the progress line (0: not

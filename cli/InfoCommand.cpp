@@ -6,6 +6,7 @@
 #include "cli/SetHeader.h"
 #include "cli/SetPayloads.h"
 #include "engine/FirstSegment.h"
+#include "engine/SealedFormat.h"
 #include "engine/SegmentFormat.h"
 #include "platform/Files.h"
 
@@ -56,11 +57,22 @@ std::string AttributeText(uint32_t attributes) {
 std::string RestoredSizeText(const InspectedSet& set) {
   uint64_t payloads = 0;
   std::string missing;
-  if (!SumPayloads(set, nullptr, &payloads, &missing)) return "unknown (" + missing + ")";
+  if (!SumPayloads(set, &payloads, &missing)) return "unknown (" + missing + ")";
   std::string text = std::to_string(payloads) + " bytes, the sum of the segments' payloads";
   if ((payloads & 0xFFFF) != (set.header.sourceSize & 0xFFFF))
     text += "; the header's size differs, so a segment is cut short or too long";
   return text;
+}
+
+// What kind of set it is: "enciphered, AES-256-GCM, Argon2id 256 MiB/3/4", or "1.3 cipher or
+// plain"; for a sealed set that this version does not open, why not.
+std::string VariantText(const InspectedSet& set) {
+  if (!set.sealedProblem) return set.variant;
+  if (std::string(set.sealedProblem) == kLaterRecordVersion)
+    return "enciphered by a later version of Vlip, which this version cannot join";
+  std::string problem = set.sealedProblem;
+  if (problem[0] >= 'A' && problem[0] <= 'Z') problem[0] = static_cast<char>(problem[0] + 32);
+  return set.variant + " (" + problem + ": this version does not join it)";
 }
 
 }  // namespace
@@ -76,6 +88,7 @@ int RunInfo(const CliOptions& options) {
               Shown(FindSegment(FindSetFile(set.files, SetFileKind::Segment)->path)).c_str());
   std::printf("File name:      %s\n", Printable(set.sourceName).c_str());
   std::printf("Segments:       %u\n", static_cast<unsigned>(header.segmentCount));
+  std::printf("Encryption:     %s\n", VariantText(set).c_str());
   std::printf("Description:    %s\n",
               header.useDescription ? Printable(DescriptionOf(header)).c_str() : "(none)");
   std::printf("Size mod 65536: %u\n", static_cast<unsigned>(header.sourceSize));

@@ -64,13 +64,18 @@ int RunJoin(const CliOptions& options, const std::string& defaultString) {
   // read is reported before anything is written, rather than waited for. At a terminal the
   // job asks for it when it comes to it.
   uint64_t payloads = 0;
-  const bool measured = SumPayloads(set, nullptr, &payloads, &error);
+  const bool measured = SumPayloads(set, &payloads, &error);
   if (!measured && !platform::StandardInputIsTerminal()) return PrintFailure(error);
-  if (options.cipher && !TakeCipher(options.keyFile, false, defaultString, &join.cipher, &error))
+  if (!measured) payloads = 0;
+  const bool sealed = set.kind == SetKind::Sealed;
+  if (sealed && set.sealedProblem)
+    return PrintFailure(Failure(set.sealedProblem, set.firstSegment));
+  // The set says that it is enciphered; the string is asked for only when the user says so.
+  if (sealed && !options.cipher)
+    return PrintFailure(Quoted(set.firstSegment) + " begins an enciphered set (" + set.variant +
+                        "): join it with --decrypt and its encryption string");
+  if (options.cipher && !TakeJoinCipher(options.keyFile, set, defaultString, &join.cipher, &error))
     return PrintFailure(error);
-  // The plain bytes, once the cipher says what it stores beyond them.
-  if (!measured || (join.cipher && !SumPayloads(set, join.cipher.get(), &payloads, &error)))
-    payloads = 0;
   join.verifyChecksum = options.verify;
   // A file that takes the name while the join runs is as much the user's as one found here.
   join.replacing = options.force ? Replacing::Anything : Replacing::Nothing;
@@ -81,8 +86,9 @@ int RunJoin(const CliOptions& options, const std::string& defaultString) {
                  ": the restored file was not verified");
   if (status == kExitDone)
     PrintSummary("restored " + Quoted(restored) +
-                 (!options.verify ? ", not verified (--no-verify)"
-                  : unverified    ? ", not verified: the set has no checksum file"
-                                  : ", verified against " + Quoted(ChecksumOnDisk(set))));
+                 (sealed            ? ", every byte authenticated with the encryption string"
+                  : !options.verify ? ", not verified (--no-verify)"
+                  : unverified      ? ", not verified: the set has no checksum file"
+                                    : ", verified against " + Quoted(ChecksumOnDisk(set))));
   return status;
 }

@@ -86,6 +86,10 @@ bool ApplyOption(const OptionSpec& spec, const std::string& value, CliOptions* o
     case OptionTarget::Decrypt:
       options->cipher = true;
       return true;
+    case OptionTarget::Encrypt13:
+      options->cipher = true;
+      options->cipher13 = true;
+      return true;
     case OptionTarget::KeyFile:
       if (value.empty()) return Fail(error, OptionName(spec) + " needs a file name");
       options->keyFile = value;
@@ -273,8 +277,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
   // Raw pieces are rebuilt by plain concatenation: they are never enciphered and carry no
   // description, so asking for either would be silently ignored.
   if (options->bat && options->cipher)
-    return Fail(error,
-                "--bat writes raw pieces, which are never enciphered; drop --encrypt or --bat");
+    return Fail(error, std::string("--bat writes raw pieces, which are never enciphered; drop ") +
+                           (options->cipher13 ? "--encrypt-1.3" : "--encrypt") + " or --bat");
   if (options->bat && options->useDescription)
     return Fail(error,
                 "--bat writes raw pieces, which carry no description; drop --description or --bat");

@@ -19,7 +19,8 @@ struct CliOptions {
   bool verbose = false;               // --verbose
   bool quiet = false;                 // --quiet
   std::vector<std::string> segmentFolders;  // every --segments-from, as typed
-  bool cipher = false;                      // --encrypt (split) or --decrypt (join)
+  bool cipher = false;                      // --encrypt, --encrypt-1.3 (split) or --decrypt (join)
+  bool cipher13 = false;                    // --encrypt-1.3: the 1.3 cipher
   std::string keyFile;                      // --key-file, as typed; empty: ask
   bool useDescription = false;
   std::string description;  // --description

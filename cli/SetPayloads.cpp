@@ -2,11 +2,12 @@
 
 #include "cli/ConsoleText.h"
 #include "cli/SegmentSearch.h"
+#include "engine/SealedFormat.h"
 #include "engine/SegmentHeader.h"
 #include "platform/Files.h"
 
-bool SumPayloads(const InspectedSet& set, const SegmentCipher* cipher, uint64_t* total,
-                 std::string* error) {
+bool SumPayloads(const InspectedSet& set, uint64_t* total, std::string* error) {
+  const bool sealed = set.kind == SetKind::Sealed;
   *total = 0;
   const uint32_t count = set.header.segmentCount;
   for (const SetFile& segment : set.files) {
@@ -20,10 +21,12 @@ bool SumPayloads(const InspectedSet& set, const SegmentCipher* cipher, uint64_t*
                std::to_string(count) + ": " + Quoted(path) + ": " + failure.message;
       return false;
     }
-    uint64_t header = segment.number == 1 ? kHeaderLength : kMagicLength;
-    if (segment.number == 1 && cipher) header += cipher->Record().size();
+    uint64_t header = segment.number != 1 ? kMagicLength
+                      : sealed            ? kSealedHeadLength
+                                          : kHeaderLength;
     uint64_t payload = size > header ? size - header : 0;
-    if (cipher && !cipher->PlainLength(payload, &payload)) payload = 0;
+    uint32_t plain = 0;
+    if (sealed) payload = PlainPayloadSize(payload, &plain) ? plain : 0;
     *total += payload;
   }
   return true;

@@ -5,11 +5,9 @@
 #include <string>
 
 #include "cli/SetHeader.h"
-#include "engine/SegmentCipher.h"
 
-// Sums the plain payloads of the segments of `set` (each file's size less its first segment's
-// header or a later segment's magic, and what `cipher`, when given, adds to a payload). False,
-// with `error` naming the segment ("cannot open segment 2 of 3: ..."), when a segment cannot be
-// opened or measured.
-bool SumPayloads(const InspectedSet& set, const SegmentCipher* cipher, uint64_t* total,
-                 std::string* error);
+// Sums the plain payloads of the segments of `set`: each file's size less its first segment's
+// head or a later segment's magic, and, for a sealed set, less the tags of its chunks, which
+// need no key to count. False, with `error` naming the segment ("cannot open segment 2 of 3:
+// ..."), when a segment cannot be opened or measured.
+bool SumPayloads(const InspectedSet& set, uint64_t* total, std::string* error);

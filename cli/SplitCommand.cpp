@@ -5,6 +5,7 @@
 #include "engine/BatchFile.h"
 #include "engine/ChecksumFile.h"
 #include "engine/JobOptions.h"
+#include "engine/PresetLayout.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
 #include "engine/Utf8.h"
@@ -132,8 +133,15 @@ int RunSplit(const CliOptions& options, const std::string& defaultString) {
     split.useDescription = true;
     split.description = options.description;
   }
-  if (options.cipher && !TakeCipher(options.keyFile, true, defaultString, &split.cipher, &error))
+  if (options.cipher &&
+      !TakeSplitCipher(options.keyFile, options.cipher13, defaultString, &split.cipher, &error))
     return PrintFailure(error);
+  // A preset's segments fit its medium with what the cipher stores beyond the plain bytes.
+  if (options.layout.kind == LayoutEntry::Preset && split.cipher) {
+    split.layout = PresetLayout(split.sourceSize, options.layout.value, split.cipher.get());
+    if (const char* problem = LayoutProblem(split.sourceSize, split.layout))
+      return PrintFailure("cannot split " + Quoted(split.sourcePath) + " this way: " + problem);
+  }
   int status = RunConsoleJob(split, split.sourceSize);
   if (status == kExitDone) {
     const uint32_t count = split.layout.segmentCount;

@@ -2,6 +2,7 @@
 
 #include "cli/PresetName.h"
 #include "engine/BatchFile.h"
+#include "engine/SealedFormat.h"
 #include "engine/SegmentHeader.h"
 #include "engine/SetLimits.h"
 #include "engine/Sizing.h"
@@ -125,6 +126,8 @@ std::string TableText(const char* text) {
       {"{kMaxSegmentSize}", std::to_string(kMaxSegmentSize)},
       {"{kMaxHeaderText}", std::to_string(kMaxHeaderText)},
       {"{kBatchFileName}", kBatchFileName},
+      {"{kSealedChunk}", std::to_string(kChunkSize / 1024) + " KiB"},
+      {"{kSealedCost}", SealedCostText(kDefaultSealedCost)},
   };
   std::string expanded = text;
   for (const auto& constant : constants) {

@@ -35,11 +35,16 @@ size_t SegmentsPerTask(const std::string& firstSegment) {
   return static_cast<size_t>(kBytesPerTask / std::max<uint64_t>(size, 1));
 }
 
-// What `vlip verify` always says of a set with headers: the checksum file holds the digest of
-// the restored file, which only a join makes.
-constexpr char kKeyNotChecked[] =
-    "The encryption string cannot be checked without joining: a join with a wrong one stops "
-    "and keeps nothing.\n";
+// What `vlip verify` says of a set with headers about its encryption string, which only a join
+// can check: the key of a sealed set is derived only by a join, and a 1.3 set's string shows only
+// in the restored bytes, whose digest the checksum file holds.
+const char* KeyNote(const InspectedSet& set) {
+  if (set.kind == SetKind::Sealed)
+    return "The encryption string cannot be checked without joining: a join with a wrong one "
+           "stops before it writes anything.\n";
+  return "If the set is enciphered, its encryption string cannot be checked without joining: a "
+         "join with a wrong one stops and keeps nothing.\n";
+}
 
 // The set that verify checks: its files where the set's rule puts them, and what its checksum
 // file says of them.
@@ -101,8 +106,10 @@ bool ReadHeaderSet(const InspectedSet& named, CheckedSet* set, std::string* erro
   set->sourceName = named.sourceName;
   set->files = named.files;
   JobFailure failure;
-  switch (ReadChecksumFile(checksumPath, set->prefix, set->sourceName.c_str(), set->count,
-                           &set->expected, &failure)) {
+  // A sealed set's checksum file has no line for the source (ChecksumFile.h).
+  const char* sourceLine = named.kind == SetKind::Sealed ? nullptr : set->sourceName.c_str();
+  switch (ReadChecksumFile(checksumPath, set->prefix, sourceLine, set->count, &set->expected,
+                           &failure)) {
     case ChecksumFound::Absent:
       *error = "the set has no checksum file " + Quoted(checksumPath) + ": it cannot be verified";
       return false;
@@ -196,7 +203,7 @@ int RunVerify(const CliOptions& options) {
         for (size_t k = 0; k < digests.size(); ++k) report(group * perTask + k, digests[k]);
       },
       pool);
-  if (set.variant == SetVariant::Headers) std::fputs(kKeyNotChecked, stdout);
+  if (set.variant == SetVariant::Headers) std::fputs(KeyNote(named), stdout);
   if (bad != 0 || batchBad) {
     std::string what;
     if (bad != 0) what = OfSegments(bad, count) + " missing or damaged";

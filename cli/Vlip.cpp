@@ -42,7 +42,9 @@ int RunVlip(const std::vector<std::string>& arguments) {
       SetVerbosity(options.quiet     ? Verbosity::Quiet
                    : options.verbose ? Verbosity::Verbose
                                      : Verbosity::Normal);
-      const std::string defaultString = LoadEncryptionSetting(ProgramFolder());
+      // The cipher of a split is the command line's own choice (--encrypt, --encrypt-1.3), not
+      // Vlip.ini's: the file gives only the 1.3 cipher's string for an empty one.
+      const std::string defaultString = LoadEncryptionSetting(ProgramFolder()).defaultString;
       return options.command == Command::Split ? RunSplit(options, defaultString)
                                                : RunJoin(options, defaultString);
     }

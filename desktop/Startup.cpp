@@ -81,7 +81,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   SettingsImage settings = SettingsOfJob();
   LoadSettings(&settings);
   TakeSettings(settings);
-  job.defaultEncryptionString = LoadEncryptionSetting(job.programFolder);
+  const EncryptionSetting encryption = LoadEncryptionSetting(job.programFolder);
+  job.defaultEncryptionString = encryption.defaultString;
+  job.encryptWith13 = encryption.cipher13 ? 1 : 0;
 
   // The folder chooser needs COM on this thread; the progress bar and the tooltips need their
   // window classes.

@@ -26,7 +26,7 @@
 #define IDC_FOLDER_CHOOSE 1003
 
 /* Main window (1006) */
-#define IDC_START 1 /* IDOK */
+#define IDC_START 1  /* IDOK */
 #define IDC_CANCEL 2 /* IDCANCEL */
 #define IDC_HELP_BUTTON 3
 #define IDC_INFO 1000
@@ -41,6 +41,7 @@
 #define IDC_ENCRYPTION_FIELD 1015
 #define IDC_USE_DESCRIPTION 1016
 #define IDC_DESTINATION_LIST 1017
+#define IDC_ENCRYPTION_GROUP 1018 /* its caption names the cipher */
 
 /* Message and progress window (1005) */
 #define IDC_MSG_BUTTON1 1
@@ -79,5 +80,6 @@
 #define IDC_WIZ_DESCRIPTION_BOX 1022
 #define IDC_WIZ_ENCRYPTION_FIELD 1023
 #define IDC_WIZ_DESCRIPTION_FIELD 3002
+#define IDC_WIZ_ENCRYPTION_LABEL 3004 /* names the 1.3 cipher when Vlip.ini asks for it */
 
 #endif

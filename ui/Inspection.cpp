@@ -30,6 +30,15 @@ bool IsSegmentPath(const char* path) {
   return std::strcmp(extension, kSegmentExtension) == 0;
 }
 
+// The Encrypt tick that a sealed set made is the set's, not the user's: a file inspected after it
+// that does not say it is enciphered does not keep it.
+void ForgetSealedSet(View& view) {
+  if (!job.sealedSet) return;
+  job.sealedSet = 0;
+  job.encrypt = 0;
+  view.SetChecked(IDC_ENCRYPT, false);
+}
+
 void InspectSourceToSplit(View& view) {
   // A folder is not a source; some systems would open it like a file.
   if (platform::IsDirectory(job.sourcePath)) return;
@@ -42,6 +51,7 @@ void InspectSourceToSplit(View& view) {
     return;
   }
   job.sourceSize = size;
+  ForgetSealedSet(view);
 
   view.SetFieldText(IDC_SIZE_DISPLAY, std::to_string(job.sourceSize));
   // In the main window this runs the path field's handler, which clears `sourceReady`.
@@ -64,6 +74,7 @@ void InspectSourceToSplit(View& view) {
   if (preset < 0 || preset >= kPresetCount) preset = 0;
   const uint32_t kilobytes = PresetSize(view, static_cast<uint32_t>(preset));
   WriteFieldNumber(view, IDC_SIZE_FIELD, kilobytes);
+  job.layoutPreset = preset;
 
   ComposeNamedFolder(view);
 }
@@ -90,12 +101,27 @@ void InspectSegment(View& view) {
     }
     return;
   }
+  if (first.status == FirstSegmentStatus::LaterKind) {
+    ShowNotice(view, kLaterKindOfSet);
+    return;
+  }
   if (first.status != FirstSegmentStatus::Read) return;
-  if (const char* problem = HeaderProblem(first.header)) {
+  const bool sealed = first.kind == SetKind::Sealed;
+  const char* problem = HeaderProblem(first.header);
+  if (!problem && sealed) problem = first.sealedProblem;
+  if (problem) {
     ShowNotice(view, problem);
     return;
   }
   TakeHeader(first.header);
+  // A sealed set says that it is enciphered: Encrypt is ticked for it, and its string field
+  // opens. A set of the plain kind keeps the user's choice, since nothing in it tells.
+  if (sealed) {
+    job.sealedSet = 1;
+    job.encrypt = 1;
+  } else {
+    ForgetSealedSet(view);
+  }
   // Taken only for a set that is accepted: a ready join of another set keeps its own base.
   CopyText(job.segmentBase, base.c_str());
 

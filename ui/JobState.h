@@ -23,6 +23,10 @@ struct JobState {
   uint32_t splitting = 1;    // 1 split sourcePath, 0 join the chosen set
   uint32_t encrypt = 0;
   uint32_t useDescription = 0;
+  // Join: the inspected set is sealed (its first segment says so), which Encrypt then shows
+  // ticked. A set of the plain kind may or may not be enciphered with the 1.3 cipher: the user
+  // says so by ticking Encrypt.
+  uint32_t sealedSet = 0;
 
   // The settings fields (app/Settings.h stores them; SettingsOfJob and TakeSettings carry them).
   uint32_t wizardAtStart = 0;
@@ -40,8 +44,15 @@ struct JobState {
   uintptr_t instanceHandle = 0;
   // The setting for an empty encryption string (Vlip.ini), which the 1.3 cipher then takes.
   std::string defaultEncryptionString;
+  // The setting Cipher=1.3 (Vlip.ini): a split with Encrypt writes the 1.3 cipher, which is not
+  // secure, for receivers who still run 1.3; else a sealed set.
+  uint32_t encryptWith13 = 0;
 
   // Sizes.
+  // The preset that made the layout (its index), or -1 once a size or a count entry has made
+  // another: a set whose cipher stores more than the plain bytes sizes a preset's segments anew
+  // so that they still fit the medium (engine/PresetLayout.h).
+  int32_t layoutPreset = -1;
   uint32_t segmentCount = 0;
   uint32_t segmentSize = 0;
   uint32_t lastSegmentSize = 0;  // 0: the last segment is a full one

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "engine/SealedCipher.h"
 #include "engine/SegmentHeader.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
@@ -13,6 +14,7 @@
 #include "ui/MessageRequest.h"
 #include "ui/MessageWindow.h"
 #include "ui/OutputDestination.h"
+#include "ui/RunJob.h"
 #include "ui/SizingFields.h"
 #include "ui/UpdateControls.h"
 #include "ui/WizardOptionsPage.h"
@@ -254,13 +256,22 @@ void MainWindowLogic::Start(View& view) {
       return;
     }
   }
+  const int method = view.Selection(IDC_METHOD_LIST);
+  const uint32_t rebuildMethod =
+      method == 0 || method == 1 ? static_cast<uint32_t>(method) : job.rebuildMethod;
+  // A sealed set keeps a secret only with a string of the user's.
+  if (SealedStringMissing(view, IDC_ENCRYPTION_FIELD, rebuildMethod)) {
+    ShowNotice(view, kEmptyEncryptionString);
+    return;
+  }
 
   CopyText(job.description, view.FieldText(IDC_DESCRIPTION_FIELD).c_str());
   CopyText(job.outputFolder, view.FieldText(IDC_OUTPUT_FIELD).c_str());
-  CopyText(job.encryptionString, view.FieldText(IDC_ENCRYPTION_FIELD).c_str());
+  TakeEncryptionString(view, IDC_ENCRYPTION_FIELD, sizeof job.encryptionString);
+  // The window never comes back: its field keeps no copy of the string for the job's duration.
+  view.SetFieldText(IDC_ENCRYPTION_FIELD, "");
   CopyText(job.sourcePath, view.FieldText(IDC_PATH_FIELD).c_str());
-  const int method = view.Selection(IDC_METHOD_LIST);
-  if (method == 0 || method == 1) job.rebuildMethod = static_cast<uint32_t>(method);
+  job.rebuildMethod = rebuildMethod;
   job.wizardAtStart = view.IsChecked(IDC_SHOW_WIZARD) ? 1 : 0;
   RequestSaveSettings();
   view.HideWindow();

@@ -76,7 +76,15 @@ uint32_t PresetSize(FieldView& view, uint32_t presetIndex) {
 void ApplySizeEntry(FieldView& view) {
   if (!job.sourceReady) return;
   job.sourceReady = 0;
-  job.segmentSize = SizeEntryBytes(ReadFieldNumber(view, IDC_SIZE_FIELD));
+  const uint32_t kilobytes = ReadFieldNumber(view, IDC_SIZE_FIELD);
+  // The preset's own size, read again (the field gaining the focus), keeps it the preset's.
+  bool wholeSource = false;
+  if (job.layoutPreset >= 0 &&
+      kilobytes !=
+          PresetKilobytes(job.sourceSize, static_cast<uint32_t>(job.layoutPreset), &wholeSource)) {
+    job.layoutPreset = -1;
+  }
+  job.segmentSize = SizeEntryBytes(kilobytes);
   SizeToCount(view);
   WriteFieldNumber(view, IDC_COUNT_FIELD, job.segmentCount);
   job.sourceReady = 1;
@@ -97,6 +105,7 @@ void ApplySizeEntry(FieldView& view) {
 void ApplyCountEntry(FieldView& view) {
   if (!job.sourceReady) return;
   job.sourceReady = 0;
+  job.layoutPreset = -1;
   job.segmentCount = ReadFieldNumber(view, IDC_COUNT_FIELD);
   CountToSize(view);
   job.sourceReady = 1;
@@ -120,4 +129,5 @@ void ApplyPreset(FieldView& view, uint32_t presetIndex) {
   job.sourceReady = 1;
   // The size field's handler derives the whole layout from the new size.
   WriteFieldNumber(view, IDC_SIZE_FIELD, kilobytes);
+  job.layoutPreset = static_cast<int32_t>(presetIndex);
 }

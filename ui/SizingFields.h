@@ -26,7 +26,8 @@ void CountToSize(FieldView& view);
 // The preset's size in KB, or the whole source rounded up to KB (writing 1 into the count
 // field) when the preset is larger than the source.
 uint32_t PresetSize(FieldView& view, uint32_t presetIndex);
-// The handlers of the size field, the count field and a preset choice.
+// The handlers of the size field, the count field and a preset choice. A preset leaves its index
+// in `job.layoutPreset`; a count entry, and a size other than the preset's, set it to -1.
 void ApplySizeEntry(FieldView& view);
 void ApplyCountEntry(FieldView& view);
 void ApplyPreset(FieldView& view, uint32_t presetIndex);

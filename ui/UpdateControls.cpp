@@ -46,6 +46,35 @@ const ModeTooltip kModeTooltips[] = {
 constexpr int kMethodVlip = 0;
 constexpr int kMethodBatchFile = 1;
 
+// What the encryption group, the Encrypt box and the string field say, for the cipher that a
+// split writes or the kind of set that a join reads. The 1.3 cipher is named for what it is.
+struct EncryptionWords {
+  const char* group;
+  const char* box;
+  const char* field;
+};
+
+const EncryptionWords kSplitSealedWords = {
+    "Encryption (AES-256-GCM)",
+    "Enciphers and authenticates the Vlipped File; Vlip 1.3 cannot UnVlip it",
+    "Encryption String - all of it counts, and it may not be empty"};
+const EncryptionWords kSplit13Words = {
+    "Encryption: Vlip 1.3 cipher - compatible with 1.3, NOT secure",
+    "Vlip 1.3 cipher (Vlip.ini): not secure, 32 known bytes of the file give the key away",
+    "Encryption String - only its first 32 characters count"};
+const EncryptionWords kJoinSealedWords = {"Encryption: the set is enciphered (AES-256-GCM)",
+                                          "The set is enciphered: type its Encryption String",
+                                          "Encryption String of the set"};
+const EncryptionWords kJoinPlainWords = {
+    "Encryption: tick Encrypt if the set was enciphered",
+    "Tick if the set was enciphered (Vlip 1.3 cipher): nothing in it says so",
+    "Encryption String - up to 32 characters"};
+
+const EncryptionWords& WordsOfMode() {
+  if (job.splitting) return job.encryptWith13 ? kSplit13Words : kSplitSealedWords;
+  return job.sealedSet ? kJoinSealedWords : kJoinPlainWords;
+}
+
 }  // namespace
 
 void AddTooltip(View& view, int control, const char* text) {
@@ -62,11 +91,21 @@ void UpdateControls(View& view) {
   for (const ModeTooltip& tooltip : kModeTooltips) {
     AddTooltip(view, tooltip.control, splitting ? tooltip.split : tooltip.join);
   }
+  const EncryptionWords& words = WordsOfMode();
+  view.SetFieldText(IDC_ENCRYPTION_GROUP, words.group);
+  AddTooltip(view, IDC_ENCRYPT, words.box);
+  AddTooltip(view, IDC_ENCRYPTION_FIELD, words.field);
 
-  // Encryption and description belong to sets with headers, which only a split writes. With no
-  // selection in the method list the four keep their states.
+  // Encryption and description belong to sets with headers, which only a split writes; a join
+  // deciphers when the user ticks Encrypt, which a sealed set ticks itself (it cannot be
+  // unticked). With no selection in the method list the four keep their states in a split.
   const int method = view.Selection(IDC_METHOD_LIST);
-  if (method == kMethodBatchFile || !splitting) {
+  if (!splitting) {
+    view.Enable(IDC_ENCRYPT, ready && !job.sealedSet);
+    view.Enable(IDC_ENCRYPTION_FIELD, ready && job.encrypt);
+    view.Enable(IDC_USE_DESCRIPTION, false);
+    view.Enable(IDC_DESCRIPTION_FIELD, false);
+  } else if (method == kMethodBatchFile) {
     view.Enable(IDC_ENCRYPTION_FIELD, false);
     view.Enable(IDC_ENCRYPT, false);
     view.Enable(IDC_USE_DESCRIPTION, false);
@@ -84,7 +123,4 @@ void UpdateControls(View& view) {
     view.Enable(control, layout);
   }
   for (int control : {IDC_START, IDC_FOLDER_CHOOSE, IDC_OUTPUT_FIELD}) view.Enable(control, ready);
-
-  // A join deciphers with the string the user gives.
-  if (job.encrypt && !splitting) view.Enable(IDC_ENCRYPTION_FIELD, ready);
 }

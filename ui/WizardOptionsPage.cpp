@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "engine/SealedCipher.h"
 #include "engine/Sizing.h"
 #include "engine/Text.h"
 #include "engine/Utf8.h"
 #include "resources/resource.h"
 #include "ui/JobState.h"
 #include "ui/MessageWindow.h"
+#include "ui/RunJob.h"
 #include "ui/SizingFields.h"
 #include "ui/WizardFieldLimits.h"
 
@@ -16,15 +18,13 @@ namespace {
 constexpr int kRebuildButtons[] = {IDC_WIZ_USE_VLIP, IDC_WIZ_CREATE_BAT};
 constexpr OptionGroup kRebuildGroup(kRebuildButtons);
 
-// The page's shares of the job's texts; longer texts are cut. Only the first 32 characters of
-// the string make the key, and the description is free text.
+// The page's shares of the job's texts; longer texts are cut (the 1.3 cipher uses only the
+// first 32 characters of the string), and the description is free text.
 constexpr size_t kEncryptionStringCapacity = kWizardEncryptionLimit + 1;
 constexpr size_t kDescriptionCapacity = kWizardDescriptionLimit + 1;
 constexpr char kNoFile[] = "No file selected!";
-
-void TakeText(const View& view, int control, char* buffer, size_t capacity) {
-  CopyText(buffer, capacity, view.FieldText(control).c_str());
-}
+constexpr char kStringLabel[] = "Encryption String. Don't forget it!";
+constexpr char kString13Label[] = "Encryption String (Vlip 1.3 cipher: NOT secure)";
 
 // A description cut inside a character would no longer read as UTF-8, and the join would then
 // decode the whole text as Windows-1252.
@@ -35,13 +35,16 @@ void TakeDescription(const View& view) {
 }
 
 // The enabled states for the mode, the rebuild method, `encrypt` and `useDescription`. A set
-// to join keeps its description and method; only its deciphering is the user's choice.
+// to join keeps its description and method; only its deciphering is the user's choice, and a
+// sealed set makes it itself (Encrypt stays ticked).
 void UpdateOptions(View& view) {
   const bool joining = !job.splitting;
   const bool batch = !joining && view.IsChecked(IDC_WIZ_CREATE_BAT);
   view.Enable(IDC_WIZ_USE_VLIP, !joining);
   view.Enable(IDC_WIZ_CREATE_BAT, !joining);
-  view.Enable(IDC_WIZ_ENCRYPT, !batch);
+  view.SetFieldText(IDC_WIZ_ENCRYPTION_LABEL,
+                    !joining && job.encryptWith13 ? kString13Label : kStringLabel);
+  view.Enable(IDC_WIZ_ENCRYPT, !batch && !(joining && job.sealedSet));
   view.Enable(IDC_WIZ_ENCRYPTION_FIELD, !batch && job.encrypt);
   view.Enable(IDC_WIZ_DESCRIPTION_BOX, !joining && !batch);
   view.Enable(IDC_WIZ_DESCRIPTION_FIELD, !joining && !batch && job.useDescription);
@@ -105,8 +108,13 @@ bool WizardOptionsPage::OnFinish(View& view) {
       return false;
     }
   }
-  job.rebuildMethod = view.IsChecked(IDC_WIZ_USE_VLIP) ? 0 : 1;
-  TakeText(view, IDC_WIZ_ENCRYPTION_FIELD, job.encryptionString, kEncryptionStringCapacity);
+  const uint32_t method = view.IsChecked(IDC_WIZ_USE_VLIP) ? 0 : 1;
+  if (SealedStringMissing(view, IDC_WIZ_ENCRYPTION_FIELD, method)) {
+    ShowNotice(view, kEmptyEncryptionString);
+    return false;
+  }
+  job.rebuildMethod = method;
+  TakeEncryptionString(view, IDC_WIZ_ENCRYPTION_FIELD, kEncryptionStringCapacity);
   TakeDescription(view);
   job.progressPercent = kWizardFinished;
   return true;

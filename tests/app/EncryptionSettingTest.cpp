@@ -78,7 +78,8 @@ class LoadEncryptionSettingTest : public TempFolderTest {
   void WriteIni(const std::string& text) {
     WriteBytes(kEncryptionIniFileName, std::vector<uint8_t>(text.begin(), text.end()));
   }
-  std::string Loaded() { return LoadEncryptionSetting(ProgramPath() + "\\"); }
+  std::string Loaded() { return LoadEncryptionSetting(ProgramPath() + "\\").defaultString; }
+  bool Cipher13() { return LoadEncryptionSetting(ProgramPath() + "\\").cipher13; }
 };
 
 TEST_F(LoadEncryptionSettingTest, WithoutIniTheShippedValue) {
@@ -99,6 +100,31 @@ TEST_F(LoadEncryptionSettingTest, IniWithoutUsableValueKeepsTheShippedValue) {
     WriteIni(text);
     EXPECT_EQ(Loaded(), "MarbleFoxTavern");
   }
+}
+
+// New sets are sealed unless Vlip.ini asks for the 1.3 cipher in so many words; the shipped file
+// names AES-256-GCM.
+TEST_F(LoadEncryptionSettingTest, TheCipherIsThe13OneOnlyWhenAskedFor) {
+  EXPECT_FALSE(Cipher13());
+  const struct {
+    const char* text;
+    bool cipher13;
+  } cases[] = {
+      {"[Vlip]\nCipher=1.3\n", true},
+      {"[vlip]\ncipher = 1.3\n", true},
+      {"[Vlip]\nCipher=AES-256-GCM\n", false},
+      {"[Vlip]\nCipher=1.2\n", false},
+      {"[Vlip]\nCipher=\n", false},
+      {"[Other]\nCipher=1.3\n", false},
+      {"[Vlip]\nDefaultEncryptionString=HarbourOwl\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteIni(c.text);
+    EXPECT_EQ(Cipher13(), c.cipher13);
+  }
+  WriteIni("[Vlip]\nCipher=1.3\n");
+  EXPECT_EQ(Loaded(), "MarbleFoxTavern");  // the string it does not give is the shipped one
 }
 
 TEST_F(LoadEncryptionSettingTest, OversizedIniIsIgnored) {

@@ -78,11 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageError{"TwoLayouts", "split a --out o --size 5 --count 3",
                    "--size, --count and --preset exclude each other"},
         UsageError{"KeyFileWithoutEncrypt", "split a --out o --key-file k",
-                   "--key-file needs --encrypt"},
+                   "--key-file needs --encrypt or --encrypt-1.3"},
         UsageError{"KeyFileWithoutDecrypt", "join a --out o --key-file k",
                    "--key-file needs --decrypt"},
         UsageError{"BatIsNeverEnciphered", "split a --out o --bat --encrypt",
                    "--bat writes raw pieces, which are never enciphered; drop --encrypt or --bat"},
+        UsageError{"BatIsNeverEncipheredWith13", "split a --out o --bat --encrypt-1.3",
+                   "--bat writes raw pieces, which are never enciphered; drop --encrypt-1.3 or "
+                   "--bat"},
+        UsageError{"TwoCiphers", "split a --out o --encrypt --encrypt-1.3",
+                   "--encrypt and --encrypt-1.3 exclude each other"},
+        UsageError{"Cipher13OnAJoin", "join a --out o --encrypt-1.3",
+                   "join has no option --encrypt-1.3"},
         UsageError{
             "BatHasNoDescription", "split a --out o --bat --description hi",
             "--bat writes raw pieces, which carry no description; drop --description or --bat"}),
@@ -152,10 +159,14 @@ TEST(OptionsTest, ReadsEveryOptionOfASplit) {
   EXPECT_EQ(options.layout.kind, LayoutEntry::Size);
   EXPECT_EQ(options.layout.value, 1400u);
   EXPECT_TRUE(options.cipher);
+  EXPECT_FALSE(options.cipher13);  // --encrypt seals the set
   EXPECT_EQ(options.keyFile, "k");
   EXPECT_TRUE(options.useDescription);
   EXPECT_EQ(options.description, "two words");
   EXPECT_FALSE(options.bat);
+  ASSERT_TRUE(ParseOptions(Words("split a --out o --encrypt-1.3"), &options, &error)) << error;
+  EXPECT_TRUE(options.cipher);
+  EXPECT_TRUE(options.cipher13);
 }
 
 TEST(OptionsTest, SplitDefaultsToTheEMailPreset) {

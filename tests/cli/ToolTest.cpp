@@ -28,6 +28,7 @@
 #include "tests/support/FirstSegment.h"
 #include "tests/support/LargeSource.h"
 #include "tests/support/MemoryView.h"
+#include "tests/support/SealedSets.h"
 #include "tests/support/SetNames.h"
 #include "tests/support/TempFolder.h"
 #include "ui/JobState.h"
@@ -154,31 +155,34 @@ TEST_P(RoundTripTest, RestoresTheSourceFromItsSet) {
                      c.joinErr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tool, RoundTripTest,
-                         ::testing::Values(
-                             // EMail: 921,600-byte segments.
-                             RoundTrip{"DefaultPreset", 2000000, "", 3, "", ""},
-                             RoundTrip{"Size", 250000, "--size 100", 3, "", ""},
-                             // Three of 333,333 bytes and a last one of 2.
-                             RoundTrip{"Count", 1000001, "--count 4", 4, "", ""},
-                             RoundTrip{"NamedPreset", 3000000, "--preset floppy", 3, "", ""},
-                             RoundTrip{"PresetLargerThanSource", 50000, "--preset DVD", 1, "", ""},
-                             RoundTrip{"Enciphered", 200000, "--size 64 --encrypt --key-file key",
-                                       4, "--decrypt --key-file=key", ""},
-                             RoundTrip{"EncipheredWithTheDefaultString", 100000,
-                                       "--size 64 --encrypt --key-file empty-key", 2,
-                                       "--decrypt --key-file empty-key", "", kDefaultStringNote},
-                             RoundTrip{"Description", 1000, "--description two~words", 1, "",
-                                       "Description: two words\n"}),
-                         [](const ::testing::TestParamInfo<RoundTrip>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Tool, RoundTripTest,
+    ::testing::Values(
+        // EMail: 921,600-byte segments.
+        RoundTrip{"DefaultPreset", 2000000, "", 3, "", ""},
+        RoundTrip{"Size", 250000, "--size 100", 3, "", ""},
+        // Three of 333,333 bytes and a last one of 2.
+        RoundTrip{"Count", 1000001, "--count 4", 4, "", ""},
+        RoundTrip{"NamedPreset", 3000000, "--preset floppy", 3, "", ""},
+        RoundTrip{"PresetLargerThanSource", 50000, "--preset DVD", 1, "", ""},
+        RoundTrip{"Enciphered", 200000, "--size 64 --encrypt --key-file key", 4,
+                  "--decrypt --key-file=key", ""},
+        RoundTrip{"EncipheredPreset", 2000000, "--preset email --encrypt --key-file key", 3,
+                  "--decrypt --key-file key", ""},
+        RoundTrip{"Enciphered13", 200000, "--size 64 --encrypt-1.3 --key-file key", 4,
+                  "--decrypt --key-file=key", ""},
+        RoundTrip{"Enciphered13WithTheDefaultString", 100000,
+                  "--size 64 --encrypt-1.3 --key-file empty-key", 2,
+                  "--decrypt --key-file empty-key", "", kDefaultStringNote},
+        RoundTrip{"Description", 1000, "--description two~words", 1, "",
+                  "Description: two words\n"}),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
-TEST_F(ToolTest, EncipheredSetNeedsItsKey) {
+TEST_F(ToolTest, Cipher13SetNeedsItsKey) {
   std::vector<uint8_t> source = MakeSource("data.bin", 5000);
   WriteText("key", "s3cret\r\nsecond line is not part of it\n");
   WriteText("other", "s3cres\n");
-  RunOk({"split", "data.bin", "--out", "set", "--encrypt", "--key-file", "key"});
+  RunOk({"split", "data.bin", "--out", "set", "--encrypt-1.3", "--key-file", "key"});
   std::vector<uint8_t> segment = ReadBytes("set/data0001.vlp");
   ASSERT_EQ(segment.size(), 639u + 5000u);
   std::vector<uint8_t> payload(segment.begin() + 639, segment.end());
@@ -214,6 +218,18 @@ TEST_F(ToolTest, EncipheredSetNeedsItsKey) {
   EXPECT_EQ(ReadBytes("right/data.bin"), source);
 }
 
+// Deciphering a set that was never enciphered spoils it; the checksum file's digest of the
+// source, found in the payloads as stored, tells it from a wrong string.
+TEST_F(ToolTest, DecryptOfAPlainSetSaysItIsNotEnciphered) {
+  MakeSet();
+  WriteText("key", "s3cret\n");
+  MakeFolder("restored");
+  ToolRun run = Run(Words("join set/data0002.vlp --out restored --decrypt --key-file key"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vlip: the set is not enciphered: data.bin: join it without deciphering\n");
+  EXPECT_TRUE(ListFiles("restored").empty());
+}
+
 TEST_F(ToolTest, KeyIsReadFromStandardInputWithoutATerminal) {
   std::vector<uint8_t> source = MakeSource("data.bin", 3000);
   WriteText("key", "typed key\n");
@@ -224,6 +240,75 @@ TEST_F(ToolTest, KeyIsReadFromStandardInputWithoutATerminal) {
   RunOk({"join", "set/data0001.vlp", "--out", "restored", "--decrypt", "--key-file", "key"});
   EXPECT_EQ(ReadBytes("restored/data.bin"), source);
 }
+
+// A sealed set: made by --encrypt, shown by info without the string, its checksum file checked
+// by verify, joined back only with its string.
+TEST_F(ToolTest, SealedSetIsShownAndVerifiedWithoutItsStringAndJoinsWithIt) {
+  std::vector<uint8_t> source = MakeSource("data.bin", 300000);
+  WriteText("key", "correct horse\n");
+  RunOk(Words("split data.bin --out set --size 100 --encrypt --key-file key"));
+  ToolRun info = Run(Words("info set/data0002.vlp"));
+  EXPECT_NE(info.out.find("Encryption:     enciphered, AES-256-GCM, Argon2id 256 MiB/3/4\n"),
+            std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("File size:      300000 bytes"), std::string::npos) << info.out;
+  ToolRun verify = Run(Words("verify set/data0003.vlp"));
+  EXPECT_EQ(verify.status, 0) << verify.err;
+  EXPECT_NE(verify.out.find("The encryption string cannot be checked without joining"),
+            std::string::npos)
+      << verify.out;
+  MakeFolder("not-asked");
+  EXPECT_EQ(Run(Words("join set/data0001.vlp --out not-asked")).err,
+            "vlip: set/data0001.vlp begins an enciphered set (enciphered, AES-256-GCM, Argon2id "
+            "256 MiB/3/4): join it with --decrypt and its encryption string\n");
+  EXPECT_TRUE(ListFiles("not-asked").empty());
+  ExpectJoinRestores("data0003.vlp", "data.bin", source, "--decrypt --key-file key --verbose",
+                     "vlip: restored restored/data.bin, every byte authenticated with the "
+                     "encryption string\n");
+}
+
+// A preset's segments fit its medium with the tags and the record counted: the source that one
+// plain EMail segment holds takes two sealed ones, none larger than the medium.
+TEST_F(ToolTest, SealedSegmentsOfAPresetFitItsMedium) {
+  MakeSource("data.bin", 921500);
+  WriteText("key", "correct horse\n");
+  RunOk(Words("split data.bin --out plain --preset email"));
+  RunOk(Words("split data.bin --out sealed --preset email --encrypt --key-file key"));
+  EXPECT_EQ(ListFiles("plain"), SetNames("data", 1));
+  ASSERT_EQ(ListFiles("sealed"), SetNames("data", 2));
+  const uint64_t medium = 921600;
+  EXPECT_LE(std::filesystem::file_size(Path("sealed/data0001.vlp")), kHeaderLength + medium);
+  EXPECT_LE(std::filesystem::file_size(Path("sealed/data0002.vlp")), kMagicLength + medium);
+}
+
+// The tamper table through the binary: each change of a sealed set stops `vlip join` with one
+// line that names the segment, and nothing is left in the output folder.
+class SealedTamperToolTest : public ToolTest, public ::testing::WithParamInterface<Tampering> {};
+
+TEST_P(SealedTamperToolTest, JoinRefusesItNamingTheSegment) {
+  const Tampering& tampering = GetParam();
+  MakeSource("data.bin", kTamperSourceSize);
+  WriteText("key", std::string(kTamperString) + "\n");
+  const std::string split = "data.bin --size " + std::to_string(kTamperSegmentKilobytes) +
+                            " --encrypt --key-file key --out ";
+  RunOk(Words("split " + split + "set"));
+  if (tampering.otherSet) RunOk(Words("split " + split + "other"));
+  tampering.change(Path("set"), Path("other"));
+  WriteText("given", std::string(tampering.string) + "\n");
+  MakeFolder("restored");
+  ToolRun run = Run(Words("join set/data0002.vlp --out restored --decrypt --key-file given"));
+  std::string expected = tampering.what;
+  expected[0] = static_cast<char>(std::tolower(expected[0]));
+  if (tampering.segment != 0) expected += ": set/" + TamperSegmentName(tampering.segment);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vlip: " + expected + "\n");
+  EXPECT_TRUE(ListFiles("restored").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, SealedTamperToolTest, ::testing::ValuesIn(Tamperings()),
+                         [](const ::testing::TestParamInfo<Tampering>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Names in other scripts: the segments take the first four characters (never a part of one),
 // and the join restores the name exactly. A name that Windows cannot hold is split with a warning.
@@ -355,10 +440,11 @@ TEST_F(ToolTest, InfoShowsTheHeader) {
       "First segment:  set/repo0001.vlp",
       "File name:      report.doc",
       "Segments:       4",
+      "Encryption:     1.3 cipher or plain",
       "Description:    for Ann",
       "Size mod 65536: 4464",  // 70,000 - 65,536
       "File size:      70000 bytes, the sum of the segments' payloads",
-      "Last access:    " + lines.at(6).substr(16),
+      "Last access:    " + lines.at(7).substr(16),
       "Last write:     2001-02-03 04:05:06 UTC",
       "Attributes:     0x0020 archive",
       "Checksum file:  set/repo.sha256",
@@ -379,7 +465,7 @@ TEST_F(ToolTest, VerboseAndQuiet) {
        "vlip: split data.bin into 3 segments and the checksum file data.sha256 in a\n"},
       {"split data.bin --out b --count 2 --bat --verbose",
        "vlip: split data.bin into 2 segments, UnVlip.bat and the checksum file data.sha256 in b\n"},
-      {"split data.bin --out c --description hi --encrypt --key-file empty-key --quiet", ""},
+      {"split data.bin --out c --description hi --encrypt-1.3 --key-file empty-key --quiet", ""},
       {"join c/data0002.vlp --out . --force --decrypt --key-file empty-key --quiet", ""},
       {"join a/data0002.vlp --out . --force --verbose",
        "vlip: restored ./data.bin, verified against a/data.sha256\n"},
@@ -469,7 +555,7 @@ struct Identity {
   size_t sourceSize;
   const char* options;
   std::function<void(MemoryView&)> entry;  // what the user does in the main window
-  bool enciphered;                         // with --encrypt (the default string) and a description
+  bool enciphered;  // with the 1.3 cipher (the default string) and a description
 };
 
 std::ostream& operator<<(std::ostream& out, const Identity& c) {
@@ -503,6 +589,7 @@ class IdentityTest : public ToolTest, public ::testing::WithParamInterface<Ident
     CopyText(job.outputFolder, ProgramPath(out).c_str());
     if (GetParam().enciphered) {
       job.encrypt = 1;
+      job.encryptWith13 = 1;  // Vlip.ini's Cipher=1.3: a sealed set is new in every split
       job.useDescription = 1;
       CopyText(job.description, "same text");
     }
@@ -534,7 +621,7 @@ TEST_P(IdentityTest, SetIsTheMainWindowsSet) {
   WriteText("empty-key", "");
   std::vector<std::string> split = {"split", "data.bin", "--out", "cli"};
   if (GetParam().enciphered)
-    split = Plus(split, "--encrypt --key-file empty-key --description same~text");
+    split = Plus(split, "--encrypt-1.3 --key-file empty-key --description same~text");
   RunOk(Plus(split, GetParam().options), GetParam().enciphered ? kDefaultStringNote : "");
   SplitAsTheWindowDoes("data.bin", "window");
   ExpectSameSets("cli", "window");
@@ -1004,8 +1091,9 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ToolTest& t) {
                   t.MakeSource("data.bin", 1000);
                   t.WriteText("empty", "");
-                  t.RunOk({"split", "data.bin", "--out", "set", "--encrypt", "--key-file", "empty"},
-                          kDefaultStringNote);
+                  t.RunOk(
+                      {"split", "data.bin", "--out", "set", "--encrypt-1.3", "--key-file", "empty"},
+                      kDefaultStringNote);
                   t.WriteText("key", std::string("\0\n", 2));
                   t.MakeFolder("restored");
                 },

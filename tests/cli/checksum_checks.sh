@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The checksum file beside a set, checked with the system's own sha256sum, and the joins that it
-# stops: a damaged segment, a missing segment, a wrong encryption string, an unusable checksum
-# file. Each stop names what is wrong and leaves no restored file; a set without its checksum
+# stops: a damaged segment, a missing segment, a wrong encryption string (told by a sealed set
+# itself), an unusable checksum file. Each stop names what is wrong and leaves no restored file; a set without its checksum
 # file joins as before, with a word on standard error; `vlip verify` lists what is wrong. Jobs
 # that read one set at the same time do not stop each other.
 # Usage: tests/cli/checksum_checks.sh PATH-TO-VLIP
@@ -19,6 +19,7 @@ printf 'right key\n' >key
 printf 'wrong key\n' >other
 "$vlip" split report.doc --out plain --size 100 >/dev/null 2>&1 &&
   "$vlip" split report.doc --out secret --size 100 --encrypt --key-file key >/dev/null 2>&1 &&
+  "$vlip" split report.doc --out secret13 --size 100 --encrypt-1.3 --key-file key >/dev/null 2>&1 &&
   "$vlip" split report.doc --out raw --size 100 --bat >/dev/null 2>&1 ||
   { echo "setup: the splits failed"; exit 2; }
 
@@ -54,10 +55,13 @@ damage() {  # file offset
 
 sha256sum_accepts_every_split() {
   local set
-  for set in plain secret raw; do
+  for set in plain secret secret13 raw; do
     (cd "$set" && sha256sum --quiet -c --ignore-missing repo.sha256) || return 1
-    [ "$(wc -l <"$set/repo.sha256")" -eq 4 ] || return 1
   done
+  # A sealed set's file has the segments as stored, and nothing of the source.
+  for set in plain secret13 raw; do [ "$(wc -l <"$set/repo.sha256")" -eq 4 ] || return 1; done
+  [ "$(wc -l <secret/repo.sha256)" -eq 3 ] && ! grep -q report.doc secret/repo.sha256 &&
+    ! grep -q "$(sha256sum <report.doc | cut -c1-64)" secret/repo.sha256 || return 1
   # The lines are sha256sum's own, in order, LF ends, the source's bytes last.
   (cd plain && sha256sum repo0001.vlp repo0002.vlp repo0003.vlp) >expected &&
     sha256sum report.doc >>expected && cmp -s expected plain/repo.sha256 &&
@@ -83,10 +87,19 @@ missing_segment_stops_the_join() {
 }
 
 wrong_key_stops_the_join() {
-  join_stops secret/repo0003.vlp out "vlip: the encryption string is wrong: report.doc" \
+  join_stops secret13/repo0003.vlp out "vlip: the encryption string is wrong: report.doc" \
     --decrypt --key-file other &&
-    join_stops secret/repo0003.vlp out \
+    join_stops secret13/repo0003.vlp out \
       "vlip: restored file does not match: report.doc: the set may be enciphered, or its checksum file is wrong" &&
+    join_restores secret13/repo0003.vlp --decrypt --key-file key &&
+    join_stops plain/repo0003.vlp out \
+      "vlip: the set is not enciphered: report.doc: join it without deciphering" \
+      --decrypt --key-file key &&
+    # A sealed set tells a wrong string itself, and says that it needs one.
+    join_stops secret/repo0003.vlp out "vlip: the encryption string is wrong: secret/repo0001.vlp" \
+      --decrypt --key-file other &&
+    join_stops secret/repo0003.vlp out \
+      "vlip: secret/repo0001.vlp begins an enciphered set (enciphered, AES-256-GCM, Argon2id 256 MiB/3/4): join it with --decrypt and its encryption string" &&
     join_restores secret/repo0003.vlp --decrypt --key-file key
 }
 

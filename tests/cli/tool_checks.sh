@@ -122,7 +122,8 @@ progress_line() {
 # At a terminal (tests/cli/pty_run.py types the answers): a split asks for the encryption
 # string twice without echo, and a join with it in a key file restores the source; a join asks
 # once; two strings that differ stop the split before anything is written; an empty string is
-# taken with a note that anyone can read the default one.
+# refused for a sealed set, and the 1.3 cipher takes it with a note that anyone can read the
+# default one.
 at_terminal() { python3 "$here/pty_run.py" "$@"; }
 
 prompt_twice_without_echo() {
@@ -150,7 +151,11 @@ prompts_that_differ() {
 empty_string_note() {
   head -c 1000 /dev/urandom >empty.bin
   at_terminal typescript 'Encryption string: ' '' 'again: ' '' -- \
-    "$vlip" split empty.bin --out empty-set --encrypt &&
+    "$vlip" split empty.bin --out empty-sealed --encrypt
+  [ $? -eq 1 ] && grep -q 'vlip: an enciphered set needs an encryption string' typescript &&
+    [ ! -e empty-sealed ] || return 1
+  at_terminal typescript 'Encryption string: ' '' 'again: ' '' -- \
+    "$vlip" split empty.bin --out empty-set --encrypt-1.3 &&
     grep -q 'the built-in default string is used; anyone can read it in the program' typescript &&
     [ -f empty-set/empt0001.vlp ]
 }
@@ -269,7 +274,7 @@ else
 fi
 check "split asks twice without echo, join once" prompt_twice_without_echo
 check "two strings that differ stop the split" prompts_that_differ
-check "an empty string is taken with a note" empty_string_note
+check "an empty string is refused, or taken with a note by the 1.3 cipher" empty_string_note
 check "a join at a terminal asks for the medium" medium_prompt
 check "Ctrl+Z and fg at the prompt echo nothing" stopped_at_the_prompt
 check "the medium of a set in capitals is read again" medium_prompt_in_capitals

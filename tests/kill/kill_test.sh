@@ -4,7 +4,8 @@
 # - the source is byte for byte unchanged;
 # - a killed split leaves only whole segments under their own names, and at most one file
 #   being written, under its ".partial" name, that is a beginning of its segment (none holds a
-#   wrong byte);
+#   wrong byte; a sealed set's bytes differ from run to run, so of its segments the sizes and
+#   the header are compared);
 # - a killed join leaves every segment of the set byte for byte unchanged, and under the
 #   restored file's name either the older file it found there or the whole file (a ".partial"
 #   file may remain), and nothing in the temporary folder;
@@ -57,7 +58,8 @@ same_range() {  # file1 skip1 file2 skip2 count
 
 # True when segment file $1 is a beginning of the reference segment $2. The header's time stamps
 # and attributes (bytes 613 to 638 of a first segment) are left out: reading the source moves
-# its last-access time.
+# its last-access time. A sealed set's record and payloads are new in every split (its salt and
+# nonce prefix are): only their length is compared, and the magic of a later segment.
 is_beginning_of() {
   local size reference
   size=$(stat -c %s "$1")
@@ -65,13 +67,19 @@ is_beginning_of() {
   [ "$size" -le "$reference" ] || return 1
   case "$1" in
     *0001.vlp)
-      if [ "$3" = headers ]; then
-        same_range "$1" 0 "$2" 0 $((size < 613 ? size : 613)) &&
-          same_range "$1" 639 "$2" 639 $((size - 639))
+      if [ "$3" != raw ]; then
+        same_range "$1" 0 "$2" 0 $((size < 613 ? size : 613)) || return 1
+        [ "$3" = sealed ] || same_range "$1" 639 "$2" 639 $((size - 639))
         return
       fi
       ;;
   esac
+  if [ "$3" = sealed ]; then
+    case "$1" in
+      *.vlp | *.vlp.partial) same_range "$1" 0 "$2" 0 $((size < 8 ? size : 8)) ;;
+    esac
+    return
+  fi
   same_range "$1" 0 "$2" 0 "$size"
 }
 
@@ -84,23 +92,34 @@ split_args() {  # kind out-folder
   case "$1" in
     headers) echo "split source.bin --out $2 --size $segment_kb" ;;
     raw) echo "split source.bin --out $2 --size $segment_kb --bat" ;;
-    enciphered) echo "split source.bin --out $2 --size $segment_kb --encrypt --key-file key.txt" ;;
+    enciphered) echo "split source.bin --out $2 --size $segment_kb --encrypt-1.3 --key-file key.txt" ;;
+    sealed) echo "split source.bin --out $2 --size $segment_kb --encrypt --key-file key.txt" ;;
+  esac
+}
+# The folder of the whole set that the joins of a kind read, and the options that decipher it.
+set_of() {
+  case "$1" in
+    headers) echo set ;;
+    *) echo "set-$1" ;;
+  esac
+}
+decipher_args() {
+  case "$1" in
+    enciphered | sealed) echo "--decrypt --key-file key.txt" ;;
   esac
 }
 
 declare -A duration
-for kind in headers raw enciphered; do
+for kind in headers raw enciphered sealed; do
   start=$(now)
   # shellcheck disable=SC2046
   "$vlip" $(split_args "$kind" "ref-$kind") >/dev/null 2>&1 || { echo "setup: split $kind failed"; exit 1; }
   duration[split-$kind]=$(elapsed "$start" "$(now)")
 done
-cp -r ref-headers set
-cp -r ref-enciphered set-enciphered
-for kind in headers enciphered; do
-  set_folder=set
-  extra=""
-  [ "$kind" = enciphered ] && set_folder=set-enciphered && extra="--decrypt --key-file key.txt"
+for kind in headers enciphered sealed; do
+  set_folder=$(set_of "$kind")
+  cp -r "ref-$kind" "$set_folder"
+  extra=$(decipher_args "$kind")
   mkdir -p "joined-$kind"
   start=$(now)
   # shellcheck disable=SC2086
@@ -134,9 +153,10 @@ check_source() {
   cmp -s source.bin reference.bin || fail "$1: the source has changed"
 }
 
-for kind in headers raw enciphered; do
+for kind in headers raw enciphered sealed; do
   format=headers
   [ "$kind" = raw ] && format=raw
+  [ "$kind" = sealed ] && format=sealed
   for ((try = 1; try <= tries; try++)); do
     rm -rf out
     what="split $kind, try $try"
@@ -165,10 +185,9 @@ for kind in headers raw enciphered; do
       done
       [ "$partials" -le 1 ] || fail "$what: $partials partial files"
       # What the killed split left must never join into a wrong file reported as finished.
-      if [ "$format" = headers ] && [ -f out/sour0001.vlp ]; then
+      if [ "$format" != raw ] && [ -f out/sour0001.vlp ]; then
         rm -rf rejoined && mkdir rejoined
-        extra=()
-        [ "$kind" = enciphered ] && extra=(--decrypt --key-file key.txt)
+        read -ra extra <<<"$(decipher_args "$kind")"
         if "$vlip" join out/sour0001.vlp --out rejoined "${extra[@]}" >/dev/null 2>&1 </dev/null; then
           rejoins=$((rejoins + 1))
           cmp -s rejoined/source.bin reference.bin ||
@@ -183,14 +202,16 @@ for kind in headers raw enciphered; do
           [ "$(stat -c %s "out/$name")" = "$(stat -c %s "$file")" ] ||
           fail "$what: finished, but $name is not whole"
       done
+      # A sealed set's own checksum file, which no reference can stand for.
+      [ "$format" != sealed ] || (cd out && sha256sum --quiet -c sour.sha256 >/dev/null 2>&1) ||
+        fail "$what: finished, but its checksum file does not match its segments"
     fi
   done
 done
 
-for kind in headers enciphered; do
-  set_folder=set
-  extra=()
-  [ "$kind" = enciphered ] && set_folder=set-enciphered && extra=(--decrypt --key-file key.txt)
+for kind in headers enciphered sealed; do
+  set_folder=$(set_of "$kind")
+  read -ra extra <<<"$(decipher_args "$kind")"
   for ((try = 1; try <= tries; try++)); do
     rm -rf out tmp/*
     mkdir out

@@ -206,6 +206,8 @@ TEST_F(InspectionTest, DescriptionFlagZeroEmptiesTheField) {
   EXPECT_FALSE(view.IsChecked(IDC_USE_DESCRIPTION));
 }
 
+// A set of the plain kind says nothing of the 1.3 cipher: the user's choice stands, and Encrypt
+// stays live so that it can be ticked or unticked for the set.
 TEST_F(InspectionTest, SegmentAfterSourceKeepsEncryptChoice) {
   Inspect(WriteSource("report.doc", 5000));
   view.Click(IDC_ENCRYPT);
@@ -216,7 +218,10 @@ TEST_F(InspectionTest, SegmentAfterSourceKeepsEncryptChoice) {
   EXPECT_EQ(job.encrypt, 1u);
   EXPECT_TRUE(view.IsChecked(IDC_ENCRYPT));
   EXPECT_TRUE(view.IsEnabled(IDC_ENCRYPTION_FIELD));
-  EXPECT_FALSE(view.IsEnabled(IDC_ENCRYPT));
+  EXPECT_TRUE(view.IsEnabled(IDC_ENCRYPT));
+  view.Click(IDC_ENCRYPT);
+  EXPECT_EQ(job.encrypt, 0u);
+  EXPECT_FALSE(view.IsEnabled(IDC_ENCRYPTION_FIELD));
 }
 
 TEST_F(InspectionTest, MissingFirstSegmentGivesNoticeAndChangesNothing) {

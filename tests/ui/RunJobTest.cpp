@@ -144,19 +144,28 @@ TEST_F(RunJobTest, AFailureNoticeNamesTheFileAndTheSystemsReason) {
   EXPECT_EQ(notices[0].line4, "No such file or directory");
 }
 
-// Encrypt ticked, but neither a string nor the setting: refused before anything runs, with the
-// notice that it says so.
+// Encrypt ticked and no string: a sealed set takes none, and the 1.3 cipher none either when
+// the setting gives no default. Refused before anything runs, with the notice that says so.
 TEST_F(RunJobTest, NoEncryptionStringIsRefusedBeforeTheJob) {
-  for (uint32_t splitting : {1u, 0u}) {
-    SCOPED_TRACE(splitting);
+  const struct {
+    uint32_t splitting, encryptWith13;
+    const char* notice;
+  } cases[] = {
+      {1, 0, "An enciphered set needs an encryption string"},
+      {1, 1, "No encryption string"},
+      {0, 0, "No encryption string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice + std::to_string(c.splitting));
     notices.clear();
     PrepareSplit(100);
-    job.splitting = splitting;
+    job.splitting = c.splitting;
+    job.encryptWith13 = c.encryptWith13;
     job.encrypt = 1;
     EXPECT_EQ(RunUntilTheEnd(), 0u);
     EXPECT_EQ(host.progressStarts, 0);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].line2, "No encryption string");
+    EXPECT_EQ(notices[0].line2, c.notice);
     EXPECT_FALSE(platform::Exists(ProgramPath("out")));
   }
 }
@@ -168,6 +177,7 @@ TEST_F(RunJobTest, OptionsTakeTheJobStateAsTheWindowsLeaveIt) {
   job.useDescription = 1;
   CopyText(job.description, "Holiday pictures");
   job.encrypt = 1;
+  job.encryptWith13 = 1;
   job.defaultEncryptionString = "CopperOwlMeadow";  // the setting, for the empty string typed
   JobOptions options;
   JobFailure failure;
@@ -182,7 +192,10 @@ TEST_F(RunJobTest, OptionsTakeTheJobStateAsTheWindowsLeaveIt) {
   EXPECT_TRUE(options.useDescription);
   EXPECT_EQ(options.description, "Holiday pictures");
   EXPECT_TRUE(options.verifyChecksum);
-  // The cipher holds the key of the setting's string.
+  EXPECT_EQ(options.cipher, nullptr);  // raw pieces are never enciphered
+  // The cipher of a set with headers holds the key of the setting's string.
+  job.rebuildMethod = 0;
+  ASSERT_TRUE(OptionsOfJob(&options, &failure));
   ASSERT_NE(options.cipher, nullptr);
   std::vector<uint8_t> bytes(40, 0), expected(40, 0);
   PayloadBlock block{1, 40, 0, 40};

@@ -37,6 +37,7 @@ struct StateCase {
   uint32_t encrypt, useDescription;
   bool fourEnabledBefore;  // the encryption and description controls before the call
   std::set<int> enabled;
+  uint32_t sealedSet = 0;
 };
 std::ostream& operator<<(std::ostream& out, const StateCase& c) {
   return out << c.name;
@@ -59,6 +60,7 @@ TEST_P(UpdateControlsTest, EnablesOptionsForState) {
   job.splitting = c.splitting;
   job.encrypt = c.encrypt;
   job.useDescription = c.useDescription;
+  job.sealedSet = c.sealedSet;
 
   UpdateControls(view);
   std::set<int> enabled;
@@ -80,8 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"SplitNoMethodKeepsFour", 1, 1, -1, 1, 1, true,
                   With(kBatchFile, {IDC_USE_DESCRIPTION, IDC_DESCRIPTION_FIELD, IDC_ENCRYPT,
                                     IDC_ENCRYPTION_FIELD})},
-        StateCase{"Join", 1, 0, 0, 0, 1, true, kJoin},
-        StateCase{"JoinEncrypted", 1, 0, 0, 1, 0, false, With(kJoin, {IDC_ENCRYPTION_FIELD})},
+        // A set of the plain kind may be enciphered with the 1.3 cipher: the user ticks Encrypt,
+        // whatever the method list shows, and types the string.
+        StateCase{"Join", 1, 0, 0, 0, 1, true, With(kJoin, {IDC_ENCRYPT})},
+        StateCase{"JoinBatchMethodShown", 1, 0, 1, 0, 0, false, With(kJoin, {IDC_ENCRYPT})},
+        StateCase{"JoinEncrypted", 1, 0, 0, 1, 0, false,
+                  With(kJoin, {IDC_ENCRYPT, IDC_ENCRYPTION_FIELD})},
+        // A sealed set ticks Encrypt itself, which cannot be unticked.
+        StateCase{"JoinSealed", 1, 0, 0, 1, 0, false, With(kJoin, {IDC_ENCRYPTION_FIELD}), 1},
         StateCase{"JoinNotReady", 0, 0, 0, 1, 0, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -101,6 +109,37 @@ TEST(UpdateControlsTooltips, FollowMode) {
   EXPECT_EQ(view.Tooltip(IDC_OUTPUT_FIELD), "Output Folder for Restored File");
   EXPECT_EQ(view.Tooltip(IDC_START), "Start UnVlipping");
   EXPECT_EQ(view.Tooltip(IDC_PATH_FIELD), "File to be UnVlipped");
+  ResetJobState();
+}
+
+// The encryption group names the cipher that a split writes, the 1.3 one for what it is, and
+// what a join knows of its set.
+TEST(UpdateControlsTooltips, TheEncryptionWordsNameTheCipher) {
+  MemoryView view;
+  DeclareMainWindow(view);
+  view.Add(IDC_ENCRYPTION_GROUP, "Encryption");
+  const struct {
+    uint32_t splitting, encryptWith13, sealedSet;
+    const char* group;
+  } cases[] = {
+      {1, 0, 0, "Encryption (AES-256-GCM)"},
+      {1, 1, 0, "Encryption: Vlip 1.3 cipher - compatible with 1.3, NOT secure"},
+      {0, 0, 1, "Encryption: the set is enciphered (AES-256-GCM)"},
+      {0, 0, 0, "Encryption: tick Encrypt if the set was enciphered"},
+  };
+  for (const auto& c : cases) {
+    ResetJobState();
+    job.splitting = c.splitting;
+    job.encryptWith13 = c.encryptWith13;
+    job.sealedSet = c.sealedSet;
+    UpdateControls(view);
+    EXPECT_EQ(view.FieldText(IDC_ENCRYPTION_GROUP), c.group);
+  }
+  job.splitting = 1;
+  job.encryptWith13 = 1;
+  UpdateControls(view);
+  EXPECT_EQ(view.Tooltip(IDC_ENCRYPT),
+            "Vlip 1.3 cipher (Vlip.ini): not secure, 32 known bytes of the file give the key away");
   ResetJobState();
 }
 
