@@ -6,7 +6,9 @@
 # (`cmd /c`), for source names holding every character that the interpreter could take for its
 # own ("%" expansion, "+" of "Copy", separators, "!" with delayed expansion on). Also folders
 # typed relative to a drive ("D:", "\"), on a drive letter of the test's own, and sources typed
-# with a trailing dot or space, which Windows drops, and a second Ctrl+C during a split.
+# with a trailing dot or space, which Windows drops, and a second Ctrl+C during a split. Sealed
+# sets made by vlip.exe join with the Linux tool and the other way round, with a string that is
+# not ASCII, and a wrong string stops either before anything is written.
 # Usage: tests/cli/wine_roundtrip.sh WINDOWS-BUILD-FOLDER   (e.g. build/windows)
 # Exit status: 0 all passed, 1 a check failed, 2 the setup failed.
 set -uo pipefail
@@ -40,6 +42,8 @@ cd "$work" || exit 2
 source "$root/tests/cli/checks.sh"
 
 vlip() { wine "$exe" "$@"; }
+# The Linux tool, for the sealed sets' interop; VLIP_CLI overrides it.
+native=${VLIP_CLI:-$root/build/native/cli/vlip}
 
 # A source of `size` random bytes.
 make_source() { head -c "$2" /dev/urandom >"$1"; }
@@ -204,8 +208,38 @@ dropped_ending_split() {  # what follows the source's name as typed
 windows1252_key() {
   rm -rf set && head -c 1000 /dev/zero >zeros.bin
   printf 'caf\xc3\xa9\r\n' >utf8-key
-  vlip split zeros.bin --out set --encrypt --key-file utf8-key 2>err || { cat err; return 1; }
+  vlip split zeros.bin --out set --encrypt-1.3 --key-file utf8-key 2>err || { cat err; return 1; }
   [ "$(od -An -tx1 -j 639 -N 8 set/zero0001.vlp | tr -d ' ')" = "636166e9636166e9" ]
+}
+
+# A sealed set made by one program joins with the other, with the string's UTF-8 bytes the key's
+# source on both; a wrong string is refused by the joining one with nothing restored.
+sealed_interop() {  # the splitting program, the joining program (vlip or native)
+  local split=$1 join=$2
+  rm -rf set restored wrong && mkdir restored wrong
+  make_source data.bin 300000
+  printf 'caf\xc3\xa9 cr\xc3\xa8me\r\n' >sealed-key
+  printf 'caf\xc3\xa9 creme\n' >wrong-key
+  run_as "$split" split data.bin --out set --size 100 --encrypt --key-file sealed-key 2>err ||
+    { cat err; return 1; }
+  [ "$(head -c 8 set/data0001.vlp)" = VLIPSEAL ] && [ "$(head -c 8 set/data0003.vlp)" = VLIPSEAL ] &&
+    (cd set && sha256sum --quiet -c data.sha256) && [ "$(wc -l <set/data.sha256)" -eq 3 ] ||
+    { echo "not a sealed set with its three segment lines"; return 1; }
+  run_as "$join" join "$(segment_as "$join" set data0002.vlp)" --out wrong --decrypt \
+    --key-file wrong-key >out 2>err
+  [ $? -eq 1 ] && tr -d '\r' <err | grep -q '^vlip: the encryption string is wrong: ' &&
+    [ -z "$(ls wrong)" ] || { echo "the wrong string:"; cat err; ls wrong; return 1; }
+  run_as "$join" join "$(segment_as "$join" set data0002.vlp)" --out restored --decrypt \
+    --key-file sealed-key 2>err || { cat err; return 1; }
+  [ "$(ls restored)" = "data.bin" ] && cmp -s data.bin restored/data.bin
+}
+run_as() {  # vlip|native, arguments...
+  local program=$1
+  shift
+  if [ "$program" = native ]; then "$native" "$@"; else vlip "$@"; fi
+}
+segment_as() {  # vlip|native, folder, name: the path as the program is given it
+  if [ "$1" = native ]; then echo "$2/$3"; else echo "$2\\$3"; fi
 }
 
 # Two Ctrl+C a few milliseconds apart during a split (Wine hands a SIGINT to the program as the
@@ -257,6 +291,12 @@ check "Japanese name round trip" name_round_trip "日本語のファイル.txt" 
 check "emoji name round trip" name_round_trip "😀 smile.txt" "😀Xsm"
 check "a Windows-1252 header name restores as its text" windows1252_name_restores
 check "a key of Windows-1252 characters keeps its Windows-1252 bytes" windows1252_key
+if [ -x "$native" ]; then
+  check "a sealed set of vlip.exe joins with the Linux tool" sealed_interop vlip native
+  check "a sealed set of the Linux tool joins with vlip.exe" sealed_interop native vlip
+else
+  echo "skip sealed interop: no $native (build it with scripts/build native)"
+fi
 check "a trailing dot is refused at the join" \
   altered_name_refused 'report.doc.' "it ends in a dot or a space, which Windows drops"
 check "a trailing space is refused at the join" \
