@@ -471,30 +471,39 @@ scenario_batch_file_method() {
   expect_same "$dir/in/report.bin" "$raw/report.bin"
 }
 
-# An enciphered set: split with "Encrypt", then joined in a new process. "Encrypt" can only be
-# ticked in split mode, so the join first inspects a source, ticks it, and then checks the
-# segment typed into the path field.
+# An enciphered set: split with "Encrypt" (a sealed set), then joined in new processes from a
+# segment given as argument 1, which ticks Encrypt itself: an empty string and a wrong one are
+# refused with their notices and leave nothing, the right one restores the file. A set of the
+# 1.3 cipher, made by the vlip tool, joins with Encrypt ticked by hand in join mode.
 scenario_encrypted_round_trip() {
   new_scenario && write_settings 0 0 0 && make_source secret.bin 1500000 &&
-    mkdir "$dir/out/restored" || return 99
+    mkdir "$dir/out/restored" "$dir/out/restored13" "$dir/shots" || return 99
+  E2E_SHOTS=$(winepath -w "$dir/shots") && export E2E_SHOTS || return 99
   drive encrypted-split || return $?
-  local set=$dir/out/set
+  local set=$dir/out/set file
   expect_files "$set" secr.sha256 secr0001.vlp secr0002.vlp || return 1
-  ! expect_set_payloads "$set" secr "$dir/in/secret.bin" >/dev/null ||
-    problem "the payloads are stored in plain" || return 1
-  # The checksum file that Vlip.exe computed: the segments as stored, the source's plain bytes.
-  cp "$dir/in/secret.bin" "$set/" && (cd "$set" && sha256sum --quiet -c secr.sha256) ||
+  for file in "$set"/secr000[12].vlp; do
+    [ "$(head -c 8 "$file")" = VLIPSEAL ] || problem "$file does not start with VLIPSEAL" || return 1
+  done
+  # The checksum file that Vlip.exe computed: the segments as stored, nothing of the source.
+  (cd "$set" && sha256sum --quiet -c secr.sha256) ||
     problem "sha256sum does not accept the set's checksum file" || return 1
-  rm "$set/secret.bin"
+  [ "$(wc -l <"$set/secr.sha256")" -eq 2 ] &&
+    ! grep -q "$(sha256sum <"$dir/in/secret.bin" | cut -c1-64)" "$set/secr.sha256" ||
+    problem "the checksum file holds more than the segments: $(cat "$set/secr.sha256")" || return 1
   drive wrong-key-join || return $?
   expect_files "$dir/out/restored" || return 1
   drive encrypted-join || return $?
   expect_same "$dir/in/secret.bin" "$dir/out/restored/secret.bin" || return 1
-  if have_cli; then
-    printf 'correct horse\n' >"$dir/key"
-    expect_cli_join "$set/secr0001.vlp" "$dir/out" "$dir/in/secret.bin" --decrypt \
-      --key-file "$dir/key" || return 1
-  fi
+  have_cli || return 0
+  printf 'correct horse\n' >"$dir/key"
+  expect_cli_join "$set/secr0001.vlp" "$dir/out" "$dir/in/secret.bin" --decrypt \
+    --key-file "$dir/key" || return 1
+  "$vlip_cli" split "$dir/in/secret.bin" --out "$dir/in/set13" --encrypt-1.3 \
+    --key-file "$dir/key" --size 1000 >/dev/null 2>&1 || problem "vlip split --encrypt-1.3 failed" ||
+    return 1
+  drive cipher13-join || return $?
+  expect_same "$dir/in/secret.bin" "$dir/out/restored13/secret.bin"
 }
 
 all_scenarios=(split_from_main_window settings_out_of_range join_from_argument missing_first_segment
