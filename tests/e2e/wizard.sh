@@ -10,7 +10,10 @@ scenario_wizard_split_and_join() {
   expect_files "$set" repo.sha256 repo0001.vlp repo0002.vlp || return 1
   local sizes
   sizes="$(size_of "$set/repo0001.vlp") $(size_of "$set/repo0002.vlp")"
-  [ "$sizes" = "1434239 1066408" ] || problem "segment sizes $sizes" || return 1
+  # Sealed: the first segment file is no larger than a plain Floppy segment (639 + 1,433,600),
+  # its record and tags counted; the second holds the rest, 16 bytes of tag a chunk.
+  [ "$sizes" = "1434239 1067082" ] || problem "segment sizes $sizes" || return 1
+  [ "$(head -c 8 "$set/repo0002.vlp")" = VLIPSEAL ] || problem "not a sealed set" || return 1
   [ "$(u16_at "$set/repo0001.vlp" 8)" = 2 ] || problem "the header's count is not 2" || return 1
   [ "$(u8_at "$set/repo0001.vlp" 10)" = 1 ] || problem "the header's description flag" || return 1
   [ "$(text_at "$set/repo0001.vlp" 11 300)" = "Minutes of the spring meeting" ] ||
