@@ -31,7 +31,15 @@
 #   join (verified)                <= 1.10x the floor; <= 0.50x sha256sum -c of the pieces + cat;
 #                                     <= 0.80x 7zz x of store-mode volumes (7zz a -mx0 -v900k)
 #   verify                         <= 0.35x the floor
-#   peak memory                    < 16 MiB for split, join and verify, at 64 MiB and full size
+#   sealed split (--encrypt)       <= 1.10x the plain split, the key's derivation taken off
+#   sealed join (--decrypt)        <= 1.10x the plain join, the key's derivation taken off
+#   peak memory                    < 16 MiB for split, join and verify, at 64 MiB and full size;
+#                                  for the sealed split and join at most the derivation's memory
+#                                  (Argon2id's, 256 MiB) + 16 MiB
+#
+# The key's derivation (Argon2id at the default cost) is a fixed cost of every sealed job, which
+# the size of the file does not change: it is timed on its own line, as a join with a wrong
+# string, which stops after the derivation and one chunk, and the sealed goals judge the rest.
 #
 # The script prints every pair's ratio, the floor, the cores and the machine's load, and exits 1
 # while a goal is missed (or an output is wrong), 2 when it cannot run.
@@ -77,6 +85,12 @@ head -c $((size_mb * 1048576)) /dev/urandom >src.bin
 "$vlip" split src.bin --out set >/dev/null 2>&1 || cannot "vlip split failed"
 first=(set/*0001.vlp)
 first=${first[0]}
+printf 'correct horse battery staple\n' >key
+printf 'correct horse battery stapler\n' >wrong-key
+"$vlip" split src.bin --out sealed --encrypt --key-file key >/dev/null 2>&1 ||
+  cannot "vlip split --encrypt failed"
+sealed_first=(sealed/*0001.vlp)
+sealed_first=${sealed_first[0]}
 mkdir pieces
 split -a 4 -d -b 921600 src.bin pieces/p
 (cd pieces && sha256sum p*) >pieces.sha256
@@ -116,8 +130,14 @@ member "sha256sum -c + cat" "rm -f catted.bin" \
   "(cd pieces && sha256sum -c --quiet ../pieces.sha256) && cat pieces/p* >catted.bin"
 member "7zz x" "rm -rf extracted" "7zz x archive.7z.001 -oextracted -y"
 member "vlip verify" ":" "'$vlip' verify $first"
-# Later rows go here: sealed split and join against the plain ones, split --recovery and repair
-# against par2 (a member each, then a group and its goals below).
+member "sealed split" "rm -rf out" "'$vlip' split src.bin --out out --encrypt --key-file key"
+member "sealed join" "rm -rf restored; mkdir restored" \
+  "'$vlip' join $sealed_first --out restored --decrypt --key-file key"
+# Succeeds when the join refuses the wrong string, as it must, before it writes anything.
+member "derivation" "rm -rf refused; mkdir refused" \
+  "! '$vlip' join $sealed_first --out refused --decrypt --key-file wrong-key && [ -z \"\$(ls refused)\" ]"
+# Later rows go here: split --recovery and repair against par2 (a member each, then a group and
+# its goals below).
 
 # What the untimed first round must have made.
 check_outputs() {
@@ -125,7 +145,10 @@ check_outputs() {
     "vlip split") (cd out && sha256sum -c --quiet --ignore-missing ./*.sha256) >/dev/null &&
       grep '  src.bin$' out/*.sha256 | sha256sum -c --quiet >/dev/null ||
       { echo "benchmark: the split's checksum file does not match its set" >&2; exit 1; } ;;
-    "vlip join") same_as_source restored/src.bin ;;
+    "vlip join" | "sealed join") same_as_source restored/src.bin ;;
+    "sealed split") (cd out && sha256sum -c --quiet ./*.sha256) >/dev/null &&
+      ! grep -q '  src.bin$' out/*.sha256 && [ "$(head -c 8 out/*0001.vlp)" = VLIPSEAL ] ||
+      { echo "benchmark: the sealed split's checksum file does not match its set" >&2; exit 1; } ;;
     "sha256sum -c + cat") same_as_source catted.bin ;;
     "7zz x") same_as_source extracted/src.bin ;;
   esac
@@ -163,6 +186,8 @@ group() {
 group split "vlip split" floor "split -b + sha256sum"
 group join "vlip join" floor "sha256sum -c + cat" "7zz x"
 group verify "vlip verify" floor
+group sealed-split "sealed split" "vlip split" derivation
+group sealed-join "sealed join" "vlip join" derivation
 
 # Peak memory at 64 MiB (the same commands on a smaller file).
 head -c $((64 * 1048576)) /dev/urandom >small.bin
@@ -206,8 +231,36 @@ goal join "vlip join" floor 1.10
 goal join "vlip join" "sha256sum -c + cat" 0.50
 goal join "vlip join" "7zz x" 0.80
 goal verify "vlip verify" floor 0.35
-# Later goals: sealed split / join <= 1.10x the plain split / join; split --recovery and repair
-# against par2.
+# sealed GROUP COMMAND PLAIN MOST: the median over the pairs of COMMAND's time less the
+# derivation's over PLAIN's, against MOST; the whole time's ratio is shown beside it.
+sealed_goal() {
+  local group=$1 command=$2 plain=$3 most=$4 pair net=() whole=() verdict=ok
+  for ((pair = 1; pair <= runs; pair++)); do
+    local c=${seconds_of[$group|$command|$pair]} p=${seconds_of[$group|$plain|$pair]}
+    local d=${seconds_of[$group|derivation|$pair]}
+    net+=("$(awk -v c="$c" -v d="$d" -v p="$p" 'BEGIN { printf "%.3f", (c - d) / p }')")
+    whole+=("$(ratio "$c" "$p")")
+  done
+  local m w t y
+  m=$(printf '%s\n' "${net[@]}" | median)
+  w=$(printf '%s\n' "${whole[@]}" | median)
+  t=$(for ((pair = 1; pair <= runs; pair++)); do echo "${seconds_of[$group|$command|$pair]}"; done | median)
+  y=$(for ((pair = 1; pair <= runs; pair++)); do echo "${seconds_of[$group|$plain|$pair]}"; done | median)
+  if awk -v v="$m" -v g="$most" 'BEGIN { exit !(v > g) }'; then
+    verdict=OVER
+    [ "$smoke" -eq 1 ] || missed=$((missed + 1))
+  fi
+  printf '%-12s %7.3f s  %-22s %7.3f s  %6.2fx  <= %sx  %-4s less the derivation (whole %.2fx); pairs: %s\n' \
+    "$command" "$t" "$plain" "$y" "$m" "$most" "$verdict" "$w" "${net[*]}"
+}
+sealed_goal sealed-split "sealed split" "vlip split" 1.10
+sealed_goal sealed-join "sealed join" "vlip join" 1.10
+derivation_s=$(for ((pair = 1; pair <= runs; pair++)); do
+  for g in sealed-split sealed-join; do echo "${seconds_of[$g|derivation|$pair]}"; done
+done | median)
+printf 'derivation   %7.3f s  Argon2id 256 MiB/3/4 and one chunk (a join refusing a wrong string)\n' \
+  "$derivation_s"
+# Later goals: split --recovery and repair against par2.
 
 floor_s=$(for ((pair = 1; pair <= runs; pair++)); do
   for g in split join verify; do echo "${seconds_of[$g|floor|$pair]}"; done
@@ -227,6 +280,18 @@ for command in "vlip split" "vlip join" "vlip verify"; do
   printf 'peak memory  %-12s %5.1f MiB at %d MiB, %5.1f MiB at 64 MiB; goal < 16 MiB: %s\n' \
     "$command" "$(awk -v k="$full" 'BEGIN { print k / 1024 }')" "$size_mb" \
     "$(awk -v k="$small" 'BEGIN { print k / 1024 }')" "$verdict"
+done
+# A sealed job holds Argon2id's memory while it derives the key, and little beside it after.
+sealed_most=$(((256 + 16) * 1024))
+for command in "sealed split" "sealed join"; do
+  full=${peak_of[$command]}
+  verdict=ok
+  if [ "$full" -gt "$sealed_most" ]; then
+    verdict=OVER
+    [ "$smoke" -eq 1 ] || missed=$((missed + 1))
+  fi
+  printf 'peak memory  %-12s %5.1f MiB at %d MiB; goal <= 256 + 16 MiB: %s\n' "$command" \
+    "$(awk -v k="$full" 'BEGIN { print k / 1024 }')" "$size_mb" "$verdict"
 done
 echo "cores $cores, load $(load) at the end"
 [ "$missed" -eq 0 ] || { echo "benchmark: $missed goals missed" >&2; exit 1; }
