@@ -5,6 +5,7 @@
 #include "cli/SegmentSearch.h"
 #include "cli/SetHeader.h"
 #include "cli/SetPayloads.h"
+#include "engine/BatchFile.h"
 #include "engine/FirstSegment.h"
 #include "engine/SealedFormat.h"
 #include "engine/SegmentFormat.h"
@@ -80,9 +81,15 @@ std::string VariantText(const InspectedSet& set) {
 int RunInfo(const CliOptions& options) {
   std::string error;
   InspectedSet set;
-  if (!SetSegmentFolders(options.segmentFolders, &error) ||
-      !ReadSetHeader(options.file, &set, &error))
-    return PrintFailure(error);
+  if (!SetSegmentFolders(options.segmentFolders, &error)) return PrintFailure(error);
+  if (!ReadSetHeader(options.file, &set, &error)) {
+    if (set.rawPiece.empty()) return PrintFailure(error);
+    // Raw pieces hold nothing but the file's bytes: there is no header to show.
+    std::printf("First segment:  %s\n", Shown(set.rawPiece).c_str());
+    std::printf("Encryption:     %s\n", kRawPiecesVariant);
+    std::printf("Raw piece:      no header; the set is rebuilt by its %s\n", kBatchFileName);
+    return EndStandardOutput();
+  }
   const SegmentHeader& header = set.header;
   std::printf("First segment:  %s\n",
               Shown(FindSegment(FindSetFile(set.files, SetFileKind::Segment)->path)).c_str());

@@ -63,6 +63,11 @@ bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* err
       return false;
     case FirstSegmentStatus::NotASet:
       if (notASet) *notASet = true;
+      // A piece with the batch file of raw pieces beside it; any other file is no set at all.
+      if (platform::Exists(
+              FindSetFile(SetFilesOfBase(base, 1, SetVariant::RawPieces), SetFileKind::BatchFile)
+                  ->path))
+        set->rawPiece = first;
       *error = Quoted(first) + " is not the first segment of a Vlip set (it does not begin with " +
                kMagic + " or " + kSealedMagic + "); raw pieces are rebuilt by their " +
                kBatchFileName;

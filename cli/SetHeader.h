@@ -22,6 +22,9 @@ struct InspectedSet {
   // A sealed set that this version cannot open (a later record, a cost beyond the bounds): why.
   // Its header is readable all the same, and its segments can be verified.
   const char* sealedProblem = nullptr;
+  // Set when ReadSetHeader fails because the first segment is a raw piece (no set's magic):
+  // the piece found, for `info`, which names such a set's kind.
+  std::string rawPiece;
 };
 
 // Finds the first segment of the set that the segment `typed` (a path as typed) belongs to,

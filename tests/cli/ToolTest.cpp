@@ -452,6 +452,19 @@ TEST_F(ToolTest, InfoShowsTheHeader) {
   EXPECT_EQ(lines, expected);
 }
 
+// Raw pieces have no header, and nothing of them is enciphered: info says so, where before it
+// refused the piece as no set.
+TEST_F(ToolTest, InfoOfRawPiecesSaysTheyArePlain) {
+  MakeSource("data.bin", 3000);
+  RunOk(Words("split data.bin --out raw --size 1 --bat"));
+  ToolRun run = Run(Words("info raw/data0002.vlp"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "First segment:  raw/data0001.vlp\n"
+            "Encryption:     plain\n"
+            "Raw piece:      no header; the set is rebuilt by its UnVlip.bat\n");
+}
+
 // What a job says besides errors without a terminal: nothing, unless --verbose asks for the
 // summary line; --quiet silences the description and warnings as well.
 TEST_F(ToolTest, VerboseAndQuiet) {
