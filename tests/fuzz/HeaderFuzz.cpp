@@ -2,7 +2,10 @@
 // inspection of a later segment of its set (as when the user opens abcd0003.VLP).
 //
 // Checked against a reading of the header written here from the format alone:
-// - a file without the magic changes nothing;
+// - a file without a set's magic changes nothing, and gives a notice only when it begins with
+//   "VLIP" (a kind of set of a later version);
+// - a sealed set ("VLIPSEAL") is accepted as a set of the plain kind is, when its head also
+//   decodes (DecodeSealedHead), and then ticks Encrypt for the join;
 // - a header that is accepted puts exactly its fields into the job (the bytes the file holds
 //   over the previous values, texts cut at the 300-byte field and read as UTF-8, or as the
 //   Windows-1252 of earlier versions when they are not UTF-8), gives join mode, and names a
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/SealedFormat.h"
 #include "engine/Text.h"
 #include "engine/Utf8.h"
 #include "engine/Windows1252.h"
@@ -115,7 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     StoredText(file.Text(11, job.description), sizeof job.description),
                     Utf8OfStoredText(file.Text(311, job.sourceName))};
   const bool magic = size >= 8 && std::memcmp(data, "VLIP1302", 8) == 0;
-  const bool accepted = magic && expected.count >= 1 && expected.count <= 9999 &&
+  const bool sealed = size >= 8 && std::memcmp(data, "VLIPSEAL", 8) == 0;
+  const bool stem = size >= 8 && std::memcmp(data, "VLIP", 4) == 0;  // any kind of set
+  SealedHead head;
+  const bool headOpens = sealed && DecodeSealedHead(data, size, &head) == nullptr;
+  const bool accepted = (magic || headOpens) && expected.count >= 1 && expected.count <= 9999 &&
                         PlainName(expected.name) && expected.name.size() <= kField;
 
   MemoryView view;
@@ -138,9 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(job.description == expected.description, "description");
     Require(job.sourceName == expected.name, "source name");
     Require(PlainName(job.sourceName), "a name that leaves the output folder was accepted");
+    Require(job.sealedSet == (sealed ? 1u : 0u) && (!sealed || job.encrypt == 1),
+            "a sealed set does not tick Encrypt, or another set does");
   } else {
     // Refused or not a set: the previous inspection stands as it was.
-    Require(view.messagesShown.size() == (magic ? 1u : 0u), "notice count");
+    Require(view.messagesShown.size() == (stem ? 1u : 0u), "notice count");
     Require(job.splitting == 0 && job.sourceReady == 1, "mode changed");
     Require(std::strcmp(job.segmentBase, "C:\\previous\\prev") == 0, "base changed");
     Require(job.segmentCount == 5 && job.sourceSize == 77 && job.sourceAttributes == 0x21,
