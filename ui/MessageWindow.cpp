@@ -85,8 +85,12 @@ std::string NameOfPath(const std::string& path) {
 NoticeLines FailureNotice(const JobFailure& failure, const std::string& heading,
                           const std::string& headingFile) {
   NoticeLines lines = {FitLine(heading), FitLine(failure.what), "", ""};
-  if (!failure.detailsInNotice) return lines;
   const std::vector<std::string>& files = failure.files;
+  // A failure that is its words alone takes lines 2 and 3 for words too long for one.
+  const bool wordsAlone = !failure.detailsInNotice || (files.empty() && failure.reason.empty());
+  if (wordsAlone && failure.what.size() > kNoticeLineCharacters)
+    std::tie(lines[1], lines[2]) = WrapInTwo(failure.what);
+  if (!failure.detailsInNotice) return lines;
   if (files.size() > 1) {
     // A set's names, as many damaged segments are: the first few, the rest counted.
     const size_t named = std::min(files.size(), kNoticeNamedFiles);

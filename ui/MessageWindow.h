@@ -44,7 +44,8 @@ using NoticeLines = std::array<std::string, 4>;
 // The notice of a job's `failure`. Line 1 says that the job failed (`heading`, "Not restored:
 // report.doc"; empty for none), line 2 what failed, line 3 the files concerned (a path cut at
 // its start; at most kNoticeNamedFiles names, the rest counted on line 4) and line 4 the
-// system's reason, unless the failure's notice shows line 2 alone. A reason too long for one
+// system's reason, unless the failure's notice shows line 2 alone. Words too long for line 2 of
+// a failure with neither files nor a reason go on over line 3. A reason too long for one
 // line takes lines 3 and 4 when the only file is `headingFile`, which line 1 names already.
 NoticeLines FailureNotice(const JobFailure& failure, const std::string& heading,
                           const std::string& headingFile = std::string());

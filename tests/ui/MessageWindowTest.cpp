@@ -181,6 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureNoticeCase{"OneDamagedSegment",
                           FailureOf("Segment smal0002.vlp is damaged", {}, ""),
                           {"Not restored: small.bin", "Segment smal0002.vlp is damaged", "", ""}},
+        // Said before any file is made: the words alone, over two lines.
+        FailureNoticeCase{
+            "LongWordsAloneGoOnOverLineThree",
+            FailureOf("An enciphered set needs an encryption string", {}, ""),
+            {"Not restored: small.bin", "An enciphered set needs an encryption", "string", ""}},
         FailureNoticeCase{"ThreeDamagedSegments",
                           FailureOf("3 segments are damaged",
                                     {"smal0001.vlp", "smal0003.vlp", "smal0004.vlp"}, ""),

@@ -165,7 +165,8 @@ TEST_F(RunJobTest, NoEncryptionStringIsRefusedBeforeTheJob) {
     EXPECT_EQ(RunUntilTheEnd(), 0u);
     EXPECT_EQ(host.progressStarts, 0);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].line2, c.notice);
+    EXPECT_EQ(notices[0].line2 + (notices[0].line3.empty() ? "" : " " + notices[0].line3),
+              c.notice);
     EXPECT_FALSE(platform::Exists(ProgramPath("out")));
   }
 }
