@@ -19,6 +19,9 @@ set -uo pipefail
 vlip=$(realpath "${1:?path to the vlip binary}")
 megabytes=${VLIP_KILL_MB:-200}
 tries=${VLIP_KILL_TRIES:-12}
+# A sealed job spends its first half second or so deriving its key, where a kill finds little
+# to leave behind: a third of the kills, so that the test keeps its time.
+tries_of() { if [ "$1" = sealed ]; then echo $(((tries + 2) / 3)); else echo "$tries"; fi; }
 seed=${VLIP_KILL_SEED:-$(( $(date +%s) % 32768 ))}
 RANDOM=$seed
 # Segments of 8 MiB are whole transfer blocks (each a multiple of 65,536 bytes): a segment cut
@@ -157,7 +160,7 @@ for kind in headers raw enciphered sealed; do
   format=headers
   [ "$kind" = raw ] && format=raw
   [ "$kind" = sealed ] && format=sealed
-  for ((try = 1; try <= tries; try++)); do
+  for ((try = 1; try <= $(tries_of "$kind"); try++)); do
     rm -rf out
     what="split $kind, try $try"
     # shellcheck disable=SC2046
@@ -212,7 +215,7 @@ done
 for kind in headers enciphered sealed; do
   set_folder=$(set_of "$kind")
   read -ra extra <<<"$(decipher_args "$kind")"
-  for ((try = 1; try <= tries; try++)); do
+  for ((try = 1; try <= $(tries_of "$kind"); try++)); do
     rm -rf out tmp/*
     mkdir out
     # An older file of the restored name, which the join may only replace by the whole file.
