@@ -123,8 +123,9 @@ bool CheckBeforeWriting(const JobOptions& options, JobHost& host, JoinWork& work
   }
   work.prefix = SegmentPrefixOf(work.sourceName.c_str());
   // A checksum file that is there now is read now: one that cannot be used stops the join
-  // before it writes, and one that goes away meanwhile has been read.
-  if (options.verifyChecksum) {
+  // before it writes, and one that goes away meanwhile has been read. A set that authenticates
+  // itself is never checked against it.
+  if (options.verifyChecksum && !Authenticated(options)) {
     ChecksumFound found =
         ReadChecksumFile(LocatedChecksumFile(options, host), work.prefix, work.sourceName.c_str(),
                          options.header.segmentCount, &work.expected, failure);

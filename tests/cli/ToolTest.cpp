@@ -682,13 +682,13 @@ class NoTerminalInput {
 
 // A read of a segment that fails makes the engine wait for a media change, which the console
 // cannot offer without a terminal: the join stops with one line, and its partial file is gone.
-// Here the reads fail from the middle of segment 2 on (after the header and segment 1's payload
-// of 102,400 bytes).
+// Here the reads fail from the middle of segment 2 on (after the headers, the checksum file and
+// segment 1's payload of 102,400 bytes).
 TEST_F(ToolTest, JoinThatCannotReadASegmentStopsAndLeavesNothing) {
   MakeSet();
   MakeFolder("restored");
   NoTerminalInput noTerminal;
-  platform::Faults().failReadAfter = 639 + 102400 + 1000;
+  platform::Faults().failReadAfter = 639 + 102400 + 20000;
   platform::Faults().failReads = -1;
   ::testing::internal::CaptureStderr();
   int status = RunVlip({"join", Path("set/data0002.vlp"), "--out", Path("restored")});
@@ -815,10 +815,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "UnVlip.bat: damaged\n", "vlip: UnVlip.bat is missing or damaged\n"},
         RawVerifyCase{"MissingBatchFile", [](ToolTest& t) { t.RemoveFile("raw/UnVlip.bat"); }, 1,
                       "UnVlip.bat: missing\n", "vlip: UnVlip.bat is missing or damaged\n"},
-        RawVerifyCase{"NoChecksumFile", [](ToolTest& t) { t.RemoveFile("raw/myXf.sha256"); }, 1, "",
-                      "vlip: raw/myXf0001.vlp is not the first segment of a Vlip set (it does not "
-                      "begin with VLIP1302); raw pieces are rebuilt by their UnVlip.bat, and it "
-                      "has no checksum file raw/myXf.sha256 to verify it by\n"}),
+        RawVerifyCase{
+            "NoChecksumFile", [](ToolTest& t) { t.RemoveFile("raw/myXf.sha256"); }, 1, "",
+            "vlip: raw/myXf0001.vlp is not the first segment of a Vlip set (it does not "
+            "begin with VLIP1302 or VLIPSEAL); raw pieces are rebuilt by their UnVlip.bat, and it "
+            "has no checksum file raw/myXf.sha256 to verify it by\n"}),
     [](const ::testing::TestParamInfo<RawVerifyCase>& info) {
       return std::string(info.param.name);
     });
