@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "engine/SetCheck.h"
 #include "engine/Text.h"
 #include "resources/resource.h"
 #include "tests/ui/UiFixture.h"
@@ -204,6 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     "string"),
                           {"Not restored: small.bin", "Restored file does not match",
                            "the set may be enciphered: join it", "with its encryption string"}},
+        // The join's own failure for a set whose segments match and whose restored bytes do
+        // not, as a plain join gives it: both of its causes fit.
+        FailureNoticeCase{"PlainJoinOfAMismatchNamesBothCauses",
+                          WrongKeyFailure(false, "small.bin"),
+                          {"Not restored: small.bin", "Restored file does not match",
+                           "the set may be enciphered, or its", "checksum file is wrong"}},
         FailureNoticeCase{"ALongReasonTakesTheLineOfTheRestoredFile",
                           FailureOf("Cannot create file", {"Z:\\out\\small\\small.bin"},
                                     "The system cannot find the path specified."),
