@@ -22,6 +22,9 @@ constexpr size_t kMinStage = size_t{16} << 20;
 constexpr size_t kMaxStage = size_t{128} << 20;
 constexpr size_t kReserve = size_t{24} << 20;
 constexpr size_t kReadStep = size_t{1} << 20;
+// A set smaller than this has its rounds run by the thread that feeds it: for a few files of a
+// few KiB, starting and waking a thread of its own costs more than the work.
+constexpr uint64_t kOwnThreadBytes = uint64_t{1} << 20;
 // The highest exponent: 2^65535 is 1 again, so larger ones repeat smaller ones.
 constexpr uint32_t kMaxRecoverySlices = kGroupOrder;
 
@@ -35,7 +38,27 @@ uint64_t CriticalBytes(const std::vector<InputFile>& files, uint64_t sliceSize,
   return bytes;
 }
 
+// The stage of fed bytes before what the recovery data leaves of the budget is added to it.
+size_t FirstStage(size_t budget) {
+  return std::min(kMinStage, budget / 4);
+}
+
+// The bytes of every slice that one pass takes: whole slices when the recovery data fits beside
+// the stage, else ranges of them.
+uint64_t RangeBytes(uint64_t sliceSize, uint32_t recoverySlices, size_t budget) {
+  const size_t stage = FirstStage(budget);
+  const size_t room = budget > stage + kReserve ? budget - stage - kReserve : 0;
+  const uint64_t perSlice = room / recoverySlices / kSplitBlock * kSplitBlock;
+  return std::max<uint64_t>(kSplitBlock, std::min<uint64_t>(SplitBytes(sliceSize), perSlice));
+}
+
 }  // namespace
+
+unsigned RecoveryPasses(uint64_t sliceSize, uint32_t recoverySlices, size_t memoryBudget) {
+  if (recoverySlices == 0 || sliceSize == 0) return 0;
+  return static_cast<unsigned>(
+      SliceCount(sliceSize, RangeBytes(sliceSize, recoverySlices, memoryBudget)));
+}
 
 std::string DefaultCreator() {
   return "Created by Vlip version " VLIP_VERSION ".";
@@ -301,14 +324,10 @@ std::unique_ptr<RecoveryWriter> RecoveryWriter::Start(std::vector<InputFile> fil
   s.volumes = PlanVolumes(s.options.prefix, s.recovery(), sliceSize, s.critical);
 
   const size_t budget = s.options.memoryBudget;
-  size_t stage = std::min(kMinStage, budget / 4);
+  size_t stage = FirstStage(budget);
   if (s.recovery() > 0) {
-    // Whole slices when the recovery data fits beside the stage, else ranges of them.
-    const size_t room = budget > stage + kReserve ? budget - stage - kReserve : 0;
-    const uint64_t perSlice = room / s.recovery() / kSplitBlock * kSplitBlock;
-    s.rangeBytes =
-        std::max<uint64_t>(kSplitBlock, std::min<uint64_t>(SplitBytes(sliceSize), perSlice));
-    s.passes = static_cast<unsigned>(SliceCount(sliceSize, s.rangeBytes));
+    s.rangeBytes = RangeBytes(sliceSize, s.recovery(), budget);
+    s.passes = RecoveryPasses(sliceSize, s.recovery(), budget);
     s.stride = SplitBytes(std::min(sliceSize, s.rangeBytes));
     s.outputs = Buffer(s.stride * s.recovery());
   }
@@ -317,8 +336,11 @@ std::unique_ptr<RecoveryWriter> RecoveryWriter::Start(std::vector<InputFile> fil
   if (budget > s.outputs.size() + kReserve) {
     stage = std::max(stage, std::min(kMaxStage, budget - s.outputs.size() - kReserve));
   }
+  const uint64_t total = std::accumulate(s.sizes.begin(), s.sizes.end(), uint64_t{0});
   s.pipeline =
-      std::make_unique<SlicePipeline>(*s.kernel, s.options.executor, sliceSize, s.sizes, stage);
+      std::make_unique<SlicePipeline>(*s.kernel, s.options.executor, sliceSize, s.sizes, stage,
+                                      total < kOwnThreadBytes ? SlicePipeline::Rounds::CallersThread
+                                                              : SlicePipeline::Rounds::OwnThread);
   s.pipeline->SetHashing(true);
   s.orderKnown = std::all_of(s.files.begin(), s.files.end(),
                              [](const InputFile& file) { return file.head.has_value(); });

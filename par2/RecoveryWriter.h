@@ -65,6 +65,11 @@ struct PlannedFile {
 std::vector<PlannedFile> PlanRecoveryFiles(const std::vector<InputFile>& files,
                                            const RecoveryOptions& options);
 
+// The passes over the slices that the recovery data of `recoverySlices` slices of `sliceSize`
+// bytes takes within `memoryBudget`: 1 when it fits beside the stage of fed bytes, so that a
+// writer given every head reads nothing again; each further pass reads the files again.
+unsigned RecoveryPasses(uint64_t sliceSize, uint32_t recoverySlices, size_t memoryBudget);
+
 class RecoveryStorage {
  public:
   virtual ~RecoveryStorage() = default;
