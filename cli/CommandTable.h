@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-enum class Command { Help, Version, Split, Join, Verify, Info };
+enum class Command { Help, Version, Split, Join, Verify, Info, Repair };
 
 // What the tool is, for the manual page's description (its name line takes the project's
 // description, which the package's summary shares: VLIP_TOOL_SUMMARY).
@@ -22,12 +22,13 @@ constexpr unsigned kForSplit = 1;
 constexpr unsigned kForJoin = 2;
 constexpr unsigned kForInfo = 4;
 constexpr unsigned kForVerify = 8;
-constexpr unsigned kForAny = kForSplit | kForJoin | kForInfo | kForVerify;
+constexpr unsigned kForRepair = 16;
+constexpr unsigned kForAny = kForSplit | kForJoin | kForInfo | kForVerify | kForRepair;
 
 struct CommandSpec {
   const char* name;
   Command command;
-  unsigned bit;         // kForSplit, kForJoin, kForVerify or kForInfo
+  unsigned bit;         // kForSplit, kForJoin, kForVerify, kForInfo or kForRepair
   const char* operand;  // "SOURCE" or "SEGMENT": the synopsis's first word, before the options
   const char* summary;  // what the command does
 };
@@ -50,6 +51,10 @@ inline constexpr CommandSpec kCommands[] = {
      "its {kBatchFileName}. It cannot check the encryption string: only a join can."},
     {"info", Command::Info, kForInfo, "SEGMENT",
      "Shows what the header of the set that SEGMENT belongs to records, and writes nothing."},
+    {"repair", Command::Repair, kForRepair, "SEGMENT",
+     "Rebuilds every missing or damaged file of the set that SEGMENT belongs to from the set's "
+     "recovery files, each as a new complete file put in its place, leaves every intact file "
+     "as it is, and then verifies the set. It needs no encryption string."},
 };
 
 // What an option sets: the parser handles each target in one case of its own (Options.cpp),
@@ -60,6 +65,7 @@ enum class OptionTarget {
   Count,
   Preset,
   Bat,
+  Recovery,
   Encrypt,
   Encrypt13,
   Decrypt,
@@ -103,6 +109,9 @@ inline constexpr OptionSpec kOptions[] = {
      "Writes raw pieces without a header and {kBatchFileName}, which rebuilds the file with copy "
      "/b "
      "on Windows without Vlip (no encryption, no description)."},
+    {OptionTarget::Recovery, "recovery", "PERCENT", kForSplit,
+     "Also writes recovery files from which up to PERCENT percent of the set's bytes can be "
+     "rebuilt, 1 to {kMaxRecoveryPercent}; 0, the default, writes none."},
     {OptionTarget::Encrypt, "encrypt", nullptr, kForSplit,
      "Enciphers and authenticates the segments with AES-256-GCM, under a key that Argon2id "
      "derives from an encryption string, which may not be empty: without the string nobody can "
@@ -120,7 +129,8 @@ inline constexpr OptionSpec kOptions[] = {
      "cannot tell a wrong string unless the set has its checksum file."},
     {OptionTarget::Force, "force", nullptr, kForJoin,
      "Replaces an existing file of the restored name, which the join otherwise refuses to do."},
-    {OptionTarget::SegmentsFrom, "segments-from", "DIR", kForJoin | kForInfo | kForVerify,
+    {OptionTarget::SegmentsFrom, "segments-from", "DIR",
+     kForJoin | kForInfo | kForVerify | kForRepair,
      "Looks for segments that are not beside SEGMENT in DIR too; may be given more than once, "
      "for a set spread over several folders.",
      true},
@@ -168,6 +178,7 @@ inline constexpr SynopsisSlot kSynopsis[] = {
     {SlotForm::Required, Targets(OptionTarget::Out)},
     {SlotForm::Optional, Targets(OptionTarget::Size, OptionTarget::Count, OptionTarget::Preset)},
     {SlotForm::Optional, Targets(OptionTarget::Bat)},
+    {SlotForm::Optional, Targets(OptionTarget::Recovery)},
     {SlotForm::Optional, Targets(OptionTarget::Force)},
     {SlotForm::Optional, Targets(OptionTarget::SegmentsFrom)},
     {SlotForm::Optional, Targets(OptionTarget::Encrypt, OptionTarget::Encrypt13)},
@@ -244,7 +255,20 @@ inline constexpr NoteSpec kNotes[] = {
      "file would let anyone confirm a guess of its contents, and the join proves the file by "
      "its authentication instead. A set without it (made by an earlier version) joins as "
      "before, with a word on standard error that the file was not verified."},
-    {"EXIT STATUS", kForSplit | kForJoin | kForVerify | kForInfo,
+    {"RECOVERY FILES", kForSplit | kForJoin | kForVerify | kForInfo | kForRepair,
+     "split --recovery PERCENT also writes, beside the checksum file, PREFIX.par2 and recovery "
+     "volumes PREFIX.volFIRST+COUNT.par2 in the PAR2 2.0 format, which par2 reads too: they "
+     "cover the segment files as they are stored (enciphered ones as they are, so that a repair "
+     "needs no encryption string and shows nothing of the file) and the batch file of raw "
+     "pieces. Any PAR2 files beside a set whose names begin with its prefix are taken as its "
+     "recovery files, also those that par2 create made. A join that finds a segment missing or "
+     "damaged (by the checksum file or by the recovery files' own checksums) rebuilds it from "
+     "them into a file of its own and restores the file as from a whole set, without changing "
+     "the set; repair rebuilds the set itself. When the recovery data is not enough, both stop "
+     "and say how many slices are missing. On removable media the recovery files go onto a "
+     "medium of their own after the last segment; a join there repairs only when they are in "
+     "reach, so copy the media into one folder first."},
+    {"EXIT STATUS", kForSplit | kForJoin | kForVerify | kForInfo | kForRepair,
      "0 when the command did its work, 1 when it failed (one line on standard error says why, "
      "and nothing is left half-written), 2 for a usage error. A split or a join that Ctrl+C, "
      "SIGTERM or SIGHUP stops (on Windows also a closed console window, a logoff or a "

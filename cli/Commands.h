@@ -11,3 +11,4 @@ int RunSplit(const CliOptions& options, const std::string& defaultString);
 int RunJoin(const CliOptions& options, const std::string& defaultString);
 int RunInfo(const CliOptions& options);
 int RunVerify(const CliOptions& options);
+int RunRepair(const CliOptions& options);

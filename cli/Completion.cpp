@@ -63,7 +63,7 @@ std::string BashCompletion() {
                       "      mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")");
   script +=
       ValueCase("NAME", "mapfile -t COMPREPLY < <(compgen -W \"" + presets + "\" -- \"${cur,,}\")");
-  for (const char* other : {"KB", "N", "TEXT"}) script += ValueCase(other, "");
+  for (const char* other : {"KB", "N", "TEXT", "PERCENT"}) script += ValueCase(other, "");
   script +=
       "  esac\n"
       "  local words\n"

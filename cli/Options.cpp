@@ -4,6 +4,7 @@
 
 #include "cli/PresetName.h"
 #include "cli/Usage.h"
+#include "engine/RecoveryFiles.h"
 #include "engine/SegmentHeader.h"
 #include "engine/SetLimits.h"
 #include "engine/Sizing.h"
@@ -68,6 +69,11 @@ bool ApplyOption(const OptionSpec& spec, const std::string& value, CliOptions* o
     }
     case OptionTarget::Bat:
       options->bat = true;
+      return true;
+    case OptionTarget::Recovery:
+      if (!ReadNumber(value, 0, kMaxRecoveryPercent, &options->recoveryPercent))
+        return Fail(error, OptionName(spec) + " takes a whole number of percent from 0 to " +
+                               std::to_string(kMaxRecoveryPercent) + ", not \"" + value + "\"");
       return true;
     case OptionTarget::Force:
       options->force = true;
@@ -175,7 +181,7 @@ bool IsHelp(const std::string& word) {
   return word == kHelpShortForm || word == OptionForm(kHelpOption);
 }
 
-// Every command's name, for messages: "split, join, verify or info".
+// Every command's name, for messages: "split, join, verify, info or repair".
 std::string CommandNames() {
   return CommandList(kForAny, ", ", " or ");
 }
@@ -272,7 +278,9 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions* options
 
   if (!haveFile || options->file.empty())
     return Fail(error, std::string(commandName) + " needs a " + command->operand + " file");
-  if (options->command == Command::Info || options->command == Command::Verify) return true;
+  if (options->command == Command::Info || options->command == Command::Verify ||
+      options->command == Command::Repair)
+    return true;
   if (!CheckSynopsis(*command, given, error)) return false;
   // Raw pieces are rebuilt by plain concatenation: they are never enciphered and carry no
   // description, so asking for either would be silently ignored.

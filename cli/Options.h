@@ -15,6 +15,7 @@ struct CliOptions {
   std::string outFolder;              // --out, as typed
   LayoutEntry layout;                 // --preset, --size or --count; default the preset "EMail"
   bool bat = false;                   // --bat
+  uint32_t recoveryPercent = 0;       // --recovery; 0: none
   bool force = false;                 // --force
   bool verbose = false;               // --verbose
   bool quiet = false;                 // --quiet

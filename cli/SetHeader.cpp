@@ -29,22 +29,27 @@ bool IsSegmentName(const std::string& path) {
 
 }  // namespace
 
-bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error, bool* notASet) {
-  if (notASet) *notASet = false;
-  std::string path;
-  if (!platform::ProgramPathFromConsole(typed, &path)) {
+bool SegmentPathFromConsole(const std::string& typed, std::string* path, std::string* error) {
+  if (!platform::ProgramPathFromConsole(typed, path)) {
     *error = "the segment's name holds a backslash, which the program cannot name: " + typed;
     return false;
   }
-  if (!IsSegmentName(path)) {
-    *error = Quoted(path) + " is not a segment: its name must end in four digits and .vlp";
+  if (!IsSegmentName(*path)) {
+    *error = Quoted(*path) + " is not a segment: its name must end in four digits and .vlp";
     return false;
   }
+  if (path->size() - kNumberAndExtension > kLongestSetBase) {
+    *error = "the segment's path is too long: " + Quoted(*path);
+    return false;
+  }
+  return true;
+}
+
+bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error, bool* notASet) {
+  if (notASet) *notASet = false;
+  std::string path;
+  if (!SegmentPathFromConsole(typed, &path, error)) return false;
   const std::string base = path.substr(0, path.size() - kNumberAndExtension);
-  if (base.size() > kLongestSetBase) {
-    *error = "the segment's path is too long: " + Quoted(path);
-    return false;
-  }
   set->chosenPath = path;
   set->base = base;
   const std::string first = FindSegment(SegmentPath(base, 1));

@@ -27,6 +27,11 @@ struct InspectedSet {
   std::string rawPiece;
 };
 
+// The segment `typed` (a path as typed) in the program's spelling, checked to name a segment
+// (its name ends in four digits and ".vlp", in any case) whose base a job can hold. False, with
+// `error` saying why in one line, when it does not.
+bool SegmentPathFromConsole(const std::string& typed, std::string* path, std::string* error);
+
 // Finds the first segment of the set that the segment `typed` (a path as typed) belongs to,
 // checks its magic and header and gives the set in `*set`. False, with `error` saying why in one
 // line, when that fails: no set, a set of a kind that a later version makes, a header that is cut

@@ -6,6 +6,7 @@
 #include "engine/ChecksumFile.h"
 #include "engine/JobOptions.h"
 #include "engine/PresetLayout.h"
+#include "engine/RecoveryFiles.h"
 #include "engine/SegmentFormat.h"
 #include "engine/Sizing.h"
 #include "engine/Utf8.h"
@@ -129,6 +130,7 @@ int RunSplit(const CliOptions& options, const std::string& defaultString) {
   if (!ReadOutputFolder(options.outFolder, segmentNameRoom, &split.outputFolder, &error))
     return PrintFailure(error);
   split.variant = options.bat ? SetVariant::RawPieces : SetVariant::Headers;
+  split.recoveryPercent = options.recoveryPercent;
   if (options.useDescription) {
     split.useDescription = true;
     split.description = options.description;
@@ -146,9 +148,13 @@ int RunSplit(const CliOptions& options, const std::string& defaultString) {
   if (status == kExitDone) {
     const uint32_t count = split.layout.segmentCount;
     std::string checksums = QuotedName(ChecksumPath(prefix));
-    std::string made = std::to_string(count) + (count == 1 ? " segment" : " segments") +
-                       (options.bat ? std::string(", ") + kBatchFileName : "") +
-                       " and the checksum file " + checksums;
+    std::string made =
+        std::to_string(count) + (count == 1 ? " segment" : " segments") +
+        (options.bat ? std::string(", ") + kBatchFileName : "") +
+        (options.recoveryPercent ? ", the checksum file " : " and the checksum file ") + checksums;
+    if (options.recoveryPercent)
+      made += " and recovery files " + QuotedName(RecoveryNamePrefix(prefix) + kRecoveryExtension) +
+              " and its volumes";
     PrintSummary("split " + Quoted(split.sourcePath) + " into " + made + " in " +
                  Quoted(split.outputFolder));
   }

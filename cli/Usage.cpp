@@ -2,6 +2,7 @@
 
 #include "cli/PresetName.h"
 #include "engine/BatchFile.h"
+#include "engine/RecoveryFiles.h"
 #include "engine/SealedFormat.h"
 #include "engine/SegmentHeader.h"
 #include "engine/SetLimits.h"
@@ -128,6 +129,7 @@ std::string TableText(const char* text) {
       {"{kBatchFileName}", kBatchFileName},
       {"{kSealedChunk}", std::to_string(kChunkSize / 1024) + " KiB"},
       {"{kSealedCost}", SealedCostText(kDefaultSealedCost)},
+      {"{kMaxRecoveryPercent}", std::to_string(kMaxRecoveryPercent)},
   };
   std::string expanded = text;
   for (const auto& constant : constants) {

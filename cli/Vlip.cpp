@@ -52,6 +52,8 @@ int RunVlip(const std::vector<std::string>& arguments) {
       return RunInfo(options);
     case Command::Verify:
       return RunVerify(options);
+    case Command::Repair:
+      return RunRepair(options);
   }
   return kExitUsage;
 }

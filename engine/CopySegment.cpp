@@ -94,6 +94,8 @@ CopyOutcome CopySegment(JobHost& host, JobRun& run, CopyDirection direction, uin
       *failure = Failure(kWriteError, to.name, error);
       return CopyOutcome::Stopped;
     }
+    if (splitting && digests.stored && !digests.stored->Take(written, writeLength, failure))
+      return CopyOutcome::Stopped;
     done += block.length;
     storedDone += stored;
     run.bytesDone.fetch_add(block.length, std::memory_order_relaxed);

@@ -26,14 +26,25 @@ struct CopyEnd {
 
 class DigestWorker;
 
-// The digests a copy feeds as it goes, any of them none: the bytes as read and as written.
-// The split reads the source and writes a segment; the join reads a segment and writes the
-// restored file. `readAgain` takes the bytes as read too: the join with the 1.3 cipher hashes the
-// payloads as stored apart from the segments, to tell a set that was never enciphered.
+// What else takes each block of a split as the segment file stores it: the set's recovery data
+// (SplitRecovery.h), which copies what it needs before it returns. False stops the copy with
+// `failure`.
+class StoredBlocks {
+ public:
+  virtual ~StoredBlocks() = default;
+  virtual bool Take(const uint8_t* bytes, size_t size, JobFailure* failure) = 0;
+};
+
+// The digests a copy feeds as it goes, any of them none: the bytes as read and as written, and
+// for a split the stored bytes once more for the recovery data. The split reads the source and
+// writes a segment; the join reads a segment and writes the restored file. `readAgain` takes the
+// bytes as read too: the join with the 1.3 cipher hashes the payloads as stored apart from the
+// segments, to tell a set that was never enciphered.
 struct CopyDigests {
   DigestWorker* read = nullptr;
   DigestWorker* written = nullptr;
   DigestWorker* readAgain = nullptr;
+  StoredBlocks* stored = nullptr;
 };
 
 // Plain bytes per block of a job with `cipher` (none: nullptr): transferBlockSize, made a whole

@@ -42,10 +42,10 @@ std::string RandomTag() {
 }  // namespace
 
 bool OutputFile::Create(const std::string& finalPath, uint32_t attributes, uint32_t permissions,
-                        JobFailure* failure) {
+                        JobFailure* failure, platform::Access access) {
   Discard();
   platform::OpenOptions options;
-  options.access = platform::Access::Write;
+  options.access = access;
   options.disposition = platform::Disposition::CreateNew;
   options.attributes = attributes;
   options.permissions = permissions;
@@ -96,6 +96,22 @@ bool OutputFile::PutInPlace(const platform::FileIdentity* replaceable, JobFailur
   return true;
 }
 
+bool OutputFile::KeepAsNew(JobFailure* failure) {
+  OsError error;
+  if (!file_.Close(&error)) {
+    *failure = Failure(kWriteError, partialPath_, error);
+    return false;
+  }
+  if (!platform::RenameReplacingOnly(partialPath_, finalPath_, platform::FileIdentity{}, &error)) {
+    *failure = Failure(error.kind == platform::ErrorKind::AlreadyExists ? "File appeared meanwhile"
+                                                                        : "Cannot replace file",
+                       finalPath_, error);
+    return false;
+  }
+  writing_ = false;
+  return true;
+}
+
 void OutputFile::Discard() {
   if (!writing_) return;
   file_.Close();
@@ -123,9 +139,30 @@ bool JobFiles::KeepCurrentReplacingOnly(const platform::FileIdentity& replaceabl
   return true;
 }
 
+OutputFile* JobFiles::CreateExtra(const std::string& finalPath, uint32_t permissions,
+                                  JobFailure* failure, platform::Access access) {
+  auto file = std::make_unique<OutputFile>();
+  if (!file->Create(finalPath, platform::kAttributeNormal, permissions, failure, access))
+    return nullptr;
+  extras_.push_back(std::move(file));
+  return extras_.back().get();
+}
+
+bool JobFiles::KeepExtras(JobFailure* failure) {
+  for (std::unique_ptr<OutputFile>& file : extras_) {
+    if (!file->IsOpen()) continue;  // kept before a rename that failed
+    if (!file->Keep(failure)) return false;
+    kept_.push_back(file->finalPath());
+  }
+  extras_.clear();
+  return true;
+}
+
 void JobFiles::Discard() {
   if (finished_) return;
   current_.Discard();
+  for (std::unique_ptr<OutputFile>& file : extras_) file->Discard();
+  extras_.clear();
   if (folder_.empty()) return;
   for (const std::string& path : kept_) platform::DeleteFile(path);
   kept_.clear();

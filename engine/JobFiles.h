@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,9 @@ class OutputFile {
   // Creates the partial file for `finalPath`, given `attributes` and (POSIX) `permissions`,
   // under a name that nobody uses yet: a file of that name may be the user's own or what an
   // ended job left, and is never emptied or removed. Any file being written before is discarded
-  // first.
+  // first. `access` ReadWrite for a file that its writer reads back.
   bool Create(const std::string& finalPath, uint32_t attributes, uint32_t permissions,
-              JobFailure* failure);
+              JobFailure* failure, platform::Access access = platform::Access::Write);
   // Closes the file (a close that loses data is a write error) and puts it in place of any
   // file of its final name.
   bool Keep(JobFailure* failure);
@@ -38,6 +39,9 @@ class OutputFile {
   // `replaceable` (platform::RenameReplacingOnly); anything else there stays, and the failure
   // is kNameTakenMeanwhile.
   bool KeepReplacingOnly(const platform::FileIdentity& replaceable, JobFailure* failure);
+  // Keep, for a file whose final name nobody holds: the partial file takes the name only while
+  // it is free, and a file that took it meanwhile is never replaced.
+  bool KeepAsNew(JobFailure* failure);
   // Closes and removes the partial file, if there is one.
   void Discard();
 
@@ -56,8 +60,9 @@ class OutputFile {
   bool PutInPlace(const platform::FileIdentity* replaceable, JobFailure* failure);
 };
 
-// The record of what a job has made: the file being written, the files already kept, and the
-// folder when the job created it. Discard() (the job failed) removes the file being written
+// The record of what a job has made: the file being written (and the files written side by side
+// with it, such as a set's recovery files), the files already kept, and the folder when the job
+// created it. Discard() (the job failed) removes the file being written
 // always, and the kept files and the folder only when the folder is the job's own: without it
 // the kept files may lie beside the user's (a removable medium, the join's output folder) and
 // a kept file may have replaced one of the user's. Finish() (the job is done) keeps everything.
@@ -74,6 +79,12 @@ class JobFiles {
               JobFailure* failure);
   // Puts the file being written in place and records it.
   bool KeepCurrent(JobFailure* failure);
+  // Starts `finalPath` as one more file being written beside the current one, until
+  // KeepExtras; the record owns it. nullptr, with `failure`, when it cannot be created.
+  OutputFile* CreateExtra(const std::string& finalPath, uint32_t permissions, JobFailure* failure,
+                          platform::Access access = platform::Access::Write);
+  // Puts every extra file in place, in the order they were created, and records them.
+  bool KeepExtras(JobFailure* failure);
   void Finish() { finished_ = true; }
   void Discard();
 
@@ -84,6 +95,7 @@ class JobFiles {
 
  private:
   OutputFile current_;
+  std::vector<std::unique_ptr<OutputFile>> extras_;
   std::vector<std::string> kept_;
   std::string folder_;
   bool finished_ = false;

@@ -40,9 +40,12 @@ struct JobOptions {
   SegmentLayout layout;
   // Split: how the set is rebuilt (a join reads sets with headers).
   SetVariant variant = SetVariant::Headers;
-  // Split: a medium per segment; a new one is asked for before every segment but the first,
-  // and the output folder may exist already.
+  // Split: a medium per segment; a new one is asked for before every segment but the first (and
+  // before the recovery files), and the output folder may exist already.
   bool removableMedia = false;
+  // Split: the share of the set, in percent, that recovery files beside it can rebuild
+  // (RecoveryFiles.h); 0 writes none.
+  uint32_t recoveryPercent = 0;
 
   // Split: the description for the header, shown before a join when `useDescription` is set.
   // Join: the description to show before the join starts; none when empty.

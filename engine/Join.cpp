@@ -69,6 +69,8 @@ const char* OverwriteFailure(SetFileKind kind) {
       return "Restored file would overwrite a segment";
     case SetFileKind::ChecksumFile:
       return "Restored file would overwrite the checksum file";
+    case SetFileKind::RecoveryFile:
+      return "Restored file would overwrite a recovery file";
     case SetFileKind::BatchFile:
       break;
   }

@@ -8,7 +8,10 @@
 // chunks (ChunkSize), and the last one ends where the payload ends, so the last chunk of a
 // segment is always known as the last. The stored bytes of a block of `length` plain bytes are
 // length + Overhead(length). A split calls Encipher, a join Decipher, in the order of the
-// blocks, segment after segment; one job uses one cipher, on one thread.
+// blocks, segment after segment; one job uses one cipher, on one thread. A split that writes
+// recovery files also enciphers the first block of each segment ahead, for the hash of the
+// segment's first bytes as stored: Encipher must give the same stored bytes for the same block
+// whenever it is called.
 #pragma once
 
 #include <cstdint>

@@ -37,9 +37,9 @@ TEST_P(UsageErrorTest, IsRefusedWithItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Options, UsageErrorTest,
     ::testing::Values(
-        UsageError{"NoCommand", "", "no command given (split, join, verify or info)"},
+        UsageError{"NoCommand", "", "no command given (split, join, verify, info or repair)"},
         UsageError{"UnknownCommand", "cut a",
-                   "unknown command \"cut\" (split, join, verify or info)"},
+                   "unknown command \"cut\" (split, join, verify, info or repair)"},
         UsageError{"NoSource", "split --out o", "split needs a SOURCE file"},
         UsageError{"NoSegment", "info", "info needs a SEGMENT file"},
         UsageError{"NoOut", "split a", "split needs --out FOLDER"},
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageError{"UnknownShortOption", "join -v a --out o",
                    "unknown option \"-v\" (a file of this name goes after --)"},
         UsageError{"HelpOnNoCommand", "help cut",
-                   "no help on \"cut\" (split, join, verify or info)"},
+                   "no help on \"cut\" (split, join, verify, info or repair)"},
         UsageError{"JoinTakesNoSize", "join a --out o --size 5", "join has no option --size"},
         UsageError{"JoinDecryptsNotEncrypts", "join a --out o --encrypt",
                    "join has no option --encrypt"},

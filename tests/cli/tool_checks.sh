@@ -19,7 +19,7 @@ cd "$work" || exit 1
 no_command() {
   "$vlip" >out 2>err
   [ $? -eq 2 ] && [ ! -s out ] &&
-    [ "$(cat err)" = "vlip: no command given (split, join, verify or info) (see vlip --help)" ]
+    [ "$(cat err)" = "vlip: no command given (split, join, verify, info or repair) (see vlip --help)" ]
 }
 
 # Every way of asking for help prints the usage on standard output and succeeds; a command's
@@ -78,7 +78,7 @@ completion() {
       got=$(offered vlip "${words[@]}")
       [ "$got" = "$expected" ] || { echo "  vlip $typed<TAB>: '$got', not '$expected'"; bad=1; }
     done <<'CASES'
- |--help --version help info join split verify
+ |--help --version help info join repair split verify
 j|join
 split --p|--preset
 split a --preset zip|zip-100 zip-250 zip-750
@@ -89,6 +89,8 @@ join x --out =|folder
 join --|--decrypt --force --help --key-file --no-verify --out --quiet --segments-from --verbose
 verify --|--help --segments-from
 info --|--help --segments-from
+repair --|--help --segments-from
+split a --recovery |
 join x --out |folder
 join x --segments-from |folder
 join fi|file.vlp

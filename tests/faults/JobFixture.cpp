@@ -1,5 +1,6 @@
 #include "tests/faults/JobFixture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -122,6 +123,8 @@ void JobFixture::Prepare(TestJob kind) {
       return PrepareSplit(true, false, false);
     case TestJob::SplitEnciphered:
       return PrepareSplit(false, true, false);
+    case TestJob::SplitRecovery:
+      return PrepareSplit(false, true, false, 50);
     case TestJob::SplitRemovable:
       return PrepareSplit(false, false, true);
     case TestJob::Join:
@@ -131,19 +134,32 @@ void JobFixture::Prepare(TestJob kind) {
   }
 }
 
-void JobFixture::PrepareSplit(bool raw, bool enciphered, bool removable) {
+void JobFixture::PrepareSplit(bool raw, bool enciphered, bool removable, uint32_t recoveryPercent) {
   options = JobOptions();
   run = std::make_unique<JobRun>();
   host = JobFixtureHost();
   options.kind = JobKind::Split;
   options.variant = raw ? SetVariant::RawPieces : SetVariant::Headers;
   options.removableMedia = removable;
+  options.recoveryPercent = recoveryPercent;
+  if (recoveryPercent != 0) {
+    // The recovery files cover the first segment, whose header holds the source's last access,
+    // which Difference cannot mask there: a stamp past its last change, which reading then
+    // leaves alone (relatime), keeps them alike from run to run.
+    struct stat info;
+    ASSERT_EQ(stat(Path("data.bin").c_str(), &info), 0);
+    struct timespec times[2] = {info.st_mtim, info.st_mtim};
+    times[0].tv_sec += 60;
+    ASSERT_EQ(utimensat(AT_FDCWD, Path("data.bin").c_str(), times, 0), 0);
+  }
   if (removable) mkdir(Path("out").c_str(), 0755);
   if (enciphered) options.cipher = MakeCipher13(kKey, "");
   options.sourcePath = ProgramPath("data.bin");
   options.outputFolder = ProgramPath("out");
   options.sourceSize = source.size();
-  options.layout = LayoutBySize(options.sourceSize, segmentBytes);
+  // Two segments with recovery files: their packets, in every file, make the sweeps long.
+  options.layout = LayoutBySize(options.sourceSize,
+                                recoveryPercent != 0 ? (options.sourceSize + 1) / 2 : segmentBytes);
 }
 
 void JobFixture::PrepareJoin(bool enciphered) {

@@ -62,6 +62,7 @@ enum class TestJob {
   SplitHeaders,     // a set with headers into a new folder
   SplitRaw,         // raw pieces and UnVlip.bat into a new folder
   SplitEnciphered,  // headers, payloads enciphered
+  SplitRecovery,    // headers, enciphered, and recovery files of half the set
   SplitRemovable,   // headers onto "removable media": the folder exists, a wait per segment
   Join,             // the set back into a folder that holds an older file of the same name
   JoinEnciphered,
@@ -108,7 +109,7 @@ class JobFixture : public TempFolderTest {
   const std::vector<uint8_t> older = PatternBytes(77, 3);  // the restored folder's old data.bin
 
  private:
-  void PrepareSplit(bool raw, bool enciphered, bool removable);
+  void PrepareSplit(bool raw, bool enciphered, bool removable, uint32_t recoveryPercent = 0);
   void PrepareJoin(bool enciphered);
   TmpdirRedirect tmpdir_;
 };

@@ -1,0 +1,5 @@
+#include "engine/RecoveryExecutor.h"
+
+par2::Executor RecoveryExecutor() {
+  return par2::Executor();
+}
