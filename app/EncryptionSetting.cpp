@@ -86,20 +86,24 @@ std::string ShippedEncryptionString() {
   return value;
 }
 
-EncryptionSetting LoadEncryptionSetting(const std::string& programFolder) {
-  std::string text;
+bool ReadProgramIni(const std::string& programFolder, std::string* text) {
   platform::File file =
       platform::File::Open(programFolder + kEncryptionIniFileName,
                            {platform::Access::Read, platform::Disposition::OpenExisting});
   uint64_t size = 0;
-  if (file.IsOpen() && file.Size(&size) && size != 0 && size <= kMaxIniFileSize) {
-    std::vector<char> bytes(static_cast<size_t>(size));
-    uint32_t got = 0;
-    if (file.ReadFully(bytes.data(), static_cast<uint32_t>(bytes.size()), &got) &&
-        got == bytes.size()) {
-      text.assign(bytes.data(), bytes.size());
-    }
-  }
+  if (!file.IsOpen() || !file.Size(&size) || size == 0 || size > kMaxIniFileSize) return false;
+  std::vector<char> bytes(static_cast<size_t>(size));
+  uint32_t got = 0;
+  if (!file.ReadFully(bytes.data(), static_cast<uint32_t>(bytes.size()), &got) ||
+      got != bytes.size())
+    return false;
+  text->assign(bytes.data(), bytes.size());
+  return true;
+}
+
+EncryptionSetting LoadEncryptionSetting(const std::string& programFolder) {
+  std::string text;
+  ReadProgramIni(programFolder, &text);  // none or unreadable: empty, the shipped values apply
   EncryptionSetting setting;
   if (!EncryptionStringOfIni(text, &setting.defaultString))
     setting.defaultString = ShippedEncryptionString();

@@ -29,6 +29,10 @@ struct EncryptionSetting {
 bool FindIniValue(const std::string& text, const std::string& section, const std::string& name,
                   std::string* value);
 
+// The text of "Vlip.ini" in `programFolder` (a folder ending in "\"): false when there is none,
+// or one that cannot be read whole or is too large to be a settings file.
+bool ReadProgramIni(const std::string& programFolder, std::string* text);
+
 // The default encryption string that an ini text gives: false when it names none, or one that
 // is not usable as an encryption string (control bytes, or too long for the 300-byte field of
 // the 1.3 cipher's string).

@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/EncryptionSetting.h"
+#include "app/RecoverySetting.h"
 #include "app/Settings.h"
 #include "app/ShellRegistration.h"
 #include "desktop/DialogHost.h"
@@ -84,6 +85,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const EncryptionSetting encryption = LoadEncryptionSetting(job.programFolder);
   job.defaultEncryptionString = encryption.defaultString;
   job.encryptWith13 = encryption.cipher13 ? 1 : 0;
+  job.recoveryPercent = LoadRecoverySetting(job.programFolder);
 
   // The folder chooser needs COM on this thread; the progress bar and the tooltips need their
   // window classes.

@@ -47,6 +47,8 @@ struct JobState {
   // The setting Cipher=1.3 (Vlip.ini): a split with Encrypt writes the 1.3 cipher, which is not
   // secure, for receivers who still run 1.3; else a sealed set.
   uint32_t encryptWith13 = 0;
+  // The setting for the share of a split set that recovery files cover (Vlip.ini); 0: none.
+  uint32_t recoveryPercent = 0;
 
   // Sizes.
   // The preset that made the layout (its index), or -1 once a size or a count entry has made

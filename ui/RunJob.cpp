@@ -85,6 +85,7 @@ bool OptionsOfJob(JobOptions* options, JobFailure* failure) {
   made.layout = JobLayout();
   made.variant = job.rebuildMethod == 1 ? SetVariant::RawPieces : SetVariant::Headers;
   made.removableMedia = job.removableMedia != 0;
+  if (job.splitting) made.recoveryPercent = job.recoveryPercent;
   made.useDescription = job.useDescription != 0;
   made.description = job.description;
   if (!job.splitting) {

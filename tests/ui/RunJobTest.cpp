@@ -180,6 +180,7 @@ TEST_F(RunJobTest, OptionsTakeTheJobStateAsTheWindowsLeaveIt) {
   job.encrypt = 1;
   job.encryptWith13 = 1;
   job.defaultEncryptionString = "CopperOwlMeadow";  // the setting, for the empty string typed
+  job.recoveryPercent = 12;                         // the setting
   JobOptions options;
   JobFailure failure;
   ASSERT_TRUE(OptionsOfJob(&options, &failure));
@@ -193,6 +194,7 @@ TEST_F(RunJobTest, OptionsTakeTheJobStateAsTheWindowsLeaveIt) {
   EXPECT_TRUE(options.useDescription);
   EXPECT_EQ(options.description, "Holiday pictures");
   EXPECT_TRUE(options.verifyChecksum);
+  EXPECT_EQ(options.recoveryPercent, 12u);
   EXPECT_EQ(options.cipher, nullptr);  // raw pieces are never enciphered
   // The cipher of a set with headers holds the key of the setting's string.
   job.rebuildMethod = 0;
@@ -218,6 +220,7 @@ TEST_F(RunJobTest, OptionsTakeTheJobStateAsTheWindowsLeaveIt) {
   EXPECT_EQ(options.header.segmentCount, 3u);
   // It restores into the folder shown, made when it is missing.
   EXPECT_TRUE(options.createOutputFolder);
+  EXPECT_EQ(options.recoveryPercent, 0u);  // a split's setting
 }
 
 }  // namespace
