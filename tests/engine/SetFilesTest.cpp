@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/RecoveryFiles.h"
 #include "engine/SetFiles.h"
 
 namespace {
@@ -30,6 +31,27 @@ TEST(SetFilesTest, SegmentsThenTheChecksumFileAndForRawPiecesTheBatchFileFirst) 
   EXPECT_EQ(FindSetFile(raw, SetFileKind::ChecksumFile), &raw[2]);
   EXPECT_EQ(FindSetFile(SetFiles("", "a", 1, SetVariant::Headers), SetFileKind::BatchFile),
             nullptr);
+  // Recovery files, whose names their plan gives, last.
+  const std::vector<SetFile> recovered =
+      SetFiles("C:\\out", "repo", 1, SetVariant::Headers, {"repo.par2", "repo.vol0+1.par2"});
+  ASSERT_EQ(recovered.size(), 4u);
+  EXPECT_EQ(recovered[2].kind, SetFileKind::RecoveryFile);
+  EXPECT_EQ(recovered[3].path, "C:\\out\\repo.vol0+1.par2");
+  EXPECT_EQ(FindSetFile(recovered, SetFileKind::RecoveryFile), &recovered[2]);
+}
+
+// A reader takes any PAR2 file whose name starts with the set's prefix, as par2cmdline names
+// its files after whatever it was given; a prefix's closing dots give way to the extension's.
+TEST(SetFilesTest, RecoveryFilesAreTheSetsPar2Files) {
+  EXPECT_EQ(RecoveryNamePrefix("mib."), "mib");
+  EXPECT_TRUE(IsRecoveryFileName("repo.par2", "repo"));
+  EXPECT_TRUE(IsRecoveryFileName("REPO.VOL07+08.PAR2", "repo"));
+  EXPECT_TRUE(IsRecoveryFileName("repo0001.vlp.par2", "repo"));
+  EXPECT_TRUE(IsRecoveryFileName("mib.vol0+1.par2", "mib."));
+  EXPECT_FALSE(IsRecoveryFileName("repo.sha256", "repo"));
+  EXPECT_FALSE(IsRecoveryFileName("other.par2", "repo"));
+  EXPECT_FALSE(IsRecoveryFileName("rep.par2", "repo"));
+  EXPECT_FALSE(IsRecoveryFileName(".par2", "repo"));
 }
 
 // Without a folder the names alone; a base keeps its folder as it is, a root's included.
