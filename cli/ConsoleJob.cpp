@@ -89,7 +89,8 @@ bool TakeJoinCipher(const std::string& keyFile, const InspectedSet& set,
   return taken;
 }
 
-int RunConsoleJob(const JobOptions& options, uint64_t totalBytes, bool* unverified) {
+int RunConsoleJob(const JobOptions& options, uint64_t totalBytes, bool* unverified,
+                  std::vector<std::string>* rebuilt) {
   ConsoleHost host(platform::StandardErrorIsTerminal() && CurrentVerbosity() != Verbosity::Quiet,
                    totalBytes, platform::StandardInputIsTerminal());
   JobRun run;
@@ -101,6 +102,7 @@ int RunConsoleJob(const JobOptions& options, uint64_t totalBytes, bool* unverifi
   bool finished = result.outcome == JobOutcome::Finished;
   host.StopProgress(finished);
   if (unverified) *unverified = result.unverified;
+  if (rebuilt) *rebuilt = result.rebuiltSegments;
   // A job that finished before it saw the interrupt stands: its files are whole.
   if (finished) return kExitDone;
   if (int signalNumber = platform::InterruptSignal()) {

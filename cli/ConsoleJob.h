@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/SetHeader.h"
 #include "engine/JobOptions.h"
@@ -33,5 +34,7 @@ bool TakeJoinCipher(const std::string& keyFile, const InspectedSet& set,
 // known). Returns the exit status: 0 when the job finished, 1 when it stopped, kExitSignalBase
 // plus the signal's number when an interrupt stopped it (after "vlip: interrupted").
 // `unverified`, when given, is set for a finished join that found no checksum file to check
-// the set with.
-int RunConsoleJob(const JobOptions& options, uint64_t totalBytes, bool* unverified = nullptr);
+// the set with; `rebuilt`, when given, to the segments that a finished join rebuilt from the
+// set's recovery files.
+int RunConsoleJob(const JobOptions& options, uint64_t totalBytes, bool* unverified = nullptr,
+                  std::vector<std::string>* rebuilt = nullptr);

@@ -7,7 +7,10 @@
 #include "engine/FirstSegment.h"
 #include "engine/JobOptions.h"
 #include "engine/Join.h"
+#include "engine/RecoveryFiles.h"
+#include "engine/SegmentFormat.h"
 #include "engine/SetLimits.h"
+#include "engine/SetRecovery.h"
 #include "platform/Console.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
@@ -17,6 +20,28 @@ namespace {
 // Where the set's checksum file lies, as the join looks for it.
 std::string ChecksumOnDisk(const InspectedSet& set) {
   return FindChecksumFile(set.base);
+}
+
+// The folder part of a program path ("" for none).
+std::string FolderOf(const std::string& path) {
+  const size_t cut = path.find_last_of('\\');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+// Whether recovery files lie beside the set, where the join looks for them when a segment is
+// lost: in the set's folder or where its last segment is found.
+bool HasRecoveryFiles(const InspectedSet& set) {
+  const std::string last = FindSegment(SegmentPath(set.base, set.header.segmentCount));
+  return !FindRecoveryFiles(FileNameOfPath(set.base.c_str()), {FolderOf(set.base), FolderOf(last)})
+              .empty();
+}
+
+// "a, b and c".
+std::string NameList(const std::vector<std::string>& names) {
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + Printable(names[i]);
+  return list;
 }
 
 }  // namespace
@@ -61,11 +86,12 @@ int RunJoin(const CliOptions& options, const std::string& defaultString) {
   if (platform::NameTaken(restored) && !options.force)
     return PrintFailure(Quoted(restored) + " already exists; give --force to replace it");
   // Without a terminal nobody can answer a media change: a segment that is missing or cannot be
-  // read is reported before anything is written, rather than waited for. At a terminal the
-  // job asks for it when it comes to it.
+  // read is reported before anything is written, rather than waited for, unless recovery files
+  // beside the set can rebuild it. At a terminal the job asks for it when it comes to it.
   uint64_t payloads = 0;
   const bool measured = SumPayloads(set, &payloads, &error);
-  if (!measured && !platform::StandardInputIsTerminal()) return PrintFailure(error);
+  if (!measured && !platform::StandardInputIsTerminal() && !HasRecoveryFiles(set))
+    return PrintFailure(error);
   if (!measured) payloads = 0;
   const bool sealed = set.kind == SetKind::Sealed;
   if (sealed && set.sealedProblem)
@@ -80,15 +106,23 @@ int RunJoin(const CliOptions& options, const std::string& defaultString) {
   // A file that takes the name while the join runs is as much the user's as one found here.
   join.replacing = options.force ? Replacing::Anything : Replacing::Nothing;
   bool unverified = false;
-  int status = RunConsoleJob(join, payloads, &unverified);
+  std::vector<std::string> rebuilt;
+  int status = RunConsoleJob(join, payloads, &unverified, &rebuilt);
   if (status == kExitDone && unverified && options.verify)
     PrintWarning("the set has no checksum file " + Quoted(ChecksumOnDisk(set)) +
                  ": the restored file was not verified");
+  // The set itself stays as it was: the user is told that it needs a repair.
+  if (status == kExitDone && !rebuilt.empty())
+    PrintWarning(NameList(rebuilt) + (rebuilt.size() == 1 ? " was" : " were") +
+                 " damaged or missing and rebuilt from the recovery files for this join; "
+                 "vlip repair mends the set");
   if (status == kExitDone)
     PrintSummary("restored " + Quoted(restored) +
                  (sealed            ? ", every byte authenticated with the encryption string"
                   : !options.verify ? ", not verified (--no-verify)"
                   : unverified      ? ", not verified: the set has no checksum file"
-                                    : ", verified against " + Quoted(ChecksumOnDisk(set))));
+                                    : ", verified against " + Quoted(ChecksumOnDisk(set))) +
+                 (rebuilt.empty() ? std::string()
+                                  : "; rebuilt " + NameList(rebuilt) + " from the recovery files"));
   return status;
 }

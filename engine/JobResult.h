@@ -1,7 +1,9 @@
 // What a split or a join gives back to its caller.
 #pragma once
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/JobFailure.h"
 
@@ -14,6 +16,8 @@ struct JobResult {
   JobOutcome outcome = JobOutcome::Finished;
   JobFailure failure;       // for Stopped: what went wrong
   bool unverified = false;  // a finished join found no checksum file to check the set with
+  // A finished join that rebuilt segments from the set's recovery files: their names, in order.
+  std::vector<std::string> rebuiltSegments;
 };
 
 // The Stopped result of `failure`.

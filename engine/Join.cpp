@@ -1,6 +1,9 @@
 #include "engine/Join.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,9 +11,11 @@
 #include "engine/FirstSegment.h"
 #include "engine/JobFiles.h"
 #include "engine/MediaWait.h"
+#include "engine/RecoveryFiles.h"
 #include "engine/SegmentFormat.h"
 #include "engine/SetCheck.h"
 #include "engine/SetFiles.h"
+#include "engine/SetRecovery.h"
 #include "platform/FileNames.h"
 
 using platform::File;
@@ -38,7 +43,18 @@ struct JoinWork {
   uint64_t restoredSize = 0;  // bytes restored so far
   uint32_t firstPayload = 0;  // the first segment's plain payload, once it is joined
   JobFiles files;
-  SetHashing hashing;
+  std::unique_ptr<SetHashing> hashing = std::make_unique<SetHashing>();
+  // The first pass reads the set as it lies. When it finds damage that rebuilt segments could
+  // mend (`mendable`), the recovery files beside the set rebuild them into files of the join's
+  // own, and a second pass reads those in their place.
+  bool firstPass = true;
+  bool mendable = false;
+  std::vector<std::string> recoveryPaths;  // found when first needed
+  bool recoverySought = false;
+  std::vector<bool> verified;  // by row of setFiles: matched the checksum file
+  std::vector<std::unique_ptr<OutputFile>> rebuilt;
+  std::map<std::string, std::string> rebuiltPaths;  // rule path -> rebuilt file
+  std::vector<std::string> rebuiltNames;
 };
 
 // Where the first segment's payload starts: behind its header and the cipher's record.
@@ -151,21 +167,57 @@ bool KeepRestored(const JobOptions& options, JoinWork& work, JobFailure* failure
   return work.files.KeepCurrentReplacingOnly(work.foundAtStart, failure);
 }
 
+// The recovery files beside the set: in its folder and in the folder where the host finds its
+// last segment (a console also looks in other folders). Sought once, when first needed, so that
+// a join of a whole set never looks for them.
+const std::vector<std::string>& FindRecovery(const JobOptions& options, JobHost& host,
+                                             JoinWork& work) {
+  if (work.recoverySought) return work.recoveryPaths;
+  work.recoverySought = true;
+  std::vector<std::string> folders;
+  for (const std::string& path :
+       {SegmentPath(options.setBase, 1),
+        host.LocateSegment(SegmentPath(options.setBase, options.header.segmentCount))}) {
+    const size_t cut = path.find_last_of('\\');
+    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+      folders.push_back(folder);
+  }
+  work.recoveryPaths = FindRecoveryFiles(FileNameOfPath(options.setBase.c_str()), folders);
+  return work.recoveryPaths;
+}
+
+// Marks the pass's failure as one that rebuilt segments could mend; false, as the failed step.
+bool Mendable(JoinWork& work) {
+  work.mendable = true;
+  return false;
+}
+
 // Opens the segment that the set's rule names `rulePath` for reading, in place, where the host
 // locates it (`segmentPath`). While it cannot be opened (missing, or another medium in the
 // drive) the user is asked for the right medium, as often as it takes, and it is located anew;
 // a path that names no regular file is refused at once. Segments are only ever read: a set is
 // the same after a join as before it.
-bool OpenSegment(JobHost& host, JobRun& run, const std::string& rulePath, std::string* segmentPath,
-                 File* segment, JobFailure* failure) {
+bool OpenSegment(const JobOptions& options, JobHost& host, JobRun& run, JoinWork& work,
+                 const std::string& rulePath, std::string* segmentPath, File* segment,
+                 JobFailure* failure) {
   for (;;) {
     OsError error;
-    *segmentPath = host.LocateSegment(rulePath);
+    const auto rebuilt = work.rebuiltPaths.find(rulePath);
+    *segmentPath =
+        rebuilt != work.rebuiltPaths.end() ? rebuilt->second : host.LocateSegment(rulePath);
     *segment = File::Open(*segmentPath, platform::OpenOptions(), &error);
     if (segment->IsOpen()) return true;
     // A pipe or a device of the segment's name is no missing medium: waiting cannot help.
     if (error.kind == platform::ErrorKind::NotRegularFile) {
       *failure = Failure(kCannotReadSegment, *segmentPath, error);
+      return false;
+    }
+    // A set whose recovery files lie beside it is not asked for media: they lie with the set's
+    // last segment, so the set is all in reach and the segment is lost, which they can rebuild.
+    if (work.firstPass && !FindRecovery(options, host, work).empty()) {
+      *failure = Failure(kCannotReadSegment, *segmentPath, error);
+      work.mendable = true;
       return false;
     }
     if (!AwaitMedia(host, run, Failure(kCannotReadSegment, *segmentPath, error), failure))
@@ -231,21 +283,25 @@ bool JoinSegment(const JobOptions& options, JobRun& run, JobHost& host, JoinWork
   run.segmentPath = rulePath;
   std::string segmentPath = rulePath;
   run.title.Publish("UnVlipping ", SegmentName(work.prefix, index));
-  work.hashing.MarkSegmentStart();
+  work.hashing->MarkSegmentStart();
   const uint64_t payloadOffset = index == 1 ? FirstPayloadOffset(options) : kMagicLength;
   OutputFile& restored = work.files.current();
 
   for (;;) {
     File segment;
-    if (!OpenSegment(host, run, rulePath, &segmentPath, &segment, failure)) return false;
+    if (!OpenSegment(options, host, run, work, rulePath, &segmentPath, &segment, failure))
+      return false;
     OsError error;
     uint64_t size = 0;
     if (!segment.Size(&size, &error)) {
       *failure = Failure(kCannotReadSegment, segmentPath, error);
       return false;
     }
+    // From here on a failure is of the segment's bytes (cut, lengthened, changed), which a
+    // rebuilt segment mends; a failed read of the medium is retried instead.
     uint32_t payload = 0;
-    if (!PayloadOf(options, segmentPath, size, payloadOffset, &payload, failure)) return false;
+    if (!PayloadOf(options, segmentPath, size, payloadOffset, &payload, failure))
+      return Mendable(work);
     // A split gives every segment but the last the same payload; the last holds the rest, which
     // a count layout may make larger. A segment that lost or gained bytes shows here, also where
     // the header's 16-bit size cannot see it (a multiple of 65,536 bytes).
@@ -253,7 +309,7 @@ bool JoinSegment(const JobOptions& options, JobRun& run, JobHost& host, JoinWork
       work.firstPayload = payload;
     } else if (index < options.header.segmentCount && payload != work.firstPayload) {
       *failure = Failure(kSizeMismatch, segmentPath);
-      return false;
+      return Mendable(work);
     }
     // The header or magic is read, not skipped: the segment's digest covers the whole file. A
     // failed read of it is a failed read of the segment, as one in its payload.
@@ -265,20 +321,20 @@ bool JoinSegment(const JobOptions& options, JobRun& run, JobHost& host, JoinWork
     } else if (got != head.size()) {
       error.message = "The file ended early";
       *failure = Failure(kCannotReadSegment, segmentPath, error);
-      return false;
+      return Mendable(work);
     } else if (!HasTheSetsMagic(options, index, head)) {
       *failure = Failure(kSegmentNotOfTheSet, segmentPath);
-      return false;
+      return Mendable(work);
     } else {
       if (index == 1 && options.cipher) options.cipher->BindHeader(head.data(), head.size());
       // A join that skips the check hashes nothing: the digests would go unread.
       CopyDigests digests;
       if (options.verifyChecksum && !Authenticated(options)) {
-        work.hashing.segment().Add(head.data(), got);
-        digests = CopyDigests{&work.hashing.segment(), &work.hashing.plain()};
+        work.hashing->segment().Add(head.data(), got);
+        digests = CopyDigests{&work.hashing->segment(), &work.hashing->plain()};
         // With the 1.3 cipher, the payloads as stored too: a set that was never enciphered has
         // the checksum file's digest of the source there.
-        if (options.cipher) digests.readAgain = &work.hashing.stored();
+        if (options.cipher) digests.readAgain = &work.hashing->stored();
       }
       CopyEnd from{&segment, segmentPath.c_str(), payloadOffset};
       // A failure names the file being restored, never its partial name, which is the job's own.
@@ -288,16 +344,19 @@ bool JoinSegment(const JobOptions& options, JobRun& run, JobHost& host, JoinWork
     }
     switch (outcome) {
       case CopyOutcome::Copied:
-        work.hashing.EndSegment();
+        work.hashing->EndSegment();
         work.restoredSize += payload;
         return true;
       case CopyOutcome::Stopped:
+        // Bytes that the cipher refuses, or a segment that ended early as it was read; not a
+        // cancelled job or a failed write of the restored file.
+        if (!failure->files.empty() && failure->files.front() == segmentPath) Mendable(work);
         return false;
       case CopyOutcome::ReadFailed:
         break;
     }
     segment.Close();
-    if (!work.hashing.BackToSegmentStart(failure)) return false;
+    if (!work.hashing->BackToSegmentStart(failure)) return false;
     if (!restored.file().Truncate(work.restoredSize, &error)) {
       *failure = Failure(kWriteError, restored.finalPath(), error);
       return false;
@@ -315,7 +374,7 @@ bool JoinSegment(const JobOptions& options, JobRun& run, JobHost& host, JoinWork
 bool CheckAgainstChecksumFile(const JobOptions& options, JobHost& host, JoinWork& work,
                               ChecksumFound* found, JobFailure* failure) {
   if (!options.verifyChecksum || Authenticated(options)) return true;
-  if (!work.hashing.EndSet(failure)) return false;
+  if (!work.hashing->EndSet(failure)) return false;
   const SetDigests& expected = work.expected;
   *found = ChecksumFound::Read;
   // The host finds it as it finds the segments (a console also looks in other folders).
@@ -324,18 +383,86 @@ bool CheckAgainstChecksumFile(const JobOptions& options, JobHost& host, JoinWork
         ReadChecksumFile(LocatedChecksumFile(options, host), work.prefix, work.sourceName.c_str(),
                          options.header.segmentCount, &work.expected, failure);
   if (*found != ChecksumFound::Read) return *found == ChecksumFound::Absent;
-  std::vector<uint32_t> damaged = DamagedSegments(expected, work.hashing.digests().segments);
+  std::vector<uint32_t> damaged = DamagedSegments(expected, work.hashing->digests().segments);
   if (!damaged.empty()) {
     *failure = DamageFailure(work.prefix, damaged);
-    return false;
+    // The segments that match need not be read again by a repair.
+    work.verified.assign(work.setFiles.size(), false);
+    for (size_t row = 0; row < work.setFiles.size(); ++row) {
+      const SetFile& file = work.setFiles[row];
+      work.verified[row] = file.kind == SetFileKind::Segment &&
+                           std::find(damaged.begin(), damaged.end(), file.number) == damaged.end();
+    }
+    return Mendable(work);
   }
-  if (expected.source != work.hashing.digests().source) {
-    *failure = options.cipher && expected.source == work.hashing.storedPayloads()
+  if (expected.source != work.hashing->digests().source) {
+    *failure = options.cipher && expected.source == work.hashing->storedPayloads()
                    ? NotEncipheredFailure(work.sourceName)
                    : WrongKeyFailure(options.cipher != nullptr, work.sourceName);
     return false;
   }
   return true;
+}
+
+// Rebuilds the segments that the first pass found damaged or missing from the recovery files
+// beside the set into files of the join's own in the output folder, never into the set; the
+// second pass reads them in their place. The segments that matched the checksum file are not
+// read again. False, with `failure`, when the set has no recovery files or they find nothing to
+// mend (the first pass's failure stands), when they are not enough (the shortfall, with the
+// segments named), or when rebuilding failed.
+bool RebuildSegments(const JobOptions& options, JobRun& run, JobHost& host, JoinWork& work,
+                     JobFailure* failure) {
+  const std::vector<std::string>& paths = FindRecovery(options, host, work);
+  if (paths.empty()) return false;
+  JobFailure unusable;
+  SetRecovery recovery;
+  const SetRecovery::Locate locate = [&](const SetFile& file) {
+    return file.kind == SetFileKind::ChecksumFile ? LocatedChecksumFile(options, host)
+                                                  : host.LocateSegment(file.path);
+  };
+  par2::SetCheck check;
+  if (!recovery.Read(paths, work.setFiles, &unusable) ||
+      !recovery.Check(locate, work.verified, &check, &unusable) || check.Intact())
+    return false;
+  if (!check.Repairable()) {
+    *failure = ShortfallFailure(recovery, check);
+    return false;
+  }
+  run.title.Publish("Rebuilding segments of ", work.sourceName);
+  const SetRecovery::Create create = [&](int row, JobFailure* made) -> OutputFile* {
+    // A described file that is not the set's is rebuilt too, and thrown away.
+    const std::string name = row >= 0 ? work.setFiles[row].name : work.sourceName + ".rebuilt";
+    work.rebuilt.push_back(std::make_unique<OutputFile>());
+    OutputFile& file = *work.rebuilt.back();
+    // With the set's permissions: a rebuilt segment holds what the set's own files hold.
+    if (!file.Create(options.outputFolder + "\\" + name, platform::kAttributeNormal,
+                     work.permissions, made, platform::Access::ReadWrite))
+      return nullptr;
+    if (row >= 0) work.rebuiltPaths[work.setFiles[row].path] = file.partialPath();
+    return &file;
+  };
+  recovery.progress = [&](uint64_t, uint64_t) { return !host.StopRequested(); };
+  RecoveryRepair repair;
+  if (!recovery.Repair(check, locate, create, &repair, failure)) return false;
+  for (size_t row : repair.rows) work.rebuiltNames.push_back(work.setFiles[row].name);
+  return true;
+}
+
+// The rebuilt segments go, in any case: they are the join's own.
+void DiscardRebuilt(JoinWork& work) {
+  for (std::unique_ptr<OutputFile>& file : work.rebuilt) file->Discard();
+  work.rebuilt.clear();
+}
+
+// One pass over the set into the restored file from its start, then the check against the
+// checksum file.
+bool JoinPass(const JobOptions& options, JobRun& run, JobHost& host, JoinWork& work,
+              ChecksumFound* found, JobFailure* failure) {
+  run.StartSegments(options.header.segmentCount, options.layout.lastSegmentSize != 0);
+  while (run.segmentIndex < options.header.segmentCount) {
+    if (!JoinSegment(options, run, host, work, failure)) return false;
+  }
+  return CheckAgainstChecksumFile(options, host, work, found, failure);
 }
 
 }  // namespace
@@ -357,15 +484,27 @@ JobResult Join(const JobOptions& options, JobRun& run, JobHost& host) {
   run.title.Publish("UnVlipping ", work.sourceName);
   host.StartProgress(run);
 
-  run.StartSegments(header.segmentCount, options.layout.lastSegmentSize != 0);
-  while (run.segmentIndex < header.segmentCount) {
-    if (!JoinSegment(options, run, host, work, &failure)) {
-      work.files.Discard();
-      return Stopped(failure);
+  ChecksumFound found = ChecksumFound::Absent;
+  bool joined = JoinPass(options, run, host, work, &found, &failure);
+  // Damage that rebuilt segments can mend: they are made, and the set is read once more with
+  // them in the place of the damaged ones, from the restored file's start.
+  if (!joined && work.mendable) {
+    work.firstPass = false;
+    OsError error;
+    if (RebuildSegments(options, run, host, work, &failure)) {
+      work.restoredSize = 0;
+      run.bytesDone.store(0);
+      work.hashing = std::make_unique<SetHashing>();
+      if (!work.files.current().file().Truncate(0, &error)) {
+        failure = Failure(kWriteError, work.files.current().partialPath(), error);
+      } else {
+        run.title.Publish("UnVlipping ", work.sourceName);
+        joined = JoinPass(options, run, host, work, &found, &failure);
+      }
     }
   }
-  ChecksumFound found = ChecksumFound::Absent;
-  if (!CheckAgainstChecksumFile(options, host, work, &found, &failure)) {
+  DiscardRebuilt(work);
+  if (!joined) {
     work.files.Discard();
     return Stopped(failure);
   }
@@ -386,5 +525,6 @@ JobResult Join(const JobOptions& options, JobRun& run, JobHost& host) {
   run.progressPercent = 100;
   JobResult result;
   result.unverified = found != ChecksumFound::Read && !Authenticated(options);
+  result.rebuiltSegments = std::move(work.rebuiltNames);
   return result;
 }

@@ -120,6 +120,44 @@ an_intact_set_needs_nothing() {
     grep -q 'has no recovery files' err
 }
 
+# One row of the damage table for the join: copies `set`, does `harm` to the copy and joins it
+# (with `options`) into a new folder "out": the file is restored byte for byte, the rebuilt
+# segments named in the warning, and the set and the folder hold nothing of the repair.
+join_repairs() {  # set harm rebuilt-names [join options...]
+  local set=$1 harm=$2 names=$3
+  shift 3
+  copy_set "$set" copy && (cd copy && eval "$harm") && cp -r copy harmed &&
+    rm -rf out && mkdir out &&
+    "$vlip" join copy/repo0001.vlp --out out "$@" </dev/null >/dev/null 2>err &&
+    cmp -s report.doc out/report.doc && [ "$(ls -A out)" = report.doc ] &&
+    grep -q "^vlip: warning: $names w[a-z]* damaged or missing and rebuilt" err &&
+    same_set harmed copy && rm -rf harmed ||
+    { echo "  $harm: $(cat err)"; rm -rf harmed; return 1; }
+}
+
+the_join_repairs_damage_within_the_recovery_amount() {
+  join_repairs plain 'rm repo0002.vlp' repo0002.vlp &&
+    join_repairs plain 'truncate -s 40000 repo0003.vlp' repo0003.vlp &&
+    join_repairs plain 'truncate -s 0 repo0006.vlp' repo0006.vlp &&
+    join_repairs plain 'damage repo0001.vlp 700; damage repo0003.vlp 50000; damage repo0006.vlp 7000' \
+      'repo0001.vlp, repo0003.vlp and repo0006.vlp' &&
+    join_repairs plain 'rm repo.par2 repo0005.vlp' repo0005.vlp &&
+    join_repairs plain "damage $volume \$((\$(stat -c %s $volume) / 2)); truncate -s 9 repo0004.vlp" \
+      repo0004.vlp &&
+    join_repairs plain 'rm repo.sha256; truncate -s 50000 repo0002.vlp' repo0002.vlp &&
+    join_repairs secret 'rm repo0003.vlp; damage repo0005.vlp 4000' 'repo0003.vlp and repo0005.vlp' \
+      --decrypt --key-file key &&
+    join_repairs bare 'rm repo0007.vlp' repo0007.vlp
+}
+
+the_join_stops_beyond_it() {
+  copy_set plain copy && rm copy/repo0002.vlp && truncate -s 100 copy/repo0005.vlp && cp -r copy harmed &&
+    rm -rf out && mkdir out && ! "$vlip" join copy/repo0001.vlp --out out </dev/null >/dev/null 2>err &&
+    grep -Eqx 'vlip: 2 segments damaged, [0-9,]+ slices missing, [0-9,]+ recovery slices available: cannot repair: repo0002.vlp, repo0005.vlp' err &&
+    [ -z "$(ls -A out)" ] && same_set harmed copy && rm -rf harmed ||
+    { echo "  $(cat err) left: $(ls -A out)"; rm -rf harmed; return 1; }
+}
+
 check "par2 verify finds a fresh set correct, enciphered too" fresh_set_is_correct_for_par2
 check "par2 repair rebuilds our set byte for byte" par2_repairs_our_set
 check "vlip repair rebuilds from par2 create's default files" we_repair_par2s_default_files
@@ -130,4 +168,7 @@ check "damage beyond it is refused with the shortfall, changing nothing" \
 check "an enciphered set is repaired without its key" enciphered_set_is_repaired_without_the_key
 check "an intact set needs no repair; a set without recovery files cannot have one" \
   an_intact_set_needs_nothing
+check "the join repairs damage within the recovery amount and leaves the set as it was" \
+  the_join_repairs_damage_within_the_recovery_amount
+check "the join stops beyond it with the shortfall and leaves nothing" the_join_stops_beyond_it
 checks_done
