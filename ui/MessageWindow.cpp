@@ -121,6 +121,16 @@ void ShowNoticeLines(View& view, const NoticeLines& lines) {
   view.ShowMessage();
 }
 
+NoticeLines RebuiltNotice(const std::vector<std::string>& names) {
+  // As a failure's files: kNoticeNamedFiles named, and the count on line 2 when there are more.
+  std::string files;
+  for (size_t i = 0; i < names.size() && i < kNoticeNamedFiles; ++i)
+    files += (i == 0 ? "" : " ") + names[i];
+  std::string done = "Rebuilt from the recovery files";
+  done += names.size() > kNoticeNamedFiles ? " (" + std::to_string(names.size()) + "):" : ":";
+  return {"Finished", done, files, "The set itself is still damaged."};
+}
+
 std::string MessageWindowLogic::LineOne() const {
   return run_ ? run_->title.Text() : LineText(messageRequest.messageLine1);
 }

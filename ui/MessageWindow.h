@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/JobFailure.h"
 #include "engine/JobRun.h"
@@ -53,6 +54,11 @@ NoticeLines FailureNotice(const JobFailure& failure, const std::string& heading,
 // the lines where they are, and a progress window may still read line 2 as the notice closes:
 // `lines` must stay until the process ends.
 void ShowNoticeLines(View& view, const NoticeLines& lines);
+// The notice of a finished join that rebuilt the segments `names` from the set's recovery files:
+// line 1 "Finished", line 2 what it did (with the count when there are more than
+// kNoticeNamedFiles), line 3 the first kNoticeNamedFiles segments and line 4 that the set itself
+// is still damaged.
+NoticeLines RebuiltNotice(const std::vector<std::string>& names);
 
 class MessageWindowLogic : public WindowLogic {
  public:

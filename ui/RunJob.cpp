@@ -126,6 +126,14 @@ void RunJob(View& owner, JobHost& host) {
     EndProcess(kStoppedExitCode);
   }
   if (result.unverified) run.finishedNote.Publish(kNotVerified);
-  host.Sleep(kLingerMilliseconds);
+  // A join that rebuilt segments says which, and that the set itself is still damaged; once the
+  // user has read it the process ends without the linger.
+  if (!result.rebuiltSegments.empty()) {
+    static NoticeLines notice;  // read by the window until the process ends
+    notice = RebuiltNotice(result.rebuiltSegments);
+    ShowNoticeLines(owner, notice);
+  } else {
+    host.Sleep(kLingerMilliseconds);
+  }
   EndProcess(static_cast<uint32_t>(job.instanceHandle));
 }

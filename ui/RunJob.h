@@ -30,6 +30,7 @@ bool OptionsOfJob(JobOptions* options, JobFailure* failure);
 // Runs the job that `job` describes with `host`, whose notices are modal over `owner` (the
 // hidden main window). A failure is shown as a notice, and once the user has closed it the
 // process ends with 0; a finished job lingers 10 seconds (the progress window shows the end,
-// and kNotVerified under it for a join that could not be checked), then the process ends with
-// `job.instanceHandle`'s low 32 bits. The process ends through `uiActions.endProcess`.
+// and kNotVerified under it for a join that could not be checked), or for a join that rebuilt
+// segments shows a notice naming them, then the process ends with `job.instanceHandle`'s low
+// 32 bits. The process ends through `uiActions.endProcess`.
 [[noreturn]] void RunJob(View& owner, JobHost& host);

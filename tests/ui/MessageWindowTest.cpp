@@ -226,6 +226,18 @@ INSTANTIATE_TEST_SUITE_P(
              "...\\damaged\\in\\set\\smal0002.vlp", "The device is not ready, or the med..."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A join that rebuilt many segments names as many as fit and counts them all.
+TEST(RebuiltNoticeTest, NamesThreeAndCountsMore) {
+  const std::vector<std::string> names{"smal0002.vlp", "smal0003.vlp", "smal0005.vlp",
+                                       "smal0009.vlp"};
+  const NoticeLines many = RebuiltNotice(names);
+  EXPECT_EQ(many, (NoticeLines{"Finished", "Rebuilt from the recovery files (4):",
+                               "smal0002.vlp smal0003.vlp smal0005.vlp",
+                               "The set itself is still damaged."}));
+  for (const std::string& line : many) EXPECT_LE(line.size(), kNoticeLineCharacters) << line;
+  EXPECT_EQ(RebuiltNotice({"smal0002.vlp", "smal0003.vlp"})[1], "Rebuilt from the recovery files:");
+}
+
 class ProgressWindowTest : public MessageWindowTest {
  protected:
   void SetUp() override {

@@ -144,6 +144,37 @@ TEST_F(RunJobTest, AFailureNoticeNamesTheFileAndTheSystemsReason) {
   EXPECT_EQ(notices[0].line4, "No such file or directory");
 }
 
+// A join of a set that lost a segment rebuilds it from the recovery files that the split wrote
+// for Recovery=PERCENT, restores the file, and says so in a notice instead of the linger.
+TEST_F(RunJobTest, AJoinThatRebuildsSegmentsNamesThemInANotice) {
+  PrepareSplit(30000);
+  SetJobLayout(LayoutByCount(30000, 3));
+  job.recoveryPercent = 40;
+  RunUntilTheEnd();
+  ASSERT_TRUE(notices.empty());
+  const std::vector<uint8_t> source = ReadBytes("data.bin");
+  ASSERT_EQ(unlink(Path("out/data0002.vlp").c_str()), 0);
+
+  ResetJobState();
+  host.sleeps.clear();
+  CopyText(job.sourcePath, ProgramPath("out/data0001.vlp").c_str());
+  InspectSource(owner);
+  ASSERT_EQ(job.splitting, 0u);
+  ASSERT_EQ(mkdir(Path("restored").c_str(), 0755), 0);
+  CopyText(job.outputFolder, ProgramPath("restored").c_str());
+  job.instanceHandle = 0x400000;
+  EXPECT_EQ(RunUntilTheEnd(), 0x400000u);
+  EXPECT_TRUE(host.sleeps.empty());
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].line1, "Finished");
+  EXPECT_EQ(notices[0].line2, "Rebuilt from the recovery files:");
+  EXPECT_EQ(notices[0].line3, "data0002.vlp");
+  EXPECT_EQ(notices[0].line4, "The set itself is still damaged.");
+  EXPECT_EQ(ReadBytes("restored/data.bin"), source);
+  EXPECT_EQ(ListFiles("restored"), std::vector<std::string>{"data.bin"});
+  EXPECT_FALSE(platform::Exists(ProgramPath("out/data0002.vlp")));
+}
+
 // Encrypt ticked and no string: a sealed set takes none, and the 1.3 cipher none either when
 // the setting gives no default. Refused before anything runs, with the notice that says so.
 TEST_F(RunJobTest, NoEncryptionStringIsRefusedBeforeTheJob) {
