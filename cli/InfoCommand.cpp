@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConsoleText.h"
+#include "cli/RecoveryReport.h"
 #include "cli/SegmentSearch.h"
 #include "cli/SetHeader.h"
 #include "cli/SetPayloads.h"
@@ -108,5 +109,6 @@ int RunInfo(const CliOptions& options) {
   std::string checksums = FindChecksumFile(set.base, &checksumsFound);
   std::printf("Checksum file:  %s\n",
               checksumsFound ? Shown(checksums).c_str() : "none beside the set");
+  PrintRecoveryReport(set.base, set.header.segmentCount, set.files);
   return EndStandardOutput();
 }

@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ConsoleText.h"
+#include "cli/RecoveryReport.h"
 #include "cli/SegmentSearch.h"
 #include "cli/SetHeader.h"
 #include "engine/BatchFile.h"
@@ -152,25 +153,30 @@ int RunVerify(const CliOptions& options) {
     else
       std::printf("%s: %s\n", name.c_str(), intact ? "OK" : "damaged");
   };
-  std::vector<std::string> paths;  // segment 1 first
-  for (const SetFile& file : set.files) {
+  std::vector<std::string> paths;                     // segment 1 first
+  std::vector<size_t> rows;                           // of set.files, by segment
+  std::vector<bool> intact(set.files.size(), false);  // by row: matched its line
+  for (size_t row = 0; row < set.files.size(); ++row) {
+    const SetFile& file = set.files[row];
     if (file.kind == SetFileKind::Segment) {
       paths.push_back(FindSegment(file.path));
+      rows.push_back(row);
       continue;
     }
     if (file.kind != SetFileKind::BatchFile) continue;
     const std::string path = FindSegment(file.path);
     const std::string name = Printable(FileNameOfPath(path.c_str()));
     platform::OsError failed;
-    bool intact = false;
-    const bool read = BatchFileMatches(path, set.prefix, count, set.sourceName, &intact, &failed);
+    bool matches = false;
+    const bool read = BatchFileMatches(path, set.prefix, count, set.sourceName, &matches, &failed);
+    intact[row] = read && matches;
     if (!read && failed.kind == platform::ErrorKind::InUse) {
       batchBusy = true;
       std::printf("%s: busy, in use by another process: not checked\n", name.c_str());
       continue;
     }
-    reportLine(name, read, failed, intact);
-    batchBad = !intact;
+    reportLine(name, read, failed, intact[row]);
+    batchBad = !intact[row];
   }
 
   // Each segment's digest is its own: the pool hashes as many runs of segments at once as it has
@@ -185,9 +191,9 @@ int RunVerify(const CliOptions& options) {
       std::printf("%s: busy, in use by another process: not checked\n", name.c_str());
       return;
     }
-    const bool intact = found.read && found.digest == set.expected.segments[i];
-    reportLine(name, found.read, found.error, intact);
-    if (!intact) ++bad;
+    intact[rows[i]] = found.read && found.digest == set.expected.segments[i];
+    reportLine(name, found.read, found.error, intact[rows[i]]);
+    if (!intact[rows[i]]) ++bad;
   };
   RunInOrder<std::vector<SegmentDigest>>(
       (paths.size() + perTask - 1) / perTask, WorkerPool::kQueuedPerWorker * pool.Size(),
@@ -204,6 +210,7 @@ int RunVerify(const CliOptions& options) {
       },
       pool);
   if (set.variant == SetVariant::Headers) std::fputs(KeyNote(named), stdout);
+  PrintRecoveryReport(named.base, count, set.files, bad != 0 || batchBad, intact);
   if (bad != 0 || batchBad) {
     std::string what;
     if (bad != 0) what = OfSegments(bad, count) + " missing or damaged";

@@ -448,6 +448,7 @@ TEST_F(ToolTest, InfoShowsTheHeader) {
       "Last write:     2001-02-03 04:05:06 UTC",
       "Attributes:     0x0020 archive",
       "Checksum file:  set/repo.sha256",
+      "Recovery files: none beside the set",
   };
   EXPECT_EQ(lines, expected);
 }
@@ -807,6 +808,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RawVerifyCase{"Intact", [](ToolTest&) {}, 0,
                       "UnVlip.bat: OK\nmyXf0001.vlp: OK\nmyXf0002.vlp: OK\nmyXf0003.vlp: OK\n"
+                      "Recovery files: none beside the set\n"
                       "All 3 segments and UnVlip.bat are present and intact.\n",
                       ""},
         RawVerifyCase{"DamagedPiece", [](ToolTest& t) { t.Damage("raw/myXf0003.vlp", 7); }, 1,

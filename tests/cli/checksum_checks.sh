@@ -127,7 +127,7 @@ verify_lists_what_is_wrong() {
     copy_set plain broken && rm broken/repo0002.vlp &&
     damage broken/repo0003.vlp 100 &&
     ! "$vlip" verify broken/repo0001.vlp >out.txt 2>err &&
-    [ "$(grep -c . out.txt)" -eq 4 ] &&
+    [ "$(grep -c . out.txt)" -eq 5 ] && grep -qx "Recovery files: none beside the set" out.txt &&
     grep -qx 'repo0001.vlp: OK' out.txt && grep -qx 'repo0002.vlp: missing' out.txt &&
     grep -qx 'repo0003.vlp: damaged' out.txt &&
     [ "$(cat err)" = "vlip: 2 of 3 segments are missing or damaged" ]

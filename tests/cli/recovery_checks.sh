@@ -158,6 +158,36 @@ the_join_stops_beyond_it() {
     { echo "  $(cat err) left: $(ls -A out)"; rm -rf harmed; return 1; }
 }
 
+# info says how much recovery data there is; verify, when it finds damage, whether the
+# recovery data could repair it, or how far it falls short.
+verify_and_info_report_the_recovery_data() {
+  local amount='Recovery files: [0-9]+, [0-9,]+ recovery slices for the set.s [0-9,]+ slices \(2[0-9]%\)'
+  "$vlip" info plain/repo0001.vlp >out.txt && grep -Eqx "$amount" out.txt &&
+    "$vlip" info bare/repo0001.vlp | grep -Eq '^Recovery files: 8, [0-9]+ recovery slices for the set.s [0-9,]+ slices' &&
+    copy_set plain copy && rm copy/repo.par2 copy/repo.vol* &&
+    "$vlip" info copy/repo0001.vlp | grep -qx 'Recovery files: none beside the set' &&
+    "$vlip" verify plain/repo0001.vlp >out.txt && grep -Eqx "$amount" out.txt &&
+    ! grep -q '^They' out.txt &&
+    copy_set plain copy && rm copy/repo0004.vlp && ! "$vlip" verify copy/repo0001.vlp >out.txt &&
+    grep -Eqx 'They can repair it: [0-9,]+ slices missing, [0-9,]+ recovery slices available; .*' out.txt &&
+    rm copy/repo0002.vlp && ! "$vlip" verify copy/repo0001.vlp >out.txt &&
+    grep -Eqx 'They fall short: 2 segments damaged, [0-9,]+ slices missing, [0-9,]+ recovery slices available: cannot repair.' out.txt ||
+    { cat out.txt; return 1; }
+}
+
+# A set of raw pieces, which verify knows by its checksum file: verify sees that its recovery
+# files (which cover UnVlip.bat too) could repair a lost piece, and vlip repair rebuilds it.
+raw_pieces_are_verified_and_repaired() {
+  rm -rf raw && "$vlip" split report.doc --out raw --size 100 --bat --recovery 20 >/dev/null 2>&1 &&
+    copy_set raw copy && rm copy/repo0003.vlp && damage copy/UnVlip.bat 40 &&
+    ! "$vlip" verify copy/repo0002.vlp >out.txt &&
+    grep -qx 'repo0003.vlp: missing' out.txt && grep -qx 'UnVlip.bat: damaged' out.txt &&
+    grep -Eqx 'They can repair it: [0-9,]+ slices missing, [0-9,]+ recovery slices available; .*' out.txt &&
+    "$vlip" repair copy/repo0002.vlp >out.txt 2>&1 && same_set raw copy &&
+    "$vlip" verify copy/repo0002.vlp >out.txt ||
+    { cat out.txt; return 1; }
+}
+
 check "par2 verify finds a fresh set correct, enciphered too" fresh_set_is_correct_for_par2
 check "par2 repair rebuilds our set byte for byte" par2_repairs_our_set
 check "vlip repair rebuilds from par2 create's default files" we_repair_par2s_default_files
@@ -171,4 +201,8 @@ check "an intact set needs no repair; a set without recovery files cannot have o
 check "the join repairs damage within the recovery amount and leaves the set as it was" \
   the_join_repairs_damage_within_the_recovery_amount
 check "the join stops beyond it with the shortfall and leaves nothing" the_join_stops_beyond_it
+check "verify and info report the recovery data and what it could repair" \
+  verify_and_info_report_the_recovery_data
+check "verify and repair of a set of raw pieces and its UnVlip.bat" \
+  raw_pieces_are_verified_and_repaired
 checks_done

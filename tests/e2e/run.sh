@@ -322,6 +322,24 @@ for name in sys.argv[1:]:
   expect_files "$dir/out"
 }
 
+# The same damage with recovery files beside the set (written here by Debian's par2, as any
+# tool may): the join rebuilds the segment, restores the file byte for byte, names the segment
+# in its notice and leaves the set as it was.
+scenario_join_repairs() {
+  new_scenario && write_settings 0 0 0 && make_source report.bin 2000000 &&
+    python3 "$here/make_set.py" "$dir/in/report.bin" "$dir/in/set" 921600 || return 99
+  (cd "$dir/in/set" && sha256sum repo000[123].vlp && cd .. && sha256sum report.bin) \
+    >"$dir/in/repo.sha256" && mv "$dir/in/repo.sha256" "$dir/in/set/" &&
+    (cd "$dir/in/set" && OMP_WAIT_POLICY=passive par2 create -q -q -r10 repo repo000[123].vlp \
+      >/dev/null) || return 99
+  printf 'X' | dd of="$dir/in/set/repo0002.vlp" bs=1 seek=1000 conv=notrunc 2>/dev/null &&
+    cp "$dir/in/set/repo0002.vlp" "$dir/in/damaged" || return 99
+  drive join-repairs || return $?
+  expect_files "$dir/out" report.bin || return 1
+  expect_same "$dir/in/report.bin" "$dir/out/report.bin" || return 1
+  expect_same "$dir/in/damaged" "$dir/in/set/repo0002.vlp"
+}
+
 # A set with a description: split from the main window in Named Folder mode, then joined;
 # the description window comes first, and "Continue" lets the join go on. The join makes the
 # named folder that the window shows.
@@ -507,7 +525,7 @@ scenario_encrypted_round_trip() {
 }
 
 all_scenarios=(split_from_main_window settings_out_of_range join_from_argument missing_first_segment
-  join_missing_segment damaged_segment failure_notices description_before_join
+  join_missing_segment damaged_segment failure_notices join_repairs description_before_join
   directory_creation_error removable_media cancel_progress cancel_main_window large_source
   registry_after_start shell_open keyboard_main_window typed_output_folder about_window batch_file_method encrypted_round_trip
   names_in_other_scripts)
