@@ -48,9 +48,11 @@ inline constexpr CommandSpec kCommands[] = {
     {"verify", Command::Verify, kForVerify, "SEGMENT",
      "Checks every segment of the set that SEGMENT belongs to against the set's checksum file, "
      "lists each missing or damaged one, and writes nothing; of a set of raw pieces (--bat) also "
-     "its {kBatchFileName}. It cannot check the encryption string: only a join can."},
+     "its {kBatchFileName}. With recovery files beside the set, it says whether they could "
+     "repair the damage. It cannot check the encryption string: only a join can."},
     {"info", Command::Info, kForInfo, "SEGMENT",
-     "Shows what the header of the set that SEGMENT belongs to records, and writes nothing."},
+     "Shows what the header of the set that SEGMENT belongs to records, and how much recovery "
+     "data lies beside the set, and writes nothing."},
     {"repair", Command::Repair, kForRepair, "SEGMENT",
      "Rebuilds every missing or damaged file of the set that SEGMENT belongs to from the set's "
      "recovery files, each as a new complete file put in its place, leaves every intact file "
@@ -261,11 +263,13 @@ inline constexpr NoteSpec kNotes[] = {
      "cover the segment files as they are stored (enciphered ones as they are, so that a repair "
      "needs no encryption string and shows nothing of the file) and the batch file of raw "
      "pieces. Any PAR2 files beside a set whose names begin with its prefix are taken as its "
-     "recovery files, also those that par2 create made. A join that finds a segment missing or "
-     "damaged (by the checksum file or by the recovery files' own checksums) rebuilds it from "
-     "them into a file of its own and restores the file as from a whole set, without changing "
-     "the set; repair rebuilds the set itself. When the recovery data is not enough, both stop "
-     "and say how many slices are missing. On removable media the recovery files go onto a "
+     "recovery files, also those that par2 create made. A join that finds a segment missing, "
+     "cut short or unlike its line in the checksum file rebuilds it from them into a file of "
+     "its own in FOLDER and restores the file as from a whole set, without changing the set, "
+     "and says which segments it rebuilt; repair rebuilds the set itself. When the recovery "
+     "data is not enough, both stop and say how many slices are missing. info says how much "
+     "recovery data a set has, and verify whether it could repair what it finds damaged. On "
+     "removable media the recovery files go onto a "
      "medium of their own after the last segment; a join there repairs only when they are in "
      "reach, so copy the media into one folder first."},
     {"EXIT STATUS", kForSplit | kForJoin | kForVerify | kForInfo | kForRepair,
