@@ -4,5 +4,6 @@
 
 #include "par2/Executor.h"
 
-// The executor that every job hands the PAR2 library.
+// The executor that every job hands the PAR2 library: the rounds run on the one worker pool
+// that the engine shares (WorkerPool.h), never on threads of their own.
 par2::Executor RecoveryExecutor();
