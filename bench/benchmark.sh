@@ -41,6 +41,16 @@
 # the size of the file does not change: it is timed on its own line, as a join with a wrong
 # string, which stops after the derivation and one chunk, and the sealed goals judge the rest.
 #
+# Recovery files, on the same file, against par2cmdline (package par2, run with
+# OMP_WAIT_POLICY=passive, whose OpenMP threads otherwise spin while they wait) at the same slice
+# size and redundancy, on a set of --size 10240 (about 100 segments at 1 GiB) and on the e-mail
+# preset's set (1,166 segments), where the Galois-field work is over ten times larger:
+#
+#   split --recovery 10            <= 1.50x the plain split, at --size 10240;
+#                                  <= 0.10x par2 create -r10 -sSLICE of that set, on both sets
+#   repair of one lost segment     <= 0.10x par2 repair from the same recovery files, on both
+#   peak memory                    <= 256 MiB for split --recovery and repair
+#
 # The script prints every pair's ratio, the floor, the cores and the machine's load, and exits 1
 # while a goal is missed (or an output is wrong), 2 when it cannot run.
 set -euo pipefail
@@ -67,12 +77,13 @@ need openssl "package openssl"
 need 7zz "package 7zip"
 need split coreutils
 need sha256sum coreutils
+need par2 "package par2"
 [ "$runs" -ge 1 ] 2>/dev/null || cannot "--runs takes a number of pairs, at least 1"
 [ "$size_mb" -ge 1 ] 2>/dev/null || cannot "--size-mb takes a size in MiB, at least 1"
 
 tmp=${TMPDIR:-/tmp}
 free_kb=$(df -Pk "$tmp" | awk 'NR == 2 { print $4 }')
-[ "$free_kb" -gt $((size_mb * 1024 * 8)) ] || cannot "$tmp has $((free_kb / 1024)) MiB free, $((size_mb * 8)) MiB are needed"
+[ "$free_kb" -gt $((size_mb * 1024 * 10)) ] || cannot "$tmp has $((free_kb / 1024)) MiB free, $((size_mb * 10)) MiB are needed"
 work=$(mktemp -d "$tmp/vlip-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -95,6 +106,29 @@ mkdir pieces
 split -a 4 -d -b 921600 src.bin pieces/p
 (cd pieces && sha256sum p*) >pieces.sha256
 7zz a -mx0 -v900k archive.7z src.bin >/dev/null || cannot "7zz a failed"
+# The sets with recovery files that the repairs mend, each with one segment (the fifth, or the
+# last of a shorter set) kept aside to lose, and the slice size that Vlip chose for each, which
+# par2 is given: the first field of the Main packet of the index file.
+# The smoke run's 8 MiB make few segments: smaller ones there, and a share that one of them fits.
+export OMP_WAIT_POLICY=passive
+big_kb=10240 percent=10
+[ "$smoke" -eq 0 ] || { big_kb=512 percent=25; }
+slice_of() {  # index file
+  local at
+  at=$(grep -obUaP 'PAR 2.0\x00Main' "$1" | head -1 | cut -d: -f1)
+  od -An -t u8 -j $((at + 16)) -N 8 "$1" | tr -d ' '
+}
+for kind in big email; do
+  size_option=()
+  [ $kind = email ] || size_option=(--size $big_kb)
+  "$vlip" split src.bin --out "rec-$kind" "${size_option[@]}" --recovery $percent >/dev/null 2>&1 ||
+    cannot "vlip split --recovery failed"
+  segments=("rec-$kind"/*.vlp)
+  lost=${segments[4]:-${segments[-1]}}
+  cp "$lost" "lost-$kind.vlp"
+  printf '%s\n' "$lost" >"lost-$kind"
+  slice_of "rec-$kind/src.par2" >"slice-$kind"
+done
 cat src.bin >/dev/null
 
 # timed STATS COMMAND: runs the shell command under GNU time, which writes its peak resident set
@@ -136,8 +170,19 @@ member "sealed join" "rm -rf restored; mkdir restored" \
 # Succeeds when the join refuses the wrong string, as it must, before it writes anything.
 member "derivation" "rm -rf refused; mkdir refused" \
   "! '$vlip' join $sealed_first --out refused --decrypt --key-file wrong-key && [ -z \"\$(ls refused)\" ]"
-# Later rows go here: split --recovery and repair against par2 (a member each, then a group and
-# its goals below).
+member "vlip split 10240" "rm -rf out10" "'$vlip' split src.bin --out out10 --size $big_kb"
+for kind in big email; do
+  size_option=""
+  [ $kind = email ] || size_option="--size $big_kb"
+  lost=$(cat "lost-$kind")
+  # par2's own files go beside Vlip's in the same set, under a prefix that Vlip does not take.
+  member "vlip split --recovery $kind" "rm -rf rout-$kind" \
+    "'$vlip' split src.bin --out rout-$kind $size_option --recovery $percent"
+  member "par2 create $kind" "rm -f rec-$kind/theirs*.par2" \
+    "cd rec-$kind && par2 create -q -q -r$percent -s$(cat "slice-$kind") theirs ./*.vlp"
+  member "vlip repair $kind" "rm -f $lost" "'$vlip' repair $lost"
+  member "par2 repair $kind" "rm -f $lost" "cd rec-$kind && par2 repair -q -q src.par2"
+done
 
 # What the untimed first round must have made.
 check_outputs() {
@@ -151,6 +196,9 @@ check_outputs() {
       { echo "benchmark: the sealed split's checksum file does not match its set" >&2; exit 1; } ;;
     "sha256sum -c + cat") same_as_source catted.bin ;;
     "7zz x") same_as_source extracted/src.bin ;;
+    "vlip repair "* | "par2 repair "*)
+      cmp -s "$(cat "lost-${1##* }")" "lost-${1##* }.vlp" ||
+        { echo "benchmark: $1 did not rebuild the lost segment" >&2; exit 1; } ;;
   esac
 }
 
@@ -188,6 +236,10 @@ group join "vlip join" floor "sha256sum -c + cat" "7zz x"
 group verify "vlip verify" floor
 group sealed-split "sealed split" "vlip split" derivation
 group sealed-join "sealed join" "vlip join" derivation
+group recovery-big "vlip split --recovery big" "vlip split 10240" "par2 create big"
+group recovery-email "vlip split --recovery email" "par2 create email"
+group repair-big "vlip repair big" "par2 repair big"
+group repair-email "vlip repair email" "par2 repair email"
 
 # Peak memory at 64 MiB (the same commands on a smaller file).
 head -c $((64 * 1048576)) /dev/urandom >small.bin
@@ -221,10 +273,10 @@ goal() {
     verdict=OVER
     [ "$smoke" -eq 1 ] || missed=$((missed + 1))
   fi
-  printf '%-12s %7.3f s  %-22s %7.3f s  %6.2fx  <= %sx  %-4s pairs: %s\n' "$command" "$t" \
+  printf '%-28s %7.3f s  %-22s %7.3f s  %6.2fx  <= %sx  %-4s pairs: %s\n' "$command" "$t" \
     "$yardstick" "$y" "$m" "$most" "$verdict" "${ratios[*]}"
 }
-printf '%-12s %9s  %-22s %9s  %7s  %6s\n' "command" "time" "yardstick" "its time" "ratio" "goal"
+printf '%-28s %9s  %-22s %9s  %7s  %6s\n' "command" "time" "yardstick" "its time" "ratio" "goal"
 goal split "vlip split" floor 1.10
 goal split "vlip split" "split -b + sha256sum" 0.50
 goal join "vlip join" floor 1.10
@@ -260,7 +312,11 @@ derivation_s=$(for ((pair = 1; pair <= runs; pair++)); do
 done | median)
 printf 'derivation   %7.3f s  Argon2id 256 MiB/3/4 and one chunk (a join refusing a wrong string)\n' \
   "$derivation_s"
-# Later goals: split --recovery and repair against par2.
+goal recovery-big "vlip split --recovery big" "vlip split 10240" 1.50
+goal recovery-big "vlip split --recovery big" "par2 create big" 0.10
+goal recovery-email "vlip split --recovery email" "par2 create email" 0.10
+goal repair-big "vlip repair big" "par2 repair big" 0.10
+goal repair-email "vlip repair email" "par2 repair email" 0.10
 
 floor_s=$(for ((pair = 1; pair <= runs; pair++)); do
   for g in split join verify; do echo "${seconds_of[$g|floor|$pair]}"; done
@@ -291,6 +347,17 @@ for command in "sealed split" "sealed join"; do
     [ "$smoke" -eq 1 ] || missed=$((missed + 1))
   fi
   printf 'peak memory  %-12s %5.1f MiB at %d MiB; goal <= 256 + 16 MiB: %s\n' "$command" \
+    "$(awk -v k="$full" 'BEGIN { print k / 1024 }')" "$size_mb" "$verdict"
+done
+for command in "vlip split --recovery big" "vlip split --recovery email" "vlip repair big" \
+  "vlip repair email"; do
+  full=${peak_of[$command]}
+  verdict=ok
+  if [ "$full" -gt 262144 ]; then
+    verdict=OVER
+    [ "$smoke" -eq 1 ] || missed=$((missed + 1))
+  fi
+  printf 'peak memory  %-27s %6.1f MiB at %d MiB; goal <= 256 MiB: %s\n' "$command" \
     "$(awk -v k="$full" 'BEGIN { print k / 1024 }')" "$size_mb" "$verdict"
 done
 echo "cores $cores, load $(load) at the end"
