@@ -3,10 +3,11 @@
 # to get the same result without Vlip. Not part of scripts/test: run it by hand, after
 # `scripts/build native`, on a machine that is as quiet as it can be:
 #
-#   bench/benchmark.sh [--vlip PATH] [--runs N] [--size-mb N] [--smoke]
+#   bench/benchmark.sh [--vlip PATH] [--runs N] [--size-mb N] [--smoke] [--recovery-only]
 #
 # (defaults: build/native/cli/vlip, 5 pairs, 1024 MiB; --smoke: 8 MiB, 1 pair, goals shown but
-# not judged, for a quick check that the benchmark itself still runs). It needs GNU coreutils,
+# not judged, for a quick check that the benchmark itself still runs; --recovery-only: the rows
+# of the recovery files alone, in about six times the file's size of free space). It needs GNU coreutils,
 # /usr/bin/time (package time), openssl and 7zz (package 7zip), and about eight times the file's
 # size of free space in $TMPDIR (or /tmp), where it works in a folder of its own and removes it
 # at the end.
@@ -59,13 +60,15 @@ vlip=$root/build/native/cli/vlip
 runs=5
 size_mb=1024
 smoke=0
+plain=1  # the rows of split, join and verify
 while [ $# -gt 0 ]; do
   case "$1" in
     --vlip) vlip=$(realpath "$2"); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --size-mb) size_mb=$2; shift 2 ;;
     --smoke) smoke=1; runs=1; size_mb=8; shift ;;
-    *) echo "usage: bench/benchmark.sh [--vlip PATH] [--runs N] [--size-mb N] [--smoke]" >&2
+    --recovery-only) plain=0; shift ;;
+    *) echo "usage: bench/benchmark.sh [--vlip PATH] [--runs N] [--size-mb N] [--smoke] [--recovery-only]" >&2
        exit 2 ;;
   esac
 done
@@ -83,7 +86,8 @@ need par2 "package par2"
 
 tmp=${TMPDIR:-/tmp}
 free_kb=$(df -Pk "$tmp" | awk 'NR == 2 { print $4 }')
-[ "$free_kb" -gt $((size_mb * 1024 * 10)) ] || cannot "$tmp has $((free_kb / 1024)) MiB free, $((size_mb * 10)) MiB are needed"
+space=$((plain ? 10 : 6))
+[ "$free_kb" -gt $((size_mb * 1024 * space)) ] || cannot "$tmp has $((free_kb / 1024)) MiB free, $((size_mb * space)) MiB are needed"
 work=$(mktemp -d "$tmp/vlip-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -93,19 +97,23 @@ echo "benchmark: $size_mb MiB, $runs pairs, $cores cores, load $(load), $vlip"
 
 # The source and the inputs of the joins and their yardsticks, made once.
 head -c $((size_mb * 1048576)) /dev/urandom >src.bin
-"$vlip" split src.bin --out set >/dev/null 2>&1 || cannot "vlip split failed"
-first=(set/*0001.vlp)
-first=${first[0]}
-printf 'correct horse battery staple\n' >key
-printf 'correct horse battery stapler\n' >wrong-key
-"$vlip" split src.bin --out sealed --encrypt --key-file key >/dev/null 2>&1 ||
-  cannot "vlip split --encrypt failed"
-sealed_first=(sealed/*0001.vlp)
-sealed_first=${sealed_first[0]}
-mkdir pieces
-split -a 4 -d -b 921600 src.bin pieces/p
-(cd pieces && sha256sum p*) >pieces.sha256
-7zz a -mx0 -v900k archive.7z src.bin >/dev/null || cannot "7zz a failed"
+first=none
+sealed_first=none
+if [ $plain -eq 1 ]; then
+  "$vlip" split src.bin --out set >/dev/null 2>&1 || cannot "vlip split failed"
+  first=(set/*0001.vlp)
+  first=${first[0]}
+  printf 'correct horse battery staple\n' >key
+  printf 'correct horse battery stapler\n' >wrong-key
+  "$vlip" split src.bin --out sealed --encrypt --key-file key >/dev/null 2>&1 ||
+    cannot "vlip split --encrypt failed"
+  sealed_first=(sealed/*0001.vlp)
+  sealed_first=${sealed_first[0]}
+  mkdir pieces
+  split -a 4 -d -b 921600 src.bin pieces/p
+  (cd pieces && sha256sum p*) >pieces.sha256
+  7zz a -mx0 -v900k archive.7z src.bin >/dev/null || cannot "7zz a failed"
+fi
 # The sets with recovery files that the repairs mend, each with one segment (the fifth, or the
 # last of a shorter set) kept aside to lose, and the slice size that Vlip chose for each, which
 # par2 is given: the first field of the Main packet of the index file.
@@ -231,28 +239,32 @@ group() {
   for member in "${members[@]}"; do eval "${clean_of[$member]}"; done
 }
 
-group split "vlip split" floor "split -b + sha256sum"
-group join "vlip join" floor "sha256sum -c + cat" "7zz x"
-group verify "vlip verify" floor
-group sealed-split "sealed split" "vlip split" derivation
-group sealed-join "sealed join" "vlip join" derivation
+if [ $plain -eq 1 ]; then
+  group split "vlip split" floor "split -b + sha256sum"
+  group join "vlip join" floor "sha256sum -c + cat" "7zz x"
+  group verify "vlip verify" floor
+  group sealed-split "sealed split" "vlip split" derivation
+  group sealed-join "sealed join" "vlip join" derivation
+fi
 group recovery-big "vlip split --recovery big" "vlip split 10240" "par2 create big"
 group recovery-email "vlip split --recovery email" "par2 create email"
 group repair-big "vlip repair big" "par2 repair big"
 group repair-email "vlip repair email" "par2 repair email"
 
-# Peak memory at 64 MiB (the same commands on a smaller file).
-head -c $((64 * 1048576)) /dev/urandom >small.bin
-rm -rf small-set small-restored && mkdir small-restored
-declare -A small_peak_of
-for side in "split|'$vlip' split small.bin --out small-set" \
-  "verify|'$vlip' verify small-set/smal0001.vlp" \
-  "join|'$vlip' join small-set/smal0001.vlp --out small-restored"; do
-  timed stats "${side#*|}" >/dev/null
-  small_peak_of["vlip ${side%%|*}"]=$(tail -1 stats)
-done
-same_as_source_small() { cmp -s small.bin small-restored/small.bin; }
-same_as_source_small || { echo "benchmark: the 64 MiB join differs from its source" >&2; exit 1; }
+if [ $plain -eq 1 ]; then
+  # Peak memory at 64 MiB (the same commands on a smaller file).
+  head -c $((64 * 1048576)) /dev/urandom >small.bin
+  rm -rf small-set small-restored && mkdir small-restored
+  declare -A small_peak_of
+  for side in "split|'$vlip' split small.bin --out small-set" \
+    "verify|'$vlip' verify small-set/smal0001.vlp" \
+    "join|'$vlip' join small-set/smal0001.vlp --out small-restored"; do
+    timed stats "${side#*|}" >/dev/null
+    small_peak_of["vlip ${side%%|*}"]=$(tail -1 stats)
+  done
+  same_as_source_small() { cmp -s small.bin small-restored/small.bin; }
+  same_as_source_small || { echo "benchmark: the 64 MiB join differs from its source" >&2; exit 1; }
+fi
 
 echo
 missed=0
@@ -277,78 +289,82 @@ goal() {
     "$yardstick" "$y" "$m" "$most" "$verdict" "${ratios[*]}"
 }
 printf '%-28s %9s  %-22s %9s  %7s  %6s\n' "command" "time" "yardstick" "its time" "ratio" "goal"
-goal split "vlip split" floor 1.10
-goal split "vlip split" "split -b + sha256sum" 0.50
-goal join "vlip join" floor 1.10
-goal join "vlip join" "sha256sum -c + cat" 0.50
-goal join "vlip join" "7zz x" 0.80
-goal verify "vlip verify" floor 0.35
-# sealed GROUP COMMAND PLAIN MOST: the median over the pairs of COMMAND's time less the
-# derivation's over PLAIN's, against MOST; the whole time's ratio is shown beside it.
-sealed_goal() {
-  local group=$1 command=$2 plain=$3 most=$4 pair net=() whole=() verdict=ok
-  for ((pair = 1; pair <= runs; pair++)); do
-    local c=${seconds_of[$group|$command|$pair]} p=${seconds_of[$group|$plain|$pair]}
-    local d=${seconds_of[$group|derivation|$pair]}
-    net+=("$(awk -v c="$c" -v d="$d" -v p="$p" 'BEGIN { printf "%.3f", (c - d) / p }')")
-    whole+=("$(ratio "$c" "$p")")
-  done
-  local m w t y
-  m=$(printf '%s\n' "${net[@]}" | median)
-  w=$(printf '%s\n' "${whole[@]}" | median)
-  t=$(for ((pair = 1; pair <= runs; pair++)); do echo "${seconds_of[$group|$command|$pair]}"; done | median)
-  y=$(for ((pair = 1; pair <= runs; pair++)); do echo "${seconds_of[$group|$plain|$pair]}"; done | median)
-  if awk -v v="$m" -v g="$most" 'BEGIN { exit !(v > g) }'; then
-    verdict=OVER
-    [ "$smoke" -eq 1 ] || missed=$((missed + 1))
-  fi
-  printf '%-12s %7.3f s  %-22s %7.3f s  %6.2fx  <= %sx  %-4s less the derivation (whole %.2fx); pairs: %s\n' \
-    "$command" "$t" "$plain" "$y" "$m" "$most" "$verdict" "$w" "${net[*]}"
-}
-sealed_goal sealed-split "sealed split" "vlip split" 1.10
-sealed_goal sealed-join "sealed join" "vlip join" 1.10
-derivation_s=$(for ((pair = 1; pair <= runs; pair++)); do
-  for g in sealed-split sealed-join; do echo "${seconds_of[$g|derivation|$pair]}"; done
-done | median)
-printf 'derivation   %7.3f s  Argon2id 256 MiB/3/4 and one chunk (a join refusing a wrong string)\n' \
-  "$derivation_s"
+if [ $plain -eq 1 ]; then
+  goal split "vlip split" floor 1.10
+  goal split "vlip split" "split -b + sha256sum" 0.50
+  goal join "vlip join" floor 1.10
+  goal join "vlip join" "sha256sum -c + cat" 0.50
+  goal join "vlip join" "7zz x" 0.80
+  goal verify "vlip verify" floor 0.35
+  # sealed GROUP COMMAND PLAIN MOST: the median over the pairs of COMMAND's time less the
+  # derivation's over PLAIN's, against MOST; the whole time's ratio is shown beside it.
+  sealed_goal() {
+    local group=$1 command=$2 plain=$3 most=$4 pair net=() whole=() verdict=ok
+    for ((pair = 1; pair <= runs; pair++)); do
+      local c=${seconds_of[$group|$command|$pair]} p=${seconds_of[$group|$plain|$pair]}
+      local d=${seconds_of[$group|derivation|$pair]}
+      net+=("$(awk -v c="$c" -v d="$d" -v p="$p" 'BEGIN { printf "%.3f", (c - d) / p }')")
+      whole+=("$(ratio "$c" "$p")")
+    done
+    local m w t y
+    m=$(printf '%s\n' "${net[@]}" | median)
+    w=$(printf '%s\n' "${whole[@]}" | median)
+    t=$(for ((pair = 1; pair <= runs; pair++)); do echo "${seconds_of[$group|$command|$pair]}"; done | median)
+    y=$(for ((pair = 1; pair <= runs; pair++)); do echo "${seconds_of[$group|$plain|$pair]}"; done | median)
+    if awk -v v="$m" -v g="$most" 'BEGIN { exit !(v > g) }'; then
+      verdict=OVER
+      [ "$smoke" -eq 1 ] || missed=$((missed + 1))
+    fi
+    printf '%-12s %7.3f s  %-22s %7.3f s  %6.2fx  <= %sx  %-4s less the derivation (whole %.2fx); pairs: %s\n' \
+      "$command" "$t" "$plain" "$y" "$m" "$most" "$verdict" "$w" "${net[*]}"
+  }
+  sealed_goal sealed-split "sealed split" "vlip split" 1.10
+  sealed_goal sealed-join "sealed join" "vlip join" 1.10
+  derivation_s=$(for ((pair = 1; pair <= runs; pair++)); do
+    for g in sealed-split sealed-join; do echo "${seconds_of[$g|derivation|$pair]}"; done
+  done | median)
+  printf 'derivation   %7.3f s  Argon2id 256 MiB/3/4 and one chunk (a join refusing a wrong string)\n' \
+    "$derivation_s"
+fi
 goal recovery-big "vlip split --recovery big" "vlip split 10240" 1.50
 goal recovery-big "vlip split --recovery big" "par2 create big" 0.10
 goal recovery-email "vlip split --recovery email" "par2 create email" 0.10
 goal repair-big "vlip repair big" "par2 repair big" 0.10
 goal repair-email "vlip repair email" "par2 repair email" 0.10
 
-floor_s=$(for ((pair = 1; pair <= runs; pair++)); do
-  for g in split join verify; do echo "${seconds_of[$g|floor|$pair]}"; done
-done | median)
-printf '\nfloor        %7.3f s  openssl dgst -sha256, median of all its runs (%.0f MB/s)\n' \
-  "$floor_s" "$(awk -v s="$floor_s" -v mb="$size_mb" 'BEGIN { print mb * 1.048576 / s }')"
+if [ $plain -eq 1 ]; then
+  floor_s=$(for ((pair = 1; pair <= runs; pair++)); do
+    for g in split join verify; do echo "${seconds_of[$g|floor|$pair]}"; done
+  done | median)
+  printf '\nfloor        %7.3f s  openssl dgst -sha256, median of all its runs (%.0f MB/s)\n' \
+    "$floor_s" "$(awk -v s="$floor_s" -v mb="$size_mb" 'BEGIN { print mb * 1.048576 / s }')"
 
-echo
-for command in "vlip split" "vlip join" "vlip verify"; do
-  full=${peak_of[$command]}
-  small=${small_peak_of[$command]}
-  verdict=ok
-  if [ "$full" -ge 16384 ] || [ "$small" -ge 16384 ]; then
-    verdict=OVER
-    [ "$smoke" -eq 1 ] || missed=$((missed + 1))
-  fi
-  printf 'peak memory  %-12s %5.1f MiB at %d MiB, %5.1f MiB at 64 MiB; goal < 16 MiB: %s\n' \
-    "$command" "$(awk -v k="$full" 'BEGIN { print k / 1024 }')" "$size_mb" \
-    "$(awk -v k="$small" 'BEGIN { print k / 1024 }')" "$verdict"
-done
-# A sealed job holds Argon2id's memory while it derives the key, and little beside it after.
-sealed_most=$(((256 + 16) * 1024))
-for command in "sealed split" "sealed join"; do
-  full=${peak_of[$command]}
-  verdict=ok
-  if [ "$full" -gt "$sealed_most" ]; then
-    verdict=OVER
-    [ "$smoke" -eq 1 ] || missed=$((missed + 1))
-  fi
-  printf 'peak memory  %-12s %5.1f MiB at %d MiB; goal <= 256 + 16 MiB: %s\n' "$command" \
-    "$(awk -v k="$full" 'BEGIN { print k / 1024 }')" "$size_mb" "$verdict"
-done
+  echo
+  for command in "vlip split" "vlip join" "vlip verify"; do
+    full=${peak_of[$command]}
+    small=${small_peak_of[$command]}
+    verdict=ok
+    if [ "$full" -ge 16384 ] || [ "$small" -ge 16384 ]; then
+      verdict=OVER
+      [ "$smoke" -eq 1 ] || missed=$((missed + 1))
+    fi
+    printf 'peak memory  %-12s %5.1f MiB at %d MiB, %5.1f MiB at 64 MiB; goal < 16 MiB: %s\n' \
+      "$command" "$(awk -v k="$full" 'BEGIN { print k / 1024 }')" "$size_mb" \
+      "$(awk -v k="$small" 'BEGIN { print k / 1024 }')" "$verdict"
+  done
+  # A sealed job holds Argon2id's memory while it derives the key, and little beside it after.
+  sealed_most=$(((256 + 16) * 1024))
+  for command in "sealed split" "sealed join"; do
+    full=${peak_of[$command]}
+    verdict=ok
+    if [ "$full" -gt "$sealed_most" ]; then
+      verdict=OVER
+      [ "$smoke" -eq 1 ] || missed=$((missed + 1))
+    fi
+    printf 'peak memory  %-12s %5.1f MiB at %d MiB; goal <= 256 + 16 MiB: %s\n' "$command" \
+      "$(awk -v k="$full" 'BEGIN { print k / 1024 }')" "$size_mb" "$verdict"
+  done
+fi
 for command in "vlip split --recovery big" "vlip split --recovery email" "vlip repair big" \
   "vlip repair email"; do
   full=${peak_of[$command]}
