@@ -11,7 +11,9 @@
 // blocks, segment after segment; one job uses one cipher, on one thread. A split that writes
 // recovery files also enciphers the first block of each segment ahead, for the hash of the
 // segment's first bytes as stored: Encipher must give the same stored bytes for the same block
-// whenever it is called.
+// whenever it is called. A join that rebuilds damaged segments from the recovery files reads the
+// set a second time: BindHeader and Decipher are called again from the first segment on, and
+// must give what they gave the first time.
 #pragma once
 
 #include <cstdint>
