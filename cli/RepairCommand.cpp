@@ -179,10 +179,16 @@ int Repair(const CliOptions& options) {
   for (size_t row : repair.rows) names += (names.empty() ? "" : ", ") + Printable(rows[row].name);
   std::printf("Rebuilt %s from %s recovery slices.\n", names.c_str(),
               GroupedNumber(repair.slices).c_str());
-  // The set as it now lies: every file against the recovery files again, and the rebuilt
-  // segments against the checksum file.
+  // The set as it now lies: the rebuilt files against the recovery files again where they now
+  // lie (the intact ones were read a moment ago and never written), and the rebuilt segments
+  // against the checksum file.
+  std::vector<bool> intact(rows.size(), false);
+  for (size_t row = 0; row < rows.size(); ++row) {
+    const int entry = recovery.EntryOf(row);
+    intact[row] = entry >= 0 && check.files[entry].status == par2::FileStatus::Intact;
+  }
   par2::SetCheck after;
-  if (!recovery.Check(Located, {}, &after, &failure)) return PrintFailure(failure);
+  if (!recovery.Check(Located, intact, &after, &failure)) return PrintFailure(failure);
   if (!after.Intact()) {
     PrintDamage(recovery, after);
     return PrintFailure("the set is still damaged after the repair");
