@@ -40,7 +40,8 @@ class OutputFile {
   // is kNameTakenMeanwhile.
   bool KeepReplacingOnly(const platform::FileIdentity& replaceable, JobFailure* failure);
   // Keep, for a file whose final name nobody holds: the partial file takes the name only while
-  // it is free, and a file that took it meanwhile is never replaced.
+  // it is free (platform::RenameReplacingOnly with no identity), and a file that took it
+  // meanwhile is never replaced: the failure is "File appeared meanwhile".
   bool KeepAsNew(JobFailure* failure);
   // Closes and removes the partial file, if there is one.
   void Discard();

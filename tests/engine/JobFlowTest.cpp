@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "engine/JobFiles.h"
 #include "engine/SegmentFormat.h"
 #include "tests/engine/EngineTest.h"
 
@@ -354,5 +355,35 @@ INSTANTIATE_TEST_SUITE_P(
                       MeanwhileCase{"AnythingReplacesAFileThatTookTheOldOnesPlace",
                                     Replacing::Anything, true, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file rebuilt for a segment that was missing (vlip repair) takes the segment's name only
+// while it is free: a file that took the name meanwhile is never replaced, and the rebuilt one
+// goes.
+TEST_F(JobFlowTest, ARebuiltFileTakesOnlyAFreeName) {
+  const std::vector<uint8_t> rebuilt = PatternBytes(40, 3);
+  const std::vector<uint8_t> theirs = PatternBytes(20, 6);
+  ASSERT_EQ(mkdir(Path("set").c_str(), 0755), 0);
+  for (const bool taken : {false, true}) {
+    const std::string name = taken ? "set/taken0002.vlp" : "set/free0002.vlp";
+    JobFailure failure;
+    {
+      OutputFile file;
+      ASSERT_TRUE(file.Create(ProgramPath(name), platform::kAttributeNormal,
+                              platform::kDefaultPermissions, &failure));
+      ASSERT_TRUE(file.file().Write(rebuilt.data(), static_cast<uint32_t>(rebuilt.size())));
+      if (taken) WriteBytes(name, theirs);
+      EXPECT_EQ(file.KeepAsNew(&failure), !taken) << FailureText(failure);
+    }
+    const std::vector<std::string> left =
+        taken ? std::vector<std::string>{"free0002.vlp", "taken0002.vlp"}
+              : std::vector<std::string>{"free0002.vlp"};
+    EXPECT_EQ(ListFiles("set"), left);
+    EXPECT_EQ(ReadBytes(name), taken ? theirs : rebuilt);
+    if (taken) {
+      EXPECT_EQ(failure.what, "File appeared meanwhile");
+      EXPECT_EQ(failure.files, std::vector<std::string>{ProgramPath(name)});
+    }
+  }
+}
 
 }  // namespace
