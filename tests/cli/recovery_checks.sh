@@ -23,6 +23,8 @@ printf 'right key\n' >key
 "$vlip" split report.doc --out plain --size 100 --recovery 20 >/dev/null 2>&1 &&
   "$vlip" split report.doc --out secret --size 100 --recovery 20 --encrypt --key-file key \
     >/dev/null 2>&1 &&
+  "$vlip" split report.doc --out old --size 100 --recovery 20 --encrypt-1.3 --key-file key \
+    >/dev/null 2>&1 &&
   "$vlip" split report.doc --out bare --size 16 >/dev/null 2>&1 &&
   (cd bare && par2 create -q -q repo repo0*.vlp >/dev/null) ||
   { echo "setup: the splits failed"; exit 2; }
@@ -54,7 +56,8 @@ same_set() {  # orig copy [file removed on purpose...]
 
 fresh_set_is_correct_for_par2() {
   (cd plain && par2 verify -q repo.par2 >../out.txt 2>&1) &&
-    (cd secret && par2 verify -q repo.par2 >../out.txt 2>&1)
+    (cd secret && par2 verify -q repo.par2 >../out.txt 2>&1) &&
+    (cd old && par2 verify -q repo.par2 >../out.txt 2>&1)
 }
 
 par2_repairs_our_set() {
@@ -105,12 +108,16 @@ damage_beyond_the_recovery_amount_is_refused() {
     { echo "  $(cat out.txt err)"; return 1; }
 }
 
-# The ciphertext is covered: no key is asked for or needed, and the repaired set joins.
+# The ciphertext is covered: no key is asked for or needed, and the repaired set joins; a
+# sealed set and one of the 1.3 cipher.
 enciphered_set_is_repaired_without_the_key() {
-  repaired secret 'rm repo0003.vlp; damage repo0005.vlp 4000' </dev/null &&
-    rm -rf out && mkdir out &&
-    "$vlip" join copy/repo0001.vlp --out out --decrypt --key-file key >/dev/null 2>&1 &&
-    cmp -s report.doc out/report.doc
+  local set
+  for set in secret old; do
+    repaired $set 'rm repo0003.vlp; damage repo0005.vlp 4000' </dev/null &&
+      rm -rf out && mkdir out &&
+      "$vlip" join copy/repo0001.vlp --out out --decrypt --key-file key >/dev/null 2>&1 &&
+      cmp -s report.doc out/report.doc || { echo "  $set"; return 1; }
+  done
 }
 
 an_intact_set_needs_nothing() {
@@ -146,6 +153,10 @@ the_join_repairs_damage_within_the_recovery_amount() {
       repo0004.vlp &&
     join_repairs plain 'rm repo.sha256; truncate -s 50000 repo0002.vlp' repo0002.vlp &&
     join_repairs secret 'rm repo0003.vlp; damage repo0005.vlp 4000' 'repo0003.vlp and repo0005.vlp' \
+      --decrypt --key-file key &&
+    join_repairs secret 'damage repo0001.vlp 90000' repo0001.vlp --decrypt --key-file key &&
+    join_repairs secret 'damage repo0004.vlp 0' repo0004.vlp --decrypt --key-file key &&
+    join_repairs old 'rm repo0003.vlp; damage repo0001.vlp 4000' 'repo0001.vlp and repo0003.vlp' \
       --decrypt --key-file key &&
     join_repairs bare 'rm repo0007.vlp' repo0007.vlp
 }
@@ -188,14 +199,14 @@ raw_pieces_are_verified_and_repaired() {
     { cat out.txt; return 1; }
 }
 
-check "par2 verify finds a fresh set correct, enciphered too" fresh_set_is_correct_for_par2
+check "par2 verify finds a fresh set correct, sealed and 1.3-enciphered too" fresh_set_is_correct_for_par2
 check "par2 repair rebuilds our set byte for byte" par2_repairs_our_set
 check "vlip repair rebuilds from par2 create's default files" we_repair_par2s_default_files
 check "damage within the recovery amount is repaired by vlip repair" \
   damage_within_the_recovery_amount_is_repaired
 check "damage beyond it is refused with the shortfall, changing nothing" \
   damage_beyond_the_recovery_amount_is_refused
-check "an enciphered set is repaired without its key" enciphered_set_is_repaired_without_the_key
+check "a sealed and a 1.3-enciphered set are repaired without their key" enciphered_set_is_repaired_without_the_key
 check "an intact set needs no repair; a set without recovery files cannot have one" \
   an_intact_set_needs_nothing
 check "the join repairs damage within the recovery amount and leaves the set as it was" \
