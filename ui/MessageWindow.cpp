@@ -141,6 +141,7 @@ void MessageWindowLogic::OnInit(View& view) {
   askingToStop_ = false;
   stopping_ = false;
   finished_ = false;
+  lineTwoSeen_ = messageRequest.messageLine2.load();
   showingContact_ = false;
   ticking_ = false;
   messageRequest.messageResult = 0;
@@ -183,9 +184,13 @@ void MessageWindowLogic::OnTimer(View& view) {
       view.Enable(IDC_MSG_BUTTON1, true);
       view.MoveFocus(IDC_MSG_BUTTON1);
     }
+    // Line 2 of the job's request is done with, but not a notice's that the job raised once it
+    // had finished (the segments that a join rebuilt), which its own window is about to read.
+    if (!finished_) messageRequest.messageLine2.compare_exchange_strong(lineTwoSeen_, nullptr);
     finished_ = true;
     view.SetFieldText(IDC_MSG_BUTTON1, "Finished");
-    messageRequest.messageLine2 = nullptr;
+  } else {
+    lineTwoSeen_ = messageRequest.messageLine2.load();
   }
   view.SetFieldText(IDC_MSG_LINE1, LineOne());
   view.SetBarPosition(IDC_MSG_PROGRESS, static_cast<int>(percent));

@@ -100,6 +100,8 @@ class MessageWindowLogic : public WindowLogic {
   bool askingToStop_ = false;  // "Stop and remove what was written?" is shown
   bool stopping_ = false;      // the user said Yes; the job is stopping
   bool finished_ = false;      // a tick has found the job finished
+  // Line 2 of the request as the last tick before the finish saw it: what the finish clears.
+  const char* lineTwoSeen_ = nullptr;
   bool showingContact_ = false;
   bool ticking_ = false;
 };

@@ -399,6 +399,7 @@ TEST_F(ProgressWindowTest, FinishingOverridesTheQuestion) {
 
 TEST_F(ProgressWindowTest, FinishedAtHundred) {
   messageRequest.messageLine2 = "Directory creation error";
+  view.Tick();  // shown while the job ran, and cleared once it has finished
   run.title.Publish("Finished");
   run.progressPercent = 100;
   view.Tick();
@@ -415,6 +416,23 @@ TEST_F(ProgressWindowTest, FinishedAtHundred) {
   EXPECT_TRUE(events.empty());
   view.Click(IDC_MSG_BUTTON1);
   EXPECT_EQ(events, std::vector<std::string>{"exit 0"});
+}
+
+// A notice that the job raises once it has finished (the segments that a join rebuilt) keeps its
+// line 2 when the progress window's first tick after the finish comes between its lines and its
+// window: only what line 2 held during the job is cleared.
+TEST_F(ProgressWindowTest, FinishKeepsTheLineOfANoticeRaisedAfterIt) {
+  messageRequest.messageLine2 = "Directory creation error";
+  view.Tick();
+  run.title.Publish("Finished");
+  run.progressPercent = 100;
+  const NoticeLines notice = RebuiltNotice({"repo0002.vlp"});
+  messageRequest.messageLine2 = notice[1].c_str();  // as ShowNoticeLines sets it
+  view.Tick();
+  EXPECT_STREQ(messageRequest.messageLine2.load(), "Rebuilt from the recovery files:");
+  EXPECT_EQ(Lines()[1], "");  // the progress window's own line 2: the finished note
+  view.Tick();
+  EXPECT_STREQ(messageRequest.messageLine2.load(), "Rebuilt from the recovery files:");
 }
 
 // A job's notice raised while the progress window runs opens as a notice, even when it reads
