@@ -8,6 +8,7 @@
 #include "par2/Buffer.h"
 #include "par2/Galois.h"
 #include "par2/Kernel.h"
+#include "par2/MemoryBudget.h"
 #include "par2/Packets.h"
 #include "par2/SlicePipeline.h"
 #include "par2/SliceSize.h"
@@ -16,12 +17,6 @@
 namespace par2 {
 namespace {
 
-// The most the stage of fed bytes takes, and what the budget keeps beside the recovery data
-// and the stage for everything else (checksums, tables, buffers).
-constexpr size_t kMinStage = size_t{16} << 20;
-constexpr size_t kMaxStage = size_t{128} << 20;
-constexpr size_t kReserve = size_t{24} << 20;
-constexpr size_t kReadStep = size_t{1} << 20;
 // A set smaller than this has its rounds run by the thread that feeds it: for a few files of a
 // few KiB, starting and waking a thread of its own costs more than the work.
 constexpr uint64_t kOwnThreadBytes = uint64_t{1} << 20;

@@ -7,16 +7,13 @@
 #include "par2/Buffer.h"
 #include "par2/Combine.h"
 #include "par2/Kernel.h"
+#include "par2/MemoryBudget.h"
 #include "par2/ReedSolomon.h"
 #include "par2/SliceSize.h"
 
 namespace par2 {
 namespace {
 
-constexpr size_t kMinStage = size_t{16} << 20;
-constexpr size_t kMaxStage = size_t{128} << 20;
-constexpr size_t kReserve = size_t{24} << 20;
-constexpr size_t kReadStep = size_t{1} << 20;
 // The most of one file that a task reads for a batch.
 constexpr uint64_t kRunBytes = uint64_t{2} << 20;
 
