@@ -12,6 +12,7 @@
 #include "platform/Console.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -110,6 +111,11 @@ void WriteAll(int fd, const char* text, size_t length) {
   }
 }
 
+// How long the read waits for input before it looks again whether the prompt is due. A stop can
+// fall before the read begins, or its handler run on another thread; then no read is
+// interrupted, and only this look brings the prompt back.
+constexpr int kResumeLookMilliseconds = 100;
+
 // Reads up to a line end or the end of input. False when nothing at all could be read. After a
 // stop and continue, `prompt` is shown again.
 bool ReadLineFrom(int fd, std::string* line, const std::string& prompt) {
@@ -118,13 +124,16 @@ bool ReadLineFrom(int fd, std::string* line, const std::string& prompt) {
   line->reserve(kMaxSecretLength);
   bool gotAny = false;
   for (;;) {
-    char byte;
-    ssize_t got = read(fd, &byte, 1);
     if (resumed) {
       resumed = 0;
       WriteAll(STDERR_FILENO, "\n", 1);
       WriteAll(STDERR_FILENO, prompt.data(), prompt.size());
     }
+    struct pollfd input = {fd, POLLIN, 0};
+    int ready = poll(&input, 1, kResumeLookMilliseconds);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    char byte;
+    ssize_t got = read(fd, &byte, 1);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     gotAny = true;
