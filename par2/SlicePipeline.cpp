@@ -14,8 +14,12 @@ namespace {
 // The stage is this many chunks: enough for several files' digests to run side by side.
 constexpr size_t kChunks = 16;
 constexpr size_t kMinChunk = 64 << 10;
-// A file's digest takes at most this much per round, so that a round's tasks stay comparable.
-constexpr uint64_t kFileBytesPerRound = 4 << 20;
+// A file's digest takes at most this much per round, so that a round's tasks stay comparable: a
+// round lasts as long as its longest task, and a file's digest is one task. With 4 MiB the
+// rounds of a split of 10 MiB segments waited on those tasks, and the split on the full stage
+// (about 0.15 s of a 1 GiB split); with 1 MiB the rounds doubled in number and their start-up
+// cost as much.
+constexpr uint64_t kFileBytesPerRound = 2 << 20;
 
 void Md5Zeros(Md5& md5, uint64_t size) {
   static const uint8_t zeros[4096] = {};
