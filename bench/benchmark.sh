@@ -20,9 +20,9 @@
 # would run instead, and any other command it is judged against. A pair is one run of every
 # member of the group, back to back, the order reversed from one pair to the next, so that all
 # meet the same state of the machine; the ratio of a pair is the Vlip command's time over the
-# yardstick's, and the figure judged is the median over the pairs. Before every timed run its
-# output is removed and pending writes are flushed, untimed, so that no run pays for another;
-# caches are not dropped. A first round, untimed, checks that every output is right.
+# yardstick's, and the figure judged is the median over the pairs. Pending writes are flushed
+# before every timed run and its output is removed after it, untimed, so that no run pays for
+# another; caches are not dropped. A first round, untimed, checks that every output is right.
 #
 # Peak memory is the largest resident set (GNU time's %M) of each Vlip command, at the full size
 # and at 64 MiB. Goals:
@@ -234,6 +234,9 @@ group() {
       local kb
       kb=$(tail -1 stats)
       [ "${peak_of[$member]:-0}" -ge "$kb" ] || peak_of[$member]=$kb
+      # Its output goes at once: outputs kept until their next run filled the page cache beside
+      # the inputs, and the system's reclaiming then slowed whichever run came next.
+      eval "${clean_of[$member]}"
     done
   done
   for member in "${members[@]}"; do eval "${clean_of[$member]}"; done
