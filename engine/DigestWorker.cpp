@@ -70,7 +70,10 @@ void DigestWorker::Queue(Piece piece) {
   if (draining_) return;  // the Drain in the pool takes it
   draining_ = true;
   guard.unlock();
-  pool_.Submit([this] { Drain(); });
+  // The copy waits on this chain at every lap of its ring, so it goes before bulk work queued
+  // meanwhile (a round of recovery slices): behind it, it held the split up by about 0.18 s in
+  // 1 GiB.
+  pool_.SubmitFirst([this] { Drain(); });
 }
 
 void DigestWorker::Add(const void* data, size_t size) {

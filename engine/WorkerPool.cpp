@@ -45,12 +45,24 @@ bool WorkerPool::EnsureWorker() {
 }
 
 void WorkerPool::Submit(std::function<void()> task) {
+  Enqueue(std::move(task), false);
+}
+
+void WorkerPool::SubmitFirst(std::function<void()> task) {
+  Enqueue(std::move(task), true);
+}
+
+void WorkerPool::Enqueue(std::function<void()> task, bool first) {
   if (workingFor != this) {
     std::unique_lock<std::mutex> guard(lock_);
     if (EnsureWorker()) {
       const size_t limit = kQueuedPerWorker * threads_.size();
       room_.wait(guard, [&] { return tasks_.size() < limit; });
-      tasks_.push_back(std::move(task));
+      if (first) {
+        tasks_.push_front(std::move(task));
+      } else {
+        tasks_.push_back(std::move(task));
+      }
       guard.unlock();
       queued_.notify_one();
       return;

@@ -1,6 +1,7 @@
 // The worker threads of the process, one pool shared by every job: the digests that run beside a
 // copy, the segments that a verify hashes side by side, and any other work that can be cut into
-// independent tasks. Tasks start in the order they were submitted.
+// independent tasks. Tasks start in the order they were submitted; one given to SubmitFirst starts
+// before those still queued.
 //
 // A pool works with fewer threads than it was sized for, down to none. Workers start as tasks
 // come; when the system refuses one (a process limit, "ulimit -u"), the pool goes on with those
@@ -40,6 +41,10 @@ class WorkerPool {
   // the queue is full. Runs it at once on the calling thread when no worker can be had, and
   // when called from one of this pool's tasks (waiting for room there could wait for ever).
   void Submit(std::function<void()> task);
+  // As Submit, but `task` starts before every task still queued: for a chain of work that its
+  // caller waits on as it goes (the digest beside a copy), which a round of many tasks queued
+  // meanwhile by other work must not hold up.
+  void SubmitFirst(std::function<void()> task);
 
   // The most workers the pool starts, and the number it has started so far.
   unsigned Size() const { return size_; }
@@ -47,6 +52,7 @@ class WorkerPool {
 
  private:
   void Work();
+  void Enqueue(std::function<void()> task, bool first);
   // Starts another worker when every one is busy and there is room for one. Called holding
   // lock_. False when no worker runs at all.
   bool EnsureWorker();

@@ -1,6 +1,6 @@
-// The worker pool: tasks start in the order they came, results come back in that order within a
-// bounded window, the queue is bounded, and a pool that the system gives fewer threads than it
-// asked for, or none at all (a process limit), still runs every task.
+// The worker pool: tasks start in the order they came (those submitted first before them), results
+// come back in that order within a bounded window, the queue is bounded, and a pool that the system
+// gives fewer threads than it asked for, or none at all (a process limit), still runs every task.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -35,6 +35,26 @@ TEST_F(WorkerPoolTest, OneWorkerRunsTheTasksInTheOrderSubmitted) {
   for (size_t i = 0; i < 100; ++i) group.Run([&order, i] { order.push_back(i); });
   group.Wait();
   EXPECT_EQ(order, Numbers(100));
+}
+
+// A chain that its caller waits on (the digest beside a copy) goes before a round of bulk work.
+TEST_F(WorkerPoolTest, ATaskSubmittedFirstStartsBeforeTheQueuedOnes) {
+  WorkerPool pool(1);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::vector<char> order;
+  TaskGroup group(pool);
+  group.Run([released] { released.wait(); });
+  for (char bulk : {'a', 'b'}) group.Run([&order, bulk] { order.push_back(bulk); });
+  std::promise<void> firstDone;
+  pool.SubmitFirst([&] {
+    order.push_back('F');
+    firstDone.set_value();
+  });
+  release.set_value();
+  group.Wait();
+  firstDone.get_future().wait();
+  EXPECT_EQ(order, (std::vector<char>{'F', 'a', 'b'}));
 }
 
 TEST_F(WorkerPoolTest, RunEachRunsEveryTaskOnceAndReturnsWhenAllHave) {
