@@ -84,9 +84,14 @@ int RunInfo(const CliOptions& options) {
   InspectedSet set;
   if (!SetSegmentFolders(options.segmentFolders, &error)) return PrintFailure(error);
   if (!ReadSetHeader(options.file, &set, &error)) {
-    if (set.rawPiece.empty()) return PrintFailure(error);
+    // A piece with the batch file of raw pieces beside it; any other file is no set at all.
+    if (set.headerlessFirst.empty() ||
+        !platform::Exists(
+            FindSetFile(SetFilesOfBase(set.base, 1, SetVariant::RawPieces), SetFileKind::BatchFile)
+                ->path))
+      return PrintFailure(error);
     // Raw pieces hold nothing but the file's bytes: there is no header to show.
-    std::printf("First segment:  %s\n", Shown(set.rawPiece).c_str());
+    std::printf("First segment:  %s\n", Shown(set.headerlessFirst).c_str());
     std::printf("Encryption:     %s\n", kRawPiecesVariant);
     std::printf("Raw piece:      no header; the set is rebuilt by its %s\n", kBatchFileName);
     return EndStandardOutput();

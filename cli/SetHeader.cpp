@@ -45,8 +45,8 @@ bool SegmentPathFromConsole(const std::string& typed, std::string* path, std::st
   return true;
 }
 
-bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error, bool* notASet) {
-  if (notASet) *notASet = false;
+bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error) {
+  set->headerlessFirst.clear();
   std::string path;
   if (!SegmentPathFromConsole(typed, &path, error)) return false;
   const std::string base = path.substr(0, path.size() - kNumberAndExtension);
@@ -67,12 +67,7 @@ bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* err
       *error = "cannot read " + Quoted(first) + ": " + read.error.message;
       return false;
     case FirstSegmentStatus::NotASet:
-      if (notASet) *notASet = true;
-      // A piece with the batch file of raw pieces beside it; any other file is no set at all.
-      if (platform::Exists(
-              FindSetFile(SetFilesOfBase(base, 1, SetVariant::RawPieces), SetFileKind::BatchFile)
-                  ->path))
-        set->rawPiece = first;
+      set->headerlessFirst = first;
       *error = Quoted(first) + " is not the first segment of a Vlip set (it does not begin with " +
                kMagic + " or " + kSealedMagic + "); raw pieces are rebuilt by their " +
                kBatchFileName;

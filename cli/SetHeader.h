@@ -22,9 +22,9 @@ struct InspectedSet {
   // A sealed set that this version cannot open (a later record, a cost beyond the bounds): why.
   // Its header is readable all the same, and its segments can be verified.
   const char* sealedProblem = nullptr;
-  // Set when ReadSetHeader fails because the first segment is a raw piece (no set's magic):
-  // the piece found, for `info`, which names such a set's kind.
-  std::string rawPiece;
+  // Set when ReadSetHeader fails because the first segment holds no set's magic (a raw piece,
+  // perhaps): where it was found. `chosenPath` and `base` are filled in then too.
+  std::string headerlessFirst;
 };
 
 // The segment `typed` (a path as typed) in the program's spelling, checked to name a segment
@@ -35,7 +35,5 @@ bool SegmentPathFromConsole(const std::string& typed, std::string* path, std::st
 // Finds the first segment of the set that the segment `typed` (a path as typed) belongs to,
 // checks its magic and header and gives the set in `*set`. False, with `error` saying why in one
 // line, when that fails: no set, a set of a kind that a later version makes, a header that is cut
-// short or cannot be joined. `notASet`, when given, tells a first segment that was read but holds
-// no header (a raw piece, perhaps); `set->chosenPath` and `set->base` are then filled in.
-bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error,
-                   bool* notASet = nullptr);
+// short or cannot be joined, or a first segment without a header (`set->headerlessFirst`).
+bool ReadSetHeader(const std::string& typed, InspectedSet* set, std::string* error);

@@ -128,11 +128,11 @@ bool ReadHeaderSet(const InspectedSet& named, CheckedSet* set, std::string* erro
 int RunVerify(const CliOptions& options) {
   std::string error;
   InspectedSet named;
-  bool notASet = false;
   CheckedSet set;
   if (!SetSegmentFolders(options.segmentFolders, &error)) return PrintFailure(error);
-  if (!ReadSetHeader(options.file, &named, &error, &notASet)) {
-    if (!notASet || !ReadRawSet(named, error, &set, &error)) return PrintFailure(error);
+  if (!ReadSetHeader(options.file, &named, &error)) {
+    if (named.headerlessFirst.empty() || !ReadRawSet(named, error, &set, &error))
+      return PrintFailure(error);
   } else if (!ReadHeaderSet(named, &set, &error)) {
     return PrintFailure(error);
   }

@@ -464,6 +464,14 @@ TEST_F(ToolTest, InfoOfRawPiecesSaysTheyArePlain) {
             "First segment:  raw/data0001.vlp\n"
             "Encryption:     plain\n"
             "Raw piece:      no header; the set is rebuilt by its UnVlip.bat\n");
+  // Without its batch file a piece is no set at all.
+  RemoveFile("raw/UnVlip.bat");
+  run = Run(Words("info raw/data0002.vlp"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("raw/data0001.vlp is not the first segment of a Vlip set"),
+            std::string::npos)
+      << run.err;
 }
 
 // What a job says besides errors without a terminal: nothing, unless --verbose asks for the
