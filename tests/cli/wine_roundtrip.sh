@@ -122,7 +122,9 @@ batch_rebuilds() {  # source name, cmd options...
   rm -rf raw && make_source "$name" 250000
   vlip split ".\\$name" --out raw --size 100 --bat 2>err || { cat err; return 1; }
   (cd raw && wine cmd "$@" /c UnVlip.bat >../cmd-out 2>&1)
-  [ -f "raw/$name" ] && cmp -s -- "$name" "raw/$name"
+  local status=$?
+  [ -f "raw/$name" ] && cmp -s -- "$name" "raw/$name" ||
+    { echo "cmd ended with $status and wrote:"; cat cmd-out; ls -l raw; return 1; }
 }
 
 # A name in another script: the segments carry its first four characters (valid UTF-8), and
@@ -189,7 +191,7 @@ drive_relative_folders() {  # --out, the folder restored into, --segments-from, 
   (cd drive/sub && vlip join "$drive:\\set\\data0001.vlp" --out "$out" --segments-from "$from") \
     2>err || { cat err; return 1; }
   cmp -s data.bin "drive/$into/data.bin" || { ls -R drive; return 1; }
-  [ "$into" = . ] || [ "$(cat drive/data.bin)" = "keep me" ]
+  [ "$into" = . ] || [ "$(cat drive/data.bin)" = "keep me" ] || { ls -lR drive; return 1; }
 }
 
 # Windows opens "trail.bin" for "trail.bin." and "trail.bin ": the set carries the name of the
