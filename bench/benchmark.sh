@@ -20,9 +20,10 @@
 # would run instead, and any other command it is judged against. A pair is one run of every
 # member of the group, back to back, the order reversed from one pair to the next, so that all
 # meet the same state of the machine; the ratio of a pair is the Vlip command's time over the
-# yardstick's, and the figure judged is the median over the pairs. Pending writes are flushed
-# before every timed run and its output is removed after it, untimed, so that no run pays for
-# another; caches are not dropped. A first round, untimed, checks that every output is right.
+# yardstick's, and the figure judged is the median over the pairs. Before every timed run its
+# inputs are read once and pending writes are flushed, and after it its output is removed, all
+# untimed, so that every run finds its inputs in the page cache and none pays for another. A
+# first round, untimed, checks that every output is right.
 #
 # Peak memory is the largest resident set (GNU time's %M) of each Vlip command, at the full size
 # and at 64 MiB. Goals:
@@ -161,8 +162,18 @@ same_as_source() {
 
 # The members that the groups measure: NAME, the shell command that removes its output (run
 # before each of its runs, untimed), and the command itself.
-declare -A command_of clean_of
+declare -A command_of clean_of reads_of
 member() { clean_of[$1]=$2; command_of[$1]=$3; }
+# reads NAME PATH...: the files and folders (patterns) that the member reads, which every run of
+# it first reads once, untimed, so that they are in the page cache as the floor's file is: a
+# kernel may drop pages that were not touched for a while (DAMON's reclaim drops them after a
+# minute), and a run that met its input on the disk took up to five times as long.
+reads() { local name=$1; shift; reads_of[$name]="$*"; }
+warm() {  # patterns
+  [ -n "$1" ] || return 0
+  # shellcheck disable=SC2086  # the patterns are meant to expand
+  find $1 -type f -exec cat {} + >/dev/null 2>&1 || true
+}
 member floor ":" "openssl dgst -sha256 src.bin"
 member "vlip split" "rm -rf out" "'$vlip' split src.bin --out out"
 member "split -b + sha256sum" "rm -rf own; mkdir own" \
@@ -179,7 +190,22 @@ member "sealed join" "rm -rf restored; mkdir restored" \
 member "derivation" "rm -rf refused; mkdir refused" \
   "! '$vlip' join $sealed_first --out refused --decrypt --key-file wrong-key && [ -z \"\$(ls refused)\" ]"
 member "vlip split 10240" "rm -rf out10" "'$vlip' split src.bin --out out10 --size $big_kb"
+reads floor src.bin
+reads "vlip split" src.bin
+reads "split -b + sha256sum" src.bin
+reads "vlip join" set
+reads "sha256sum -c + cat" pieces pieces.sha256
+reads "7zz x" 'archive.7z.*'
+reads "vlip verify" set
+reads "sealed split" src.bin
+reads "sealed join" sealed
+reads derivation sealed
+reads "vlip split 10240" src.bin
 for kind in big email; do
+  reads "vlip split --recovery $kind" src.bin
+  reads "par2 create $kind" "rec-$kind"
+  reads "vlip repair $kind" "rec-$kind"
+  reads "par2 repair $kind" "rec-$kind"
   size_option=""
   [ $kind = email ] || size_option="--size $big_kb"
   lost=$(cat "lost-$kind")
@@ -230,6 +256,7 @@ group() {
     fi
     for member in "${order[@]}"; do
       eval "${clean_of[$member]}"
+      warm "${reads_of[$member]:-}"
       seconds_of[$name|$member|$pair]=$(timed stats "${command_of[$member]}")
       local kb
       kb=$(tail -1 stats)
