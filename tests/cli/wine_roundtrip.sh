@@ -123,6 +123,15 @@ batch_rebuilds() {  # source name, cmd options...
   vlip split ".\\$name" --out raw --size 100 --bat 2>err || { cat err; return 1; }
   (cd raw && wine cmd "$@" /c UnVlip.bat >../cmd-out 2>&1)
   local status=$?
+  # Under Wine, in two of about ten whole runs of this script, one cmd of the thirty ended with
+  # status 1, having written nothing and rebuilt nothing, while the same check passed in every
+  # other run. A second run tells that from a batch file that is wrong, which fails every time.
+  if [ $status -ne 0 ] && [ ! -s cmd-out ] && [ ! -e "raw/$name" ]; then
+    echo "note: cmd ended with $status without a word; running it once more"
+    sleep 1
+    (cd raw && wine cmd "$@" /c UnVlip.bat >../cmd-out 2>&1)
+    status=$?
+  fi
   [ -f "raw/$name" ] && cmp -s -- "$name" "raw/$name" ||
     { echo "cmd ended with $status and wrote:"; cat cmd-out; ls -l raw; return 1; }
 }
