@@ -22,17 +22,11 @@ std::string ChecksumOnDisk(const InspectedSet& set) {
   return FindChecksumFile(set.base);
 }
 
-// The folder part of a program path ("" for none).
-std::string FolderOf(const std::string& path) {
-  const size_t cut = path.find_last_of('\\');
-  return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
 // Whether recovery files lie beside the set, where the join looks for them when a segment is
 // lost: in the set's folder or where its last segment is found.
 bool HasRecoveryFiles(const InspectedSet& set) {
-  const std::string last = FindSegment(SegmentPath(set.base, set.header.segmentCount));
-  return !FindRecoveryFiles(FileNameOfPath(set.base.c_str()), {FolderOf(set.base), FolderOf(last)})
+  return !FindSetRecoveryFiles(set.base,
+                               FindSegment(SegmentPath(set.base, set.header.segmentCount)))
               .empty();
 }
 

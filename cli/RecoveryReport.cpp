@@ -8,23 +8,12 @@
 #include "engine/SegmentFormat.h"
 #include "engine/SetRecovery.h"
 
-namespace {
-
-// The folder part of a program path ("" for none).
-std::string FolderOf(const std::string& path) {
-  const size_t cut = path.find_last_of('\\');
-  return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
-}  // namespace
-
 void PrintRecoveryReport(const std::string& base, uint32_t segmentCount,
                          const std::vector<SetFile>& files, bool damaged,
                          const std::vector<bool>& intact) {
-  // Where the join looks for them: the set's folder and where its last segment is found.
-  const std::string last = FindSegment(SegmentPath(base, segmentCount));
+  // Where the join looks for them.
   const std::vector<std::string> paths =
-      FindRecoveryFiles(FileNameOfPath(base.c_str()), {FolderOf(base), FolderOf(last)});
+      FindSetRecoveryFiles(base, FindSegment(SegmentPath(base, segmentCount)));
   if (paths.empty()) {
     std::printf("Recovery files: none beside the set\n");
     return;

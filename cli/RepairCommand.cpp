@@ -30,8 +30,7 @@ std::string Located(const SetFile& file) {
 // The folders where the set's files may lie: the chosen segment's, then each --segments-from.
 std::vector<std::string> SetFolders(const std::string& base,
                                     const std::vector<std::string>& typed) {
-  const size_t cut = base.find_last_of('\\');
-  std::vector<std::string> folders{cut == std::string::npos ? std::string() : base.substr(0, cut)};
+  std::vector<std::string> folders{FolderPartOfPath(base)};
   for (const std::string& folder : typed) {
     std::string path;
     if (FolderFromConsole(folder, false, &path)) folders.push_back(path);

@@ -174,16 +174,9 @@ const std::vector<std::string>& FindRecovery(const JobOptions& options, JobHost&
                                              JoinWork& work) {
   if (work.recoverySought) return work.recoveryPaths;
   work.recoverySought = true;
-  std::vector<std::string> folders;
-  for (const std::string& path :
-       {SegmentPath(options.setBase, 1),
-        host.LocateSegment(SegmentPath(options.setBase, options.header.segmentCount))}) {
-    const size_t cut = path.find_last_of('\\');
-    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-      folders.push_back(folder);
-  }
-  work.recoveryPaths = FindRecoveryFiles(FileNameOfPath(options.setBase.c_str()), folders);
+  work.recoveryPaths = FindSetRecoveryFiles(
+      options.setBase,
+      host.LocateSegment(SegmentPath(options.setBase, options.header.segmentCount)));
   return work.recoveryPaths;
 }
 

@@ -25,6 +25,11 @@ std::string FileNameOfPath(const char* path) {
   return slash ? slash + 1 : path;
 }
 
+std::string FolderPartOfPath(const std::string& path) {
+  const size_t cut = path.find_last_of('\\');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
 std::string SegmentName(const std::string& prefix, uint32_t number) {
   return prefix + PaddedNumber(number, 4) + kSegmentExtension;
 }

@@ -20,6 +20,8 @@ std::string SegmentPrefixOf(const char* sourceName);
 std::string PaddedNumber(uint32_t number, uint32_t width);
 // The part of `path` after its last backslash; the whole path when it has none.
 std::string FileNameOfPath(const char* path);
+// The part of `path` before its last backslash; "" when it has none.
+std::string FolderPartOfPath(const std::string& path);
 // The file name of segment `number` of a set: `prefix`, four digits, ".vlp" ("repo0007.vlp").
 std::string SegmentName(const std::string& prefix, uint32_t number);
 // The path of segment `number` of the set whose base (folder, "\" and prefix) is `base`.

@@ -8,6 +8,7 @@
 #include "engine/RecoveryExecutor.h"
 #include "engine/RecoveryFiles.h"
 #include "engine/RecoveryStorage.h"
+#include "engine/SegmentFormat.h"
 #include "par2/FileAccess.h"
 
 namespace {
@@ -73,6 +74,14 @@ std::vector<std::string> FindRecoveryFiles(const std::string& prefix,
     }
   }
   return paths;
+}
+
+std::vector<std::string> FindSetRecoveryFiles(const std::string& setBase,
+                                              const std::string& lastSegment) {
+  std::vector<std::string> folders{FolderPartOfPath(setBase)};
+  const std::string lastFolder = FolderPartOfPath(lastSegment);
+  if (lastFolder != folders.front()) folders.push_back(lastFolder);
+  return FindRecoveryFiles(FileNameOfPath(setBase.c_str()), folders);
 }
 
 SetRecovery::SetRecovery() = default;

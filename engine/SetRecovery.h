@@ -28,6 +28,11 @@
 // the first. Folders that cannot be listed give none.
 std::vector<std::string> FindRecoveryFiles(const std::string& prefix,
                                            const std::vector<std::string>& folders);
+// The recovery files of the set at `setBase` where a join looks for them: in the set's folder,
+// then in the folder of `lastSegment`, where the set's last segment is found (on removable
+// media, the last medium); a folder is read once when the two are the same.
+std::vector<std::string> FindSetRecoveryFiles(const std::string& setBase,
+                                              const std::string& lastSegment);
 
 // What a repair did to the set's files: the rows (of the set's one list) rebuilt.
 struct RecoveryRepair {
