@@ -364,9 +364,8 @@ bool WriteAllSegments(const JobOptions& options, JobRun& run, JobHost& host, Spl
   const uint64_t laterOffset = Headers(options) ? kMagicLength : 0;
   run.StartSegments(loopSegments, separateLast);
   while (run.segmentIndex < layout.segmentCount) {
-    const bool last = separateLast && run.segmentIndex == loopSegments;
     const uint64_t sourceOffset = uint64_t{run.segmentIndex} * layout.segmentSize;
-    const uint32_t payloadSize = last ? layout.lastSegmentSize : layout.segmentSize;
+    const uint32_t payloadSize = PayloadSize(layout, run.segmentIndex + 1);
     const uint64_t payloadOffset = run.segmentIndex == 0 ? firstOffset : laterOffset;
     if (!WriteSegment(options, run, host, work, sourceOffset, payloadSize, payloadOffset, failure))
       return false;
