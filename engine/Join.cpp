@@ -210,8 +210,7 @@ bool OpenSegment(const JobOptions& options, JobHost& host, JobRun& run, JoinWork
     // last segment, so the set is all in reach and the segment is lost, which they can rebuild.
     if (work.firstPass && !FindRecovery(options, host, work).empty()) {
       *failure = Failure(kCannotReadSegment, *segmentPath, error);
-      work.mendable = true;
-      return false;
+      return Mendable(work);
     }
     if (!AwaitMedia(host, run, Failure(kCannotReadSegment, *segmentPath, error), failure))
       return false;
