@@ -97,8 +97,7 @@ expect_uninstall_entry() {
   expect_registry "$key" InstallLocation "$folder_w" || return 1
   expect_registry "$key" UninstallString "\"$folder_w\\Uninstall.exe\"" || return 1
   expect_registry "$key" QuietUninstallString "\"$folder_w\\Uninstall.exe\" /S" || return 1
-  size=$(wine reg query "$key" /v EstimatedSize 2>/dev/null | tr -d '\r' |
-    sed -n 's/^ .*REG_DWORD *0x//p')
+  size=$(registry_query "$key" EstimatedSize | sed -n 's/^ .*REG_DWORD *0x//p')
   [ -n "$size" ] && [ $((0x$size * 1024)) -ge "$(size_of "$build/installer/Vlip.exe")" ] ||
     problem "EstimatedSize is [$size] KB"
 }

@@ -177,13 +177,25 @@ expect_settings() {
 }
 
 # One registry value (REG_SZ) as `wine reg` shows it; name "" for the default value.
+# The lines that `reg query` gives for value NAME of KEY ("" for the default value). Under load
+# a Wine program now and then ends at once with nothing written (an installed value read back
+# as nothing, once in some ten whole runs): a query that gives nothing is asked once more.
+registry_query() {
+  local key=$1 name=$2 attempt lines
+  for attempt in 1 2; do
+    if [ -z "$name" ]; then
+      lines=$(wine reg query "$key" /ve 2>/dev/null | tr -d '\r')
+    else
+      lines=$(wine reg query "$key" /v "$name" 2>/dev/null | tr -d '\r')
+    fi
+    [ -n "$lines" ] && break
+    [ $attempt -eq 2 ] || sleep 0.5
+  done
+  printf '%s\n' "$lines"
+}
+
 registry_value() {
-  local key=$1 name=$2
-  if [ -z "$name" ]; then
-    wine reg query "$key" /ve 2>/dev/null
-  else
-    wine reg query "$key" /v "$name" 2>/dev/null
-  fi | tr -d '\r' | sed -n 's/^    .*    REG_SZ    //p'
+  registry_query "$1" "$2" | sed -n 's/^    .*    REG_SZ    //p'
 }
 
 expect_registry() {
